@@ -1,0 +1,368 @@
+#include "app/Widgets.h"
+
+#include "app/Twips.h"
+#include "platform/TextFiles.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace tovaq {
+
+int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+namespace {
+
+float twipsX(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().x() * twipsPerPixel(w)); }
+float twipsY(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().y() * twipsPerPixel(w)); }
+
+} // namespace
+
+int keyAscii(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    default: break;
+    }
+    const QString t = e->text();
+    return t.isEmpty() ? 0 : t[0].unicode();
+}
+
+// ---- RichView
+
+RichView::RichView(ViewModel &model, QWidget *parent) : QPlainTextEdit(parent), m_model(model)
+{
+    setObjectName(model.objectName());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(&m_model, &ViewModel::textReset, this, &RichView::showText);
+    connect(&m_model, &ViewModel::selectionChanged, this, &RichView::showSelection);
+    connect(&m_model, &ViewModel::formatApplied, this, &RichView::showFormat);
+    connect(&m_model, &ViewModel::visibleChanged, this, &QWidget::setVisible);
+    connect(this, &QPlainTextEdit::textChanged, this, &RichView::takeEdit);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &RichView::takeSelection);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &RichView::takeSelection);
+    showText();
+    setVisible(m_model.isVisible());
+}
+
+void RichView::setWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+
+void RichView::showText()
+{
+    m_updating = true;
+    setPlainText(m_map.build(m_model.text()));
+    for (const CharFormatSpan &s : m_model.formats())
+        showFormat(s);
+    m_updating = false;
+    showSelection();
+}
+
+void RichView::showSelection()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    QTextCursor c = textCursor();
+    const qsizetype start = m_map.toWidget(m_model.selStart());
+    const qsizetype end = m_map.toWidget(m_model.selStart() + m_model.selLength());
+    c.setPosition(static_cast<int>(start));
+    c.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    m_updating = false;
+}
+
+void RichView::showFormat(const CharFormatSpan &span)
+{
+    if (span.length <= 0)
+        return;
+    const bool was = m_updating;
+    m_updating = true;
+    QTextCursor c(document());
+    c.setPosition(static_cast<int>(m_map.toWidget(span.start)));
+    c.setPosition(static_cast<int>(m_map.toWidget(span.start + span.length)), QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    if (span.color)
+        f.setForeground(*span.color);
+    if (span.pointSize && *span.pointSize > 0)
+        f.setFontPointSize(*span.pointSize);
+    if (span.bold)
+        f.setFontWeight(*span.bold ? QFont::Bold : QFont::Normal);
+    c.mergeCharFormat(f);
+    m_updating = was;
+}
+
+void RichView::takeEdit()
+{
+    if (m_updating)
+        return;
+    const QString text = withCrLf(toPlainText());
+    m_map.build(text);
+    m_model.setTextFromEdit(text);
+    takeSelection();
+}
+
+void RichView::takeSelection()
+{
+    if (m_updating)
+        return;
+    const QTextCursor c = textCursor();
+    const qsizetype start = m_map.toModel(c.selectionStart());
+    const qsizetype end = m_map.toModel(c.selectionEnd());
+    m_model.setSelectionFromWidget(start, end - start);
+}
+
+void RichView::mousePressEvent(QMouseEvent *e)
+{
+    // The middle button never pastes the X11 selection here.
+    if (e->button() != Qt::MiddleButton)
+        QPlainTextEdit::mousePressEvent(e);
+    emit mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void RichView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QPlainTextEdit::mouseReleaseEvent(e);
+    emit mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void RichView::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    emit gotFocus();
+}
+
+void RichView::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    emit lostFocus();
+}
+
+void RichView::insertFromMimeData(const QMimeData *source)
+{
+    // Pasted text keeps the program's line ends once taken back into the model.
+    if (source && source->hasText())
+        insertPlainText(source->text());
+}
+
+// ---- LineBox
+
+LineBox::LineBox(TextBoxModel &model, QWidget *parent) : QLineEdit(parent), m_model(model)
+{
+    setObjectName(model.objectName());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setText(m_model.text());
+    connect(&m_model, &TextBoxModel::changed, this, [this] {
+        if (m_updating || text() == m_model.text())
+            return;
+        m_updating = true;
+        setText(m_model.text());
+        m_updating = false;
+    });
+    connect(&m_model, &TextBoxModel::selectionChanged, this, [this] {
+        if (m_updating)
+            return;
+        m_updating = true;
+        setSelection(static_cast<int>(m_model.selStart()), static_cast<int>(m_model.selLength()));
+        if (m_model.selLength() == 0)
+            setCursorPosition(static_cast<int>(m_model.selStart()));
+        m_updating = false;
+    });
+    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_updating = true;
+        m_model.setText(t);
+        m_updating = false;
+    });
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (m_updating)
+            return;
+        m_updating = true;
+        if (hasSelectedText()) {
+            m_model.setSelStart(selectionStart());
+            m_model.setSelLength(selectedText().size());
+        } else {
+            m_model.setSelStart(cursorPosition());
+        }
+        m_updating = false;
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int pos) {
+        if (m_updating || hasSelectedText())
+            return;
+        m_updating = true;
+        m_model.setSelStart(pos);
+        m_updating = false;
+    });
+}
+
+void LineBox::keyPressEvent(QKeyEvent *e)
+{
+    int key = keyAscii(e);
+    if (key != 0) {
+        emit events.keyPress(key);
+        if (key == 0 || key == 13 || key == 27)
+            return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void LineBox::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QLineEdit::mousePressEvent(e);
+    emit events.mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QLineEdit::mouseReleaseEvent(e);
+    emit events.mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void LineBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    emit events.dblClick();
+}
+
+void LineBox::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    emit events.gotFocus();
+}
+
+void LineBox::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    emit events.lostFocus();
+}
+
+// ---- MemoBox
+
+MemoBox::MemoBox(TextBoxModel &model, QWidget *parent) : QPlainTextEdit(parent), m_model(model)
+{
+    setObjectName(model.objectName());
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(&m_model, &TextBoxModel::changed, this, [this] {
+        if (!m_updating)
+            showText();
+    });
+    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
+    connect(&m_model, &TextBoxModel::selectionChanged, this, [this] {
+        if (m_updating)
+            return;
+        m_updating = true;
+        QTextCursor c = textCursor();
+        c.setPosition(static_cast<int>(m_map.toWidget(m_model.selStart())));
+        c.setPosition(static_cast<int>(m_map.toWidget(m_model.selStart() + m_model.selLength())),
+                      QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        m_updating = false;
+    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_updating)
+            return;
+        m_updating = true;
+        const QString text = withCrLf(toPlainText());
+        m_map.build(text);
+        m_model.setText(text);
+        m_updating = false;
+    });
+    showText();
+}
+
+void MemoBox::showText()
+{
+    m_updating = true;
+    setPlainText(m_map.build(m_model.text()));
+    m_updating = false;
+}
+
+void MemoBox::keyPressEvent(QKeyEvent *e)
+{
+    int key = keyAscii(e);
+    if (key != 0) {
+        emit events.keyPress(key);
+        if (key == 0)
+            return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void MemoBox::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QPlainTextEdit::mousePressEvent(e);
+    emit events.mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void MemoBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::MiddleButton)
+        QPlainTextEdit::mouseReleaseEvent(e);
+    emit events.mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+}
+
+void MemoBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    emit events.dblClick();
+}
+
+void MemoBox::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    emit events.gotFocus();
+}
+
+void MemoBox::focusOutEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    emit events.lostFocus();
+}
+
+void MemoBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText())
+        insertPlainText(source->text());
+}
+
+// ---- OptionButton
+
+OptionButton::OptionButton(OptionModel &model, const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent), m_model(model)
+{
+    setCheckable(true);
+    setChecked(m_model.value());
+    connect(&m_model, &OptionModel::valueChanged, this, &QPushButton::setChecked);
+    // A click always selects; clicking a selected option keeps it selected.
+    connect(this, &QPushButton::toggled, this, [this](bool on) {
+        if (!on && m_model.value())
+            setChecked(true);
+        else
+            m_model.setValue(on);
+    });
+}
+
+} // namespace tovaq

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/TextMapping.h"
+#include "app/state/ViewModel.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tovaq {
+
+// Mouse events carry the button (1 left, 2 right, 4 middle), the shift state
+// (1 Shift, 2 Ctrl, 4 Alt, added together) and the place in twips.
+int vbButton(Qt::MouseButton b);
+int vbShift(Qt::KeyboardModifiers m);
+
+// A rich text view showing a ViewModel. Its own context menu and the X11
+// middle-click paste are off: the program's popup menu and copy and paste
+// take their place.
+class RichView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    RichView(ViewModel &model, QWidget *parent = nullptr);
+    ViewModel &model() { return m_model; }
+    // The widget's position of a text position, and back.
+    qsizetype toWidget(qsizetype pos) const { return m_map.toWidget(pos); }
+    qsizetype toModel(qsizetype pos) const { return m_map.toModel(pos); }
+    void setWordWrap(bool on);
+
+signals:
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void showText();
+    void showSelection();
+    void showFormat(const CharFormatSpan &span);
+    void takeEdit();
+    void takeSelection();
+
+    ViewModel &m_model;
+    CrLfMapping m_map;
+    bool m_updating = false;
+};
+
+// A text box showing a TextBoxModel: one line (QLineEdit) or several
+// (multi-line, where Enter gives CR LF).
+class BoxSignals : public QObject {
+    Q_OBJECT
+signals:
+    // keyAscii may be changed by the handler; 0 swallows the key.
+    void keyPress(int &keyAscii);
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+    void dblClick();
+    void gotFocus();
+    void lostFocus();
+};
+
+class LineBox : public QLineEdit {
+    Q_OBJECT
+public:
+    LineBox(TextBoxModel &model, QWidget *parent = nullptr);
+    TextBoxModel &model() { return m_model; }
+    BoxSignals events;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    TextBoxModel &m_model;
+    bool m_updating = false;
+};
+
+class MemoBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    MemoBox(TextBoxModel &model, QWidget *parent = nullptr);
+    TextBoxModel &model() { return m_model; }
+    BoxSignals events;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void showText();
+    TextBoxModel &m_model;
+    CrLfMapping m_map;
+    bool m_updating = false;
+};
+
+// The key code a key event gives, as the program's key handlers count it:
+// 13 Enter, 27 Esc, 8 Backspace, else the character's code; 0 for no character.
+int keyAscii(const QKeyEvent *e);
+
+// An option button drawn as a push button; a click selects it.
+class OptionButton : public QPushButton {
+    Q_OBJECT
+public:
+    OptionButton(OptionModel &model, const QString &caption, QWidget *parent = nullptr);
+    OptionModel &model() { return m_model; }
+
+private:
+    OptionModel &m_model;
+};
+
+} // namespace tovaq

@@ -1,0 +1,17 @@
+#include "app/Form1.h"
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    tovaq::ProgramState state;
+    tovaq::QtDialogs dialogs;
+    tovaq::Form1 window(state, dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    return app.exec();
+}

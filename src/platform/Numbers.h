@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Number reading and printing the way the program has always done it.
+namespace tovaq {
+
+// True when the text converts to a double: optional blanks, a sign, digits with
+// at most one decimal point, an optional exponent, optional blanks.
+bool isNumeric(const QString &s);
+
+// The conversion behind isNumeric; nullopt when the text is no number.
+std::optional<double> toDouble(const QString &s);
+
+// The leading-number read: blanks, tabs and line feeds are skipped anywhere,
+// then an optional sign, digits, one point and an exponent are read as far as
+// they go; no number at the start gives 0.
+double leadingNumber(const QString &s);
+
+// Rounds to the nearest integer, ties to the even one.
+double roundHalfEven(double v);
+
+// Integer conversion of a text or a number with half-to-even rounding; nullopt
+// when the text is no number or the value lies outside the target range.
+std::optional<std::int16_t> toInt16(const QString &s);
+std::optional<std::int32_t> toInt32(const QString &s);
+std::optional<std::int32_t> toInt32(double v);
+
+// Prints a number as the program prints it: 8 gives "8", 3.5 gives "3.5",
+// -0.25 gives "-0.25"; at most 15 significant digits; very large or very small
+// magnitudes use the exponent form "1E+15", "1.5E-07".
+QString numberText(double v);
+
+} // namespace tovaq

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Whole-file text in the ANSI code page. Reads turn a lone LF into CR LF, so
+// files made on Linux count their line ends like the program's own; writes go
+// through a temporary file that is renamed over the old one, so a failure
+// never leaves half a file.
+namespace tovaq {
+
+// An error text for the user, or nothing on success.
+using Failure = std::optional<QString>;
+
+struct TextRead {
+    QString text;
+    Failure error;
+    bool ok() const { return !error; }
+};
+
+// Lone LF -> CR LF; CR LF and lone CR stay.
+QString withCrLf(const QString &text);
+// Reads and decodes a whole file (a mapped path).
+TextRead readTextFile(const QString &path);
+// Writes text encoded in the code page, as it stands.
+Failure writeTextFile(const QString &path, const QString &text);
+// Writes each line followed by CR LF.
+Failure writeLines(const QString &path, const QStringList &lines);
+// Writes raw bytes atomically.
+Failure writeBytes(const QString &path, const QByteArray &bytes);
+
+} // namespace tovaq

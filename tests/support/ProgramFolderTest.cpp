@@ -1,0 +1,65 @@
+#include "ProgramFolderTest.h"
+
+#include "platform/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tovaq::test {
+
+void ProgramFolderTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("drives"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("print"));
+    qputenv("TOVAQ_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/home")));
+    qputenv("TOVAQ_DRIVES", QFile::encodeName(m_dir.path() + QStringLiteral("/drives")));
+    qputenv("TOVAQ_PRINT_DIR", QFile::encodeName(m_dir.path() + QStringLiteral("/print")));
+    qunsetenv("TOVAQ_CODEPAGE");
+}
+
+void ProgramFolderTest::TearDown()
+{
+    for (const QString &f : dialogs.failures())
+        ADD_FAILURE() << "dialog: " << f.toStdString();
+}
+
+QString ProgramFolderTest::home(const QString &name) const
+{
+    const QString h = m_dir.path() + QStringLiteral("/home");
+    return name.isEmpty() ? h : h + u'/' + name;
+}
+
+QString ProgramFolderTest::drives() const { return m_dir.path() + QStringLiteral("/drives"); }
+
+QString ProgramFolderTest::printDir() const { return m_dir.path() + QStringLiteral("/print"); }
+
+void ProgramFolderTest::writeAnsi(const QString &name, const QString &text) const { writeRaw(name, ansi(text)); }
+
+void ProgramFolderTest::writeRaw(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QFileInfo(name).isAbsolute() ? name : home(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray ProgramFolderTest::readRaw(const QString &name) const
+{
+    QFile f(QFileInfo(name).isAbsolute() ? name : home(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool ProgramFolderTest::exists(const QString &name) const
+{
+    return QFileInfo::exists(QFileInfo(name).isAbsolute() ? name : home(name));
+}
+
+QByteArray ansi(const QString &text) { return encodeAnsi(text); }
+
+} // namespace tovaq::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ScriptedDialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tovaq::test {
+
+// A test with a fresh program folder ($TOVAQ_HOME), drive folder
+// ($TOVAQ_DRIVES) and print folder ($TOVAQ_PRINT_DIR), and scripted dialogs
+// that fail the test on any prompt it did not expect.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file of the program folder.
+    QString home(const QString &name = QString()) const;
+    QString drives() const;
+    QString printDir() const;
+    // Writes a fixture in the code page (GBK), as the users' files are.
+    void writeAnsi(const QString &name, const QString &text) const;
+    void writeRaw(const QString &name, const QByteArray &bytes) const;
+    QByteArray readRaw(const QString &name) const;
+    bool exists(const QString &name) const;
+
+    ScriptedDialogs dialogs;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Bytes of a text in the code page, for comparing result files.
+QByteArray ansi(const QString &text);
+
+} // namespace tovaq::test
