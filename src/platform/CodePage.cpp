@@ -22,12 +22,17 @@ QString decodeAnsi(const QByteArray &bytes)
     QStringDecoder decoder(codePageName().constData());
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringConverter::Latin1);
-    return decoder.decode(bytes);
+    // A lead byte cut off at the end would be held back as pending input and
+    // lost; a line feed after the last byte makes it a bad byte that is
+    // replaced, and is taken off again.
+    QString text = decoder.decode(bytes + '\n');
+    text.chop(1);
+    return text;
 }
 
 QByteArray encodeAnsi(const QString &text)
 {
-    QStringEncoder encoder(codePageName().constData());
+    QStringEncoder encoder(codePageName().constData(), QStringConverter::Flag::Stateless);
     if (!encoder.isValid())
         encoder = QStringEncoder(QStringConverter::Latin1);
     QByteArray out = encoder.encode(text);

@@ -30,9 +30,16 @@ QString mapPath(const QString &path)
     if (p.size() >= 2 && p[1] == u':' && p[0].isLetter()) {
         // The rest is cleaned as a rooted path, so ".." never climbs out of the drive.
         const bool trailing = p.endsWith(u'/');
-        QString rest = QDir::cleanPath(u'/' + p.mid(2));
-        if (rest == u"/")
-            rest.clear();
+        QStringList parts;
+        for (const QString &part : p.mid(2).split(u'/', Qt::SkipEmptyParts)) {
+            if (part == u"..") {
+                if (!parts.isEmpty())
+                    parts.removeLast();
+            } else if (part != u".") {
+                parts << part;
+            }
+        }
+        const QString rest = parts.isEmpty() ? QString() : u'/' + parts.join(u'/');
         const QString mapped = drivesFolder() + u'/' + p[0].toLower() + rest;
         return trailing ? mapped + u'/' : mapped;
     }
