@@ -1,8 +1,48 @@
 #include "app/Form1.h"
 #include "app/Wiring.h"
+#include "reader/ReaderButtons.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
 
 namespace tovaq {
 
-void wireReader(Form1 &) {}
+namespace {
+
+void wireBoxPaste(Form1 &f, int index)
+{
+    QWidget *box = f.Text1[static_cast<size_t>(index)];
+    BoxSignals *events = f.Text1Events[static_cast<size_t>(index)];
+    QObject::connect(events, &BoxSignals::mouseDown, box, [&f, box, index](int button, int, float, float) {
+        Text1_MouseDown(f.st, index, button, [&f, box] {
+            box->setEnabled(false);
+            box->setEnabled(true);
+            box->setFocus();
+            f.kong->exec(QCursor::pos());
+        });
+    });
+    QObject::connect(events, &BoxSignals::mouseUp, box, [&f, index](int, int, float, float) {
+        Text1_MouseUp(f.st, index, QGuiApplication::clipboard()->text());
+    });
+}
+
+} // namespace
+
+void wireReader(Form1 &f)
+{
+    for (int i = 0; i < static_cast<int>(f.Command1.size()); ++i)
+        QObject::connect(f.Command1[static_cast<size_t>(i)], &QPushButton::clicked, &f,
+                         [&f, i] { Command1_Click(f.st, f.dialogs, i); });
+    for (int i = 0; i < static_cast<int>(f.Command2.size()); ++i)
+        QObject::connect(f.Command2[static_cast<size_t>(i)], &QPushButton::clicked, &f,
+                         [&f, i] { Command2_Click(f.st, f.dialogs, i); });
+    QObject::connect(f.Option1, &QPushButton::clicked, &f, [&f] { Option1_Click(f.st); });
+    QObject::connect(f.Option2, &QPushButton::clicked, &f, [&f] { Option2_Click(f.st); });
+    QObject::connect(f.Option3, &QPushButton::clicked, &f, [&f] { Option3_Click(f.st); });
+    wireBoxPaste(f, 1);
+    wireBoxPaste(f, 2);
+}
 
 } // namespace tovaq

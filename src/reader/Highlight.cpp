@@ -1,0 +1,35 @@
+#include "reader/Highlight.h"
+
+#include <QStringMatcher>
+
+namespace tovaq {
+
+void forEachHighlight(const QString &hay, const QString &needle, const std::function<void(qsizetype)> &visit)
+{
+    if (needle.isEmpty())
+        return;
+    const QStringMatcher matcher(needle);
+    // k is the 1-based position the next search starts from.
+    qsizetype k = 1;
+    while (k <= hay.size()) {
+        const qsizetype found = matcher.indexIn(hay, k - 1);
+        if (found < 0)
+            return;
+        const qsizetype rgn = found + 1;
+        if (rgn > 1) {
+            visit(rgn);
+            k = rgn + needle.size();
+        }
+        ++k;
+    }
+}
+
+void markOccurrence(ViewModel &view, qsizetype position, qsizetype length, const QColor &colour)
+{
+    view.setSelStart(position - 1);
+    view.setSelLength(length);
+    view.setSelColor(colour);
+    view.setSelFontSize(32);
+}
+
+} // namespace tovaq

@@ -1,0 +1,76 @@
+#include "reader/ReaderButtons.h"
+
+#include "reader/HitDisplay.h"
+#include "reader/Paging.h"
+#include "reader/TextSearch.h"
+
+namespace tovaq {
+
+bool search(ProgramState &st, Dialogs &dialogs)
+{
+    const SearchFlavor flavor = readerButtonFlavor();
+    if (st.ui.option3.value())
+        return sentenceSearch(st, dialogs, flavor) == AfterSearch::ClosingStep;
+    if (st.ui.option1.value() || st.ui.option2.value())
+        return true;
+    paragraphSearch(st, dialogs, flavor);
+    return true;
+}
+
+void Command1_Click(ProgramState &st, Dialogs &dialogs, int index)
+{
+    st.ui.resultView.setVisible(false);
+    st.ui.pageView.setSelColor(Qt::black);
+    bool closing = index == 2 || index == 3;
+    switch (index) {
+    case 0: openText(st, dialogs); break;
+    case 1: closing = search(st, dialogs); break;
+    default: break;
+    }
+    if (closing)
+        closingStep(st);
+}
+
+void Command2_Click(ProgramState &st, Dialogs &dialogs, int index)
+{
+    st.ui.pageView.setSelColor(Qt::black);
+    switch (index) {
+    case 8: goToPage(st, dialogs); break;
+    case 0: previousPage(st, dialogs); break;
+    case 1:
+        if (nextPageStart(st, dialogs) && !st.ui.option3.value())
+            nextPage(st, dialogs);
+        break;
+    default: break;
+    }
+}
+
+void Option1_Click(ProgramState &st) { st.ni = 0; }
+void Option2_Click(ProgramState &st) { st.ni = 0; }
+
+void Option3_Click(ProgramState &st)
+{
+    st.mi = 0;
+    st.bo = false;
+}
+
+void Text1_MouseDown(ProgramState &st, int index, int button, const std::function<void()> &showMenu)
+{
+    if (button != 2 || (index != 1 && index != 2))
+        return;
+    showMenu();
+    (index == 1 ? st.text1b2 : st.text2b2) = true;
+}
+
+void Text1_MouseUp(ProgramState &st, int index, const QString &clipboardText)
+{
+    if (index != 1 && index != 2)
+        return;
+    bool &armed = index == 1 ? st.text1b2 : st.text2b2;
+    if (!armed)
+        return;
+    st.ui.text1[static_cast<size_t>(index)]->setSelText(clipboardText);
+    armed = false;
+}
+
+} // namespace tovaq

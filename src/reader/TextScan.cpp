@@ -1,0 +1,157 @@
+#include "reader/TextScan.h"
+
+#include <QStringMatcher>
+
+#include <algorithm>
+
+namespace tovaq {
+
+std::vector<qsizetype> findAll(const QString &hay, const QString &needle)
+{
+    std::vector<qsizetype> found;
+    if (needle.isEmpty())
+        return found;
+    const QStringMatcher matcher(needle);
+    for (qsizetype pos = matcher.indexIn(hay, 0); pos >= 0; pos = matcher.indexIn(hay, pos + 1))
+        found.push_back(pos);
+    return found;
+}
+
+namespace {
+
+// Walks a text once, left to right, and tells for a position the last
+// non-blank character before it. Positions must not decrease.
+class LastNonBlank {
+public:
+    explicit LastNonBlank(const QString &text) : m_text(text) {}
+    qsizetype before(qsizetype pos)
+    {
+        for (; m_walked < pos; ++m_walked)
+            if (m_text[m_walked] != u' ')
+                m_last = m_walked;
+        return m_last;
+    }
+
+private:
+    const QString &m_text;
+    qsizetype m_walked = 0;
+    qsizetype m_last = -1;
+};
+
+// Stores a piece unless the limit is reached.
+void keep(ScanResult &r, Span piece, qsizetype limit)
+{
+    if (static_cast<qsizetype>(r.pieces.size()) < limit)
+        r.pieces.push_back(piece);
+    else
+        r.truncated = true;
+}
+
+} // namespace
+
+ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit)
+{
+    ScanResult r;
+    const std::vector<qsizetype> hits = findAll(text, query);
+    const std::vector<qsizetype> seps = findAll(text, sep);
+    const qsizetype lv = sep.size();
+    const bool cutAfterStop = sep.contains(u'.') || sep.contains(u'。');
+    LastNonBlank lastNonBlank(text);
+    size_t before = 0; // seps[0..before) end at or before the last non-blank character
+    size_t after = 0;  // seps[after] is the first at or after the occurrence
+    for (const qsizetype i : hits) {
+        const qsizetype e = lastNonBlank.before(i);
+        while (before < seps.size() && seps[before] + lv - 1 <= e)
+            ++before;
+        while (after < seps.size() && seps[after] < i)
+            ++after;
+        ++r.counted;
+        if (after == seps.size() || seps[after] + lv > i + LookAhead)
+            continue;
+        const qsizetype next = seps[after];
+        if (before == 0) {
+            keep(r, {0, next + 1}, limit);
+        } else if (cutAfterStop) {
+            const qsizetype start = std::max<qsizetype>(seps[before - 1] + lv - 2, 0);
+            keep(r, {start, next - start + 1}, limit);
+        } else {
+            const qsizetype start = seps[before - 1];
+            keep(r, {start, next - start}, limit);
+        }
+    }
+    return r;
+}
+
+namespace {
+
+struct EndMark {
+    qsizetype start;
+    qsizetype end; // the line feed
+};
+
+// Every end mark of the sentence search, in text order, and among them those
+// that may close a sentence (all but "!" CR LF).
+void findEndMarks(const QString &text, std::vector<EndMark> &all, std::vector<EndMark> &closing)
+{
+    for (qsizetype lf = 2; lf < text.size(); ++lf) {
+        if (text[lf] != u'\n' || text[lf - 1] != u'\r')
+            continue;
+        const QChar mark = text[lf - 2];
+        if (mark == u'。' || mark == u'.') {
+            all.push_back({lf - 2, lf});
+            closing.push_back(all.back());
+        } else if (mark == u'!') {
+            all.push_back({lf - 2, lf});
+        } else if (mark == u' ' && lf >= 3 && text[lf - 3] == u'。') {
+            all.push_back({lf - 3, lf});
+            closing.push_back(all.back());
+        }
+    }
+}
+
+} // namespace
+
+ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules, qsizetype limit)
+{
+    ScanResult r;
+    const std::vector<qsizetype> hits = findAll(text, query);
+    std::vector<EndMark> all, closing;
+    findEndMarks(text, all, closing);
+    LastNonBlank lastNonBlank(text);
+    size_t before = 0;
+    size_t after = 0;
+    for (const qsizetype i : hits) {
+        const qsizetype e = lastNonBlank.before(i);
+        while (before < all.size() && all[before].end <= e)
+            ++before;
+        while (after < closing.size() && closing[after].start < i)
+            ++after;
+        ++r.counted;
+        const bool firstSentence = before == 0;
+        if (after < closing.size() && closing[after].end < i + LookAhead) {
+            const EndMark &m = closing[after];
+            const qsizetype end = rules.endAtLineFeed ? m.end : m.start + 2;
+            const qsizetype start = firstSentence ? 0 : all[before - 1].start + 1;
+            keep(r, {start, end - start + 1}, limit);
+        }
+        if (firstSentence && rules.stopWhenFew && hits.size() < 3)
+            break;
+    }
+    return r;
+}
+
+double min3to1(double min1, double min2, double min3)
+{
+    double a[3] = {min1, min2, min3};
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            if (i < j && a[i] < a[j])
+                std::swap(a[i], a[j]);
+    if (a[2] != 0)
+        return a[2];
+    if (a[1] != 0)
+        return a[1];
+    return a[0];
+}
+
+} // namespace tovaq

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The scans behind the reader's searches, free of program state: they take a
+// text and a query and return where the pieces to show lie. Each runs in time
+// linear in the text (plus the matcher's own cost), however many hits there are.
+namespace tovaq {
+
+// 0-based starts of every occurrence of needle in hay, overlapping ones
+// included; none for an empty needle.
+std::vector<qsizetype> findAll(const QString &hay, const QString &needle);
+
+// A stretch of a text: 0-based start and length.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const Span &) const = default;
+};
+
+struct ScanResult {
+    qsizetype counted = 0;     // occurrences handled, stored or not
+    std::vector<Span> pieces;  // in the order of the occurrences, at most the limit
+    bool truncated = false;    // a piece was dropped because the limit was reached
+};
+
+// How far after an occurrence the separator or end mark that closes its piece
+// is looked for.
+inline constexpr qsizetype LookAhead = 40000;
+
+// The paragraph search: for each occurrence of query in text, the paragraph
+// between the last separator that ends at or before the last non-blank
+// character before the occurrence and the first separator after it. A
+// separator holding "." or "。" is cut after itself (from its second-last
+// character on); any other is kept at the paragraph's front.
+ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit);
+
+// The sentence search's choices that differ between its callers.
+struct SentenceRules {
+    // Stop after an occurrence in the first sentence when the query occurs
+    // fewer than three times in the whole text.
+    bool stopWhenFew = false;
+    // End the piece at the line feed of the closing mark; otherwise two
+    // characters after the mark's first character.
+    bool endAtLineFeed = true;
+};
+
+// The sentence search: for each occurrence (case kept), the sentence from
+// just after the last end mark before it ("。" CR LF, "。" blank CR LF, "."
+// CR LF or "!" CR LF) to the nearest full-stop mark after it.
+ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules, qsizetype limit);
+
+// The smallest of three positions that is not 0; 0 when all three are 0.
+double min3to1(double min1, double min2, double min3);
+
+} // namespace tovaq

@@ -1,0 +1,86 @@
+#include "reader/TextSearch.h"
+
+#include "reader/HitDisplay.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
+
+namespace tovaq {
+
+void storePieces(TextArray &hits, const QString &text, const ScanResult &scan)
+{
+    QString piece;
+    for (size_t k = 0; k < scan.pieces.size(); ++k) {
+        const Span &s = scan.pieces[k];
+        if (k == 0 || !(s == scan.pieces[k - 1]))
+            piece = text.mid(s.start, s.length);
+        hits.set(static_cast<qsizetype>(k), piece);
+    }
+}
+
+namespace {
+
+// The views show the page view once an occurrence was counted.
+void takeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
+              const ScanResult &scan)
+{
+    st.nna = static_cast<double>(scan.counted);
+    if (scan.counted > 0)
+        switchToPageView(st);
+    storePieces(hits, text, scan);
+    if (scan.truncated)
+        hitLimitNotice(dialogs, flavor.emptyResultTitle);
+}
+
+} // namespace
+
+void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
+{
+    st.ni = 0;
+    const QString help = QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
+                                        "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
+    if (dialogs.message(help, YesNo, flavor.helpTitle) != AnswerYes)
+        return;
+    const QString query = st.ui.queryBox().text();
+    const QString sep = st.ui.countBox().text();
+    if (query.isEmpty() || sep.isEmpty() || isNumeric(sep)) {
+        st.X = dialogs.message(QStringLiteral("查寻条件为空；或隔离符为空或数字。"), OkOnly, flavor.refusalTitle);
+        return;
+    }
+    const QString q = lcase(trimLeftBlanks(query));
+    st.nna = 0;
+    const QString text = lcase(st.ui.wholeView.text());
+    st.texthits.clear(0, 1000);
+    takeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
+    showHit(st, st.texthits, st.ni, HitColour::Text);
+    st.boyong = false;
+    emptyResultBox(st, dialogs, flavor.emptyResultTitle);
+    st.ni += 1;
+    st.ui.countBox().setText(numberText(st.nna));
+}
+
+AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
+{
+    st.mi = 0;
+    const QString query = st.ui.queryBox().text();
+    if (query.isEmpty()) {
+        st.X = dialogs.message(QStringLiteral("查寻条件为空"), OkOnly, QStringLiteral("Tovaq"));
+        return AfterSearch::ClosingStep;
+    }
+    const QString q = trimLeftBlanks(query);
+    st.nna = 0;
+    const QString text = st.ui.wholeView.text();
+    if (!text.contains(u'。') && !text.contains(u'.')) {
+        // A text without full stops is a table of records, searched by the Esc query.
+        dialogs.message(QStringLiteral("查寻的文件是数据库文件，需通过-esc-按键来查寻！"), OkOnly, QString());
+        return AfterSearch::EndClick;
+    }
+    st.filehits.clear(0, 1000);
+    takeScan(st, dialogs, flavor, st.filehits, text, cutSentences(text, q, flavor.sentences, HitSlots));
+    st.bo = false;
+    showHit(st, st.filehits, st.mi, HitColour::Text);
+    emptyResultBox(st, dialogs, flavor.emptyResultTitle);
+    st.ui.countBox().setText(numberText(st.nna));
+    return AfterSearch::ClosingStep;
+}
+
+} // namespace tovaq
