@@ -1,0 +1,118 @@
+#include "BenchTable.h"
+
+#include "platform/CodePage.h"
+#include "platform/TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tovaq::bench {
+
+namespace {
+
+QString tablePath() {
+    const QByteArray env = qgetenv("TOVAQ_BENCH_TABLE");
+    return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("tovaq_bench_table.txt"))
+                         : QString::fromLocal8Bit(env);
+}
+
+QString pick(const char *const *words, int count, int i) {
+    return QString::fromUtf8(words[i % count]);
+}
+
+QString record(int i) {
+    static const char *const customers[] = {"北京维修中心", "上海服务站", "广州分部",
+                                            "成都客服部",   "武汉网点",   "西安维修站"};
+    static const char *const parts[] = {"主板", "电源模块", "显示屏", "风扇组件", "键盘", "控制板"};
+    static const char *const states[] = {"已完成", "待处理", "维修中"};
+    static const char *const cities[] = {"北京", "上海", "广州", "深圳", "杭州"};
+    static const char *const faults[] = {"无法开机", "屏幕闪烁", "噪音过大", "不能充电", "按键失灵"};
+    static const char *const engineers[] = {"张伟", "王芳", "李娜", "刘洋", "陈杰"};
+    static const char *const remarks[] = {"ok", "repair", "check", "return"};
+    const unsigned h = static_cast<unsigned>(i) * 2654435761u;
+    QStringList f;
+    f << QStringLiteral("SN%1").arg(i, 8, 10, QLatin1Char('0'))
+      << QStringLiteral("2023-%1-%2")
+             .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+             .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+      << QString::number(100000 + (static_cast<long long>(i) * 7919) % 50000)
+      << pick(customers, 6, static_cast<int>(h % 6))
+      << QStringLiteral("2023-%1-%2")
+             .arg(1 + (i / 7) % 12, 2, 10, QLatin1Char('0'))
+             .arg(1 + (i / 3) % 28, 2, 10, QLatin1Char('0'))
+      << QStringLiteral("Z1-%1").arg(h % 10000, 4, 10, QLatin1Char('0'))
+      << pick(parts, 6, static_cast<int>((h >> 3) % 6)) << QString::number(1 + h % 9)
+      << QStringLiteral("%1.%2").arg(h % 900 + 100).arg(h % 100, 2, 10, QLatin1Char('0'))
+      << pick(states, 3, static_cast<int>((h >> 5) % 3))
+      << QStringLiteral("2024-%1-%2")
+             .arg(1 + (h >> 7) % 12, 2, 10, QLatin1Char('0'))
+             .arg(1 + (h >> 11) % 28, 2, 10, QLatin1Char('0'))
+      << QStringLiteral("138%1").arg(h % 100000000, 8, 10, QLatin1Char('0'))
+      << pick(cities, 5, static_cast<int>((h >> 13) % 5))
+      << QStringLiteral("A%1").arg(h % 100000, 5, 10, QLatin1Char('0'))
+      << QStringLiteral("z6-%1").arg((h >> 9) % 1000, 3, 10, QLatin1Char('0'))
+      << pick(faults, 5, static_cast<int>((h >> 17) % 5)) << QString::number((h >> 4) % 10000)
+      << pick(engineers, 5, static_cast<int>((h >> 19) % 5))
+      << pick(remarks, 4, static_cast<int>((h >> 21) % 4))
+      << QStringLiteral("mk%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
+    return f.join(u'\t');
+}
+
+void generate(const QString &path) {
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QString text;
+    text.reserve(GeneratedRecords * 130);
+    for (int i = 0; i < GeneratedRecords; ++i) {
+        text += record(i);
+        text += QStringLiteral("\r\n");
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const Failure f = writeTextFile(path, text))
+        std::fprintf(stderr, "%s\n", qPrintable(*f));
+}
+
+} // namespace
+
+const QString &table() {
+    static const QString text = [] {
+        const QString path = tablePath();
+        if (!QFileInfo::exists(path))
+            generate(path);
+        TextRead r = readTextFile(path);
+        if (!r.ok())
+            std::fprintf(stderr, "%s\n", qPrintable(*r.error));
+        return r.text;
+    }();
+    return text;
+}
+
+void loadTable(ProgramState &st, const QString &q) {
+    st.ui.wholeView.setText(table());
+    st.ui.queryBox().setText(q);
+}
+
+double peakRssMiB() {
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kib = std::atof(line + 6);
+    std::fclose(f);
+    return kib / 1024;
+}
+
+void resetPeakRss() {
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+} // namespace tovaq::bench

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/state/ProgramState.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+namespace tovaq::bench {
+
+// The benchmark table: the GBK file named by $TOVAQ_BENCH_TABLE, generated
+// there first (300 000 distinct records of 20 fields) when it does not exist.
+// Decoded once; every benchmark loads it as the whole-text view's text.
+const QString &table();
+
+// The records of the generated table number 300 000; field 1 is a serial
+// "SN00000000", field 3 a number with about 50 000 distinct values, field 20
+// "mk000" to "mk999".
+inline constexpr int GeneratedRecords = 300000;
+
+// Dialogs that answer every prompt with its first choice, without showing it.
+class QuietDialogs : public Dialogs {
+public:
+    int message(const QString &, int style, const QString &) override {
+        return (style & 0x0F) == YesNo || (style & 0x0F) == YesNoCancel ? AnswerYes : AnswerOk;
+    }
+    QString input(const QString &, const QString &, const QString &d) override { return d; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// A program state with the table loaded and q in the query box.
+void loadTable(ProgramState &st, const QString &q);
+
+// The process's peak resident memory in MiB, and a reset of that peak.
+double peakRssMiB();
+void resetPeakRss();
+
+} // namespace tovaq::bench

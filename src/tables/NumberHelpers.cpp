@@ -1,0 +1,122 @@
+#include "tables/NumberHelpers.h"
+
+#include "app/state/ProgramState.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace tovaq {
+
+int codeOf(QChar c) {
+    if (c.unicode() < 0x80)
+        return c.unicode();
+    // Encoding one character at a time is slow; the codes of a code page never
+    // change while it is in use, so each is looked up once.
+    static QByteArray page;
+    static std::array<std::int32_t, 0x10000> codes;
+    const QByteArray current = codePageName();
+    if (current != page) {
+        page = current;
+        codes.fill(std::numeric_limits<std::int32_t>::min());
+    }
+    std::int32_t &code = codes[c.unicode()];
+    if (code == std::numeric_limits<std::int32_t>::min())
+        code = charCode(c);
+    return code;
+}
+
+double sntime(const QString &ntime) {
+    const qsizetype p1 = instr(ntime, QStringLiteral(":"));
+    const qsizetype p2 = p1 > 0 ? instr(p1 + 1, ntime, QStringLiteral(":")) : 0;
+    if (p1 < 2 || p2 == 0)
+        return 0;
+    const QString hours = p1 == 2 ? mid(ntime, 1, 1) : mid(ntime, p1 - 2, 2);
+    const QString minutes = mid(ntime, p2 - 2, 2);
+    const QString seconds = mid(ntime, p2 + 1, 2);
+    return 3600 * leadingNumber(hours) + 60 * leadingNumber(minutes) + leadingNumber(seconds);
+}
+
+std::optional<double> ccnn(const QString &ddmm) {
+    if (ddmm.isEmpty())
+        return 0.0;
+    return toDouble(ddmm);
+}
+
+namespace {
+
+bool isPlain(int code) {
+    return code > 0 && code < 128;
+}
+
+double clampKey(double key) {
+    if (std::isnan(key))
+        return 0;
+    if (std::isinf(key))
+        return std::copysign(std::numeric_limits<double>::max(), key);
+    return key;
+}
+
+// Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
+// order; characters past the end of the text count 0.
+double weightedCodes(QStringView text, qsizetype s, qsizetype e, double base) {
+    double key = 0;
+    for (qsizetype i = s; i <= e && i <= text.size(); ++i)
+        key += codeOf(text[i - 1]) * std::pow(base, static_cast<double>(e - i));
+    return key;
+}
+
+} // namespace
+
+double sunnum(QStringView moon) {
+    const qsizetype L = moon.size();
+    if (L == 0)
+        return 0;
+    if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString()))
+        return clampKey(weightedCodes(moon, 1, L, 10));
+    qsizetype s = 0, e = 0;
+    for (qsizetype k = 1; k <= L; ++k) {
+        if (!isPlain(codeOf(moon[k - 1]))) {
+            s = 1;
+            e = L > 12 ? 8 : L >= 7 ? 6 : L >= 4 ? 4 : 2;
+        } else if (k < L) {
+            s = k;
+            e = std::min<qsizetype>(L, 18);
+            break;
+        }
+    }
+    if (s == 0)
+        return 0;
+    return clampKey(weightedCodes(moon, s, e, 2));
+}
+
+QString dsx(ProgramState &st, Dialogs &dialogs, QString &da) {
+    const qsizetype n = da.size();
+    if (n < 8) {
+        dialogs.message(QStringLiteral("第 ") + numberText(st.dsxrow) +
+                            QStringLiteral("   行，时间格式字段长度异常，dan为:") +
+                            numberText(static_cast<double>(n)) + QStringLiteral("  。"),
+                        OkOnly, QString());
+        return QStringLiteral("error");
+    }
+    static const QString separators = QStringLiteral("-./\\");
+    bool hasSeparator = false;
+    for (QChar c : separators)
+        hasSeparator = hasSeparator || da.contains(c);
+    if (!hasSeparator)
+        da = da.left(4) + u'-' + da.mid(4, 2) + u'-' + da.mid(6);
+    QString result = da;
+    for (QChar c : {QChar(u'.'), QChar(u'/'), QChar(u'\\')})
+        result.replace(c, u'-');
+    return result;
+}
+
+double min2to1(double minpa, double minpb) {
+    return minpa < minpb ? minpa : minpb;
+}
+
+} // namespace tovaq

@@ -1,0 +1,186 @@
+#include "tables/RecordQuery.h"
+
+#include "app/state/ProgramState.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
+#include "tables/ResultFiles.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringMatcher>
+
+#include <optional>
+#include <vector>
+
+namespace tovaq {
+
+namespace {
+
+const QString ResultName = QStringLiteral("betweenp.txt");
+
+// The raw lines of a query in hit order, with the number of hits. A line that
+// holds several hits is cut once: its earlier copies are emptied as the
+// duplicates they are, so a long line with many hits costs no more than once.
+struct Hits {
+    std::vector<QString> lines;
+    double count = 0;
+    double duplicates = 0;
+    bool overflow = false;
+};
+
+// Every position where q occurs in t (overlapping ones included) and the line
+// holding it: from after the CR LF before the hit to before the next CR, or to
+// the end of the text.
+Hits scan(const QString &t, const QString &q) {
+    Hits hits;
+    if (q.isEmpty())
+        return hits;
+    const QStringMatcher matcher(q);
+    qsizetype lastCr = -1; // last CR before the position scanned up to
+    qsizetype scanned = 0;
+    qsizetype nextCr = -1; // first CR at or after the current hit (-2: none)
+    qsizetype lineStart = -1, lineEnd = -1;
+    for (qsizetype i = matcher.indexIn(t, 0); i >= 0; i = matcher.indexIn(t, i + 1)) {
+        hits.count += 1;
+        for (; scanned < i; ++scanned)
+            if (t[scanned] == u'\r')
+                lastCr = scanned;
+        if (nextCr != -2 && nextCr < i)
+            nextCr = t.indexOf(u'\r', i);
+        if (nextCr == -1)
+            nextCr = -2;
+        if (static_cast<qsizetype>(hits.lines.size()) >= MaxRawLines) {
+            hits.overflow = true;
+            return hits;
+        }
+        const qsizetype start = lastCr < 0 ? 0 : lastCr + 2;
+        const qsizetype end = nextCr == -2 ? t.size() : nextCr;
+        if (start == lineStart && end == lineEnd && !hits.lines.back().isEmpty()) {
+            hits.lines.push_back(hits.lines.back());
+            hits.lines[hits.lines.size() - 2].clear();
+            hits.duplicates += 1;
+            continue;
+        }
+        lineStart = start;
+        lineEnd = end;
+        hits.lines.push_back(end > start ? t.mid(start, end - start) : QString());
+    }
+    return hits;
+}
+
+// Empties every non-empty line that has an equal later line, so each distinct
+// line stays at its last occurrence; returns the number emptied.
+double removeDuplicates(std::vector<QString> &lines) {
+    double d = 0;
+    QSet<QStringView> later;
+    later.reserve(static_cast<qsizetype>(lines.size()));
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->isEmpty())
+            continue;
+        if (later.contains(QStringView(*it))) {
+            it->clear();
+            d += 1;
+        } else {
+            later.insert(QStringView(*it));
+        }
+    }
+    return d;
+}
+
+bool optionSelected(const ProgramState &st) {
+    return st.ui.option1.value() || st.ui.option2.value() || st.ui.option3.value();
+}
+
+// Runs the query up to its row counts and count box. nullopt when a limit
+// stopped it (the message has been shown and no table or count changed).
+std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString &qqrs) {
+    st.ui.resultView.setText(QStringLiteral("\r\n"));
+    if (reportFailure(dialogs, resetResultFile(ResultName)))
+        return std::nullopt;
+    if (optionSelected(st))
+        return 0.0;
+    if (st.ui.queryBox().text().isEmpty()) {
+        st.X = dialogs.message(QStringLiteral("查寻条件为空"), OkOnly, QStringLiteral("Tovaq"));
+        return 0.0;
+    }
+
+    Hits hits = scan(lcase(st.ui.wholeView.text()), lcase(trimLeftBlanks(qqrs)));
+    if (hits.overflow) {
+        dialogs.message(
+            QStringLiteral(
+                "目前，含有查寻字符串的数据行已经超过软件所设定的阀值：1000000行，请缩小查寻范围后重试。"),
+            OkOnly, QString());
+        return std::nullopt;
+    }
+    const double duplicates = hits.duplicates + removeDuplicates(hits.lines);
+    qsizetype n = 0;
+    for (const QString &l : hits.lines)
+        n += l.isEmpty() ? 0 : 1;
+    if (n > MaxRecords) {
+        dialogs.message(QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。"), OkOnly,
+                        QString());
+        return std::nullopt;
+    }
+
+    st.nna = hits.count;
+    if (hits.count > 0) {
+        st.ui.text1[0]->setVisible(false);
+        st.ui.showView(3);
+    }
+    TextArray &records = st.comp ? st.sugrows : st.sufrows;
+    const QString tab = QStringLiteral("\t");
+    ResultWriter out(ResultName);
+    qsizetype x = 0;
+    for (const QString &l : hits.lines) {
+        if (l.isEmpty())
+            continue;
+        records.set(x, tab + l + tab);
+        if (st.disp)
+            out.line(records[x]);
+        ++x;
+    }
+    records.set(x, QStringLiteral("\t\t"));
+    if (st.disp)
+        out.line(records[x]);
+
+    // The raw lines stay in rowhits, duplicates emptied, as the query left them.
+    st.rowhits.clear(0, 700000);
+    for (qsizetype i = 0; i < static_cast<qsizetype>(hits.lines.size()); ++i)
+        st.rowhits.set(i, hits.lines[static_cast<size_t>(i)]);
+    hits.lines.clear();
+
+    if (!reportFailure(dialogs, out.finish()) && st.disp)
+        reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+    const double count = static_cast<double>(n);
+    if (st.comp) {
+        st.pb = st.lmc = count;
+    } else {
+        st.lme = st.pab = st.lm = count;
+    }
+    st.ui.countBox().setText(numberText(st.nna - duplicates));
+    return count;
+}
+
+} // namespace
+
+double query1(ProgramState &st, Dialogs &dialogs, const QString &qqrs) {
+    const std::optional<double> n = runQuery(st, dialogs, qqrs);
+    if (!n)
+        return 0;
+    st.escboo = true;
+    showParamWindow(st);
+    return *n;
+}
+
+void Command7_Click(ProgramState &st, Dialogs &dialogs, int) {
+    const QString query = st.ui.queryBox().text();
+    if (!runQuery(st, dialogs, query))
+        return;
+    st.escboo = true;
+    st.X = dialogs.message(QStringLiteral(" 温情提示：\r\n含有查寻字符串且彼此不相同的数据行记录集合。"),
+                           OkOnly, QStringLiteral("Tovaq "));
+    showParamWindow(st);
+}
+
+} // namespace tovaq

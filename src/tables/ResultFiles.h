@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/TextFiles.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringEncoder>
+#include <QStringList>
+
+namespace tovaq {
+
+class Dialogs;
+class ViewModel;
+
+// The result files of the table operations ("between*.txt" in the program
+// folder). Before an operation each is reset to one line holding a carriage
+// return; the operation then rewrites it whole, each line followed by CR LF, in
+// the code page.
+
+// Resets a result file to the single carriage-return line.
+Failure resetResultFile(const QString &name);
+
+// Streams the lines of one result file, so a listing of millions of cells never
+// needs to be held whole. Nothing replaces the old file until finish() succeeds.
+class ResultWriter {
+public:
+    explicit ResultWriter(const QString &name);
+    ResultWriter(const ResultWriter &) = delete;
+    ResultWriter &operator=(const ResultWriter &) = delete;
+
+    // Writes text followed by CR LF.
+    void line(QStringView text);
+    // Commits the file; the failure text when any step failed.
+    Failure finish();
+
+private:
+    void flush();
+
+    QString m_name;
+    QSaveFile m_file;
+    QStringEncoder m_encoder;
+    QString m_buffer;
+    bool m_failed = false;
+};
+
+// Writes a whole result file, each line followed by CR LF.
+Failure writeResultLines(const QString &name, const QStringList &lines);
+
+// Reads a result file back whole into a view; an empty file leaves the view
+// as it is.
+Failure readBack(const QString &name, ViewModel &view);
+
+// Shows a failure (when there is one) and tells whether there was one.
+bool reportFailure(Dialogs &dialogs, const Failure &failure);
+
+} // namespace tovaq

@@ -1,0 +1,102 @@
+#include "tables/Split.h"
+
+#include "app/state/ProgramState.h"
+#include "platform/Numbers.h"
+#include "tables/ResultFiles.h"
+
+#include <vector>
+
+namespace tovaq {
+
+namespace {
+
+const QString ResultName = QStringLiteral("betweenpq.txt");
+
+bool isDelimiter(QChar c) {
+    return c == u'\t' || c == u'|';
+}
+
+// The cells of a record: the spans between consecutive delimiters, at most
+// SplitColumns of them.
+void cutRecord(const QString &record, std::vector<CellTable::Span> &cells) {
+    cells.clear();
+    qsizetype open = -1;
+    for (qsizetype p = 0; p < record.size(); ++p) {
+        if (!isDelimiter(record[p]))
+            continue;
+        if (open >= 0 && static_cast<qsizetype>(cells.size()) < SplitColumns)
+            cells.push_back({static_cast<std::uint32_t>(open + 1), static_cast<std::uint32_t>(p - open - 1)});
+        open = p;
+    }
+}
+
+// One listing entry: suf(r,c)***cell and 11 blanks.
+void appendEntry(QString &line, QLatin1StringView prefix, qsizetype r, qsizetype c, QStringView cell) {
+    line += prefix;
+    line += u'(';
+    line += QString::number(r);
+    line += u',';
+    line += QString::number(c);
+    line += QLatin1StringView(")***");
+    line += cell;
+    line += QLatin1StringView("           ");
+}
+
+} // namespace
+
+QString devision1(ProgramState &st, Dialogs &dialogs) {
+    st.ui.resultView.setText(QString());
+    if (reportFailure(dialogs, resetResultFile(ResultName)))
+        return QString();
+    st.lm = st.comp ? st.lmc : st.lme;
+    if (!(st.lm > 0))
+        return QString();
+
+    const TextArray &records = st.comp ? st.sugrows : st.sufrows;
+    CellTable &table = st.comp ? st.SUG : st.SUF;
+    const QLatin1StringView prefix = st.comp ? QLatin1StringView("sug") : QLatin1StringView("suf");
+    const double shownCount = st.comp ? st.lmc : st.lme;
+    const qsizetype last = static_cast<qsizetype>(st.lm);
+    ResultWriter out(ResultName);
+    std::vector<CellTable::Span> cells;
+    QString line;
+    QString emptyLines;
+    bool anyCell = false;
+    for (qsizetype r = 0; r <= last; ++r) {
+        const QString &record = records[r];
+        cutRecord(record, cells);
+        table.setCells(r, 1, record, cells);
+        line.resize(0);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (cells[k].length == 0)
+                continue;
+            anyCell = true;
+            if (st.disp)
+                appendEntry(line, prefix, r, static_cast<qsizetype>(k) + 1,
+                            QStringView(record).mid(cells[k].start, cells[k].length));
+        }
+        if (st.disp)
+            out.line(line);
+        else
+            emptyLines += QLatin1StringView("\r\n");
+    }
+    const bool written = !reportFailure(dialogs, out.finish());
+    if (st.disp) {
+        if (written)
+            reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+        st.ui.countBox().setText(numberText(shownCount));
+    } else {
+        st.ui.resultView.setText(emptyLines);
+        if (anyCell)
+            st.ui.countBox().setText(numberText(shownCount));
+    }
+    return QString();
+}
+
+void Command8_Click(ProgramState &st, Dialogs &dialogs, int) {
+    devision1(st, dialogs);
+    if (st.lm > 0)
+        st.rowcursor = st.lm + 1;
+}
+
+} // namespace tovaq

@@ -1,0 +1,117 @@
+#include "tables/Split.h"
+#include "TablesFixture.h"
+#include "tables/RecordQuery.h"
+
+using namespace tovaq;
+
+namespace {
+
+class SplitTest : public test::TablesTest {
+protected:
+    void queryAndSplit(const QStringList &lines, const QString &query) {
+        load(lines, query);
+        query1(st, dialogs, query);
+        devision1(st, dialogs);
+    }
+};
+
+QString entry(const char *table, int r, int c, const QString &cell) {
+    return QStringLiteral("%1(%2,%3)***%4           ").arg(QLatin1StringView(table)).arg(r).arg(c).arg(cell);
+}
+
+TEST_F(SplitTest, TabsAndBarsCutCells) {
+    queryAndSplit({QStringLiteral("k1\t\tb|c"), QStringLiteral("k2\tz")}, QStringLiteral("k"));
+    EXPECT_EQ(st.SUF(0, 1), QStringLiteral("k1"));
+    EXPECT_EQ(st.SUF(0, 2), QString());
+    EXPECT_EQ(st.SUF(0, 3), QStringLiteral("b"));
+    EXPECT_EQ(st.SUF(0, 4), QStringLiteral("c"));
+    EXPECT_EQ(st.SUF(1, 2), QStringLiteral("z"));
+    const QByteArray expected = fileOf(
+        {entry("suf", 0, 1, QStringLiteral("k1")) + entry("suf", 0, 3, QStringLiteral("b")) +
+             entry("suf", 0, 4, QStringLiteral("c")),
+         entry("suf", 1, 1, QStringLiteral("k2")) + entry("suf", 1, 2, QStringLiteral("z")), QString()});
+    EXPECT_EQ(readRaw(QStringLiteral("betweenpq.txt")), expected);
+    EXPECT_EQ(test::ansi(st.ui.resultView.text()), expected);
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("2"));
+    EXPECT_EQ(st.lm, 2);
+}
+
+TEST_F(SplitTest, RunsOfDelimitersAndLongRecords) {
+    // A run of delimiters is cut uniformly: each gap is one empty cell.
+    QString run = QStringLiteral("k") + QString(25, u'\t') + QStringLiteral("end");
+    QStringList fields;
+    for (int i = 1; i <= 120; ++i)
+        fields << QStringLiteral("f%1").arg(i);
+    queryAndSplit({run, QStringLiteral("k") + fields.join(u'\t')}, QStringLiteral("k"));
+    EXPECT_EQ(st.SUF(0, 1), QStringLiteral("k"));
+    EXPECT_EQ(st.SUF(0, 26), QStringLiteral("end"));
+    EXPECT_EQ(st.SUF(0, 25), QString());
+    EXPECT_EQ(st.SUF(1, 99), QStringLiteral("f99"));
+    EXPECT_EQ(st.SUF(1, 100), QString());
+    EXPECT_EQ(st.SUF.usedColumns(1), 100);
+}
+
+TEST_F(SplitTest, ShorterRecordsKeepOlderCells) {
+    queryAndSplit({QStringLiteral("k1\ta\tb\tc"), QStringLiteral("k2\td\te"), QStringLiteral("k3\tf"),
+                   QStringLiteral("k4\tg\th\ti\tj"), QStringLiteral("k5")},
+                  QStringLiteral("k"));
+    st.SUF.setCell(1, 0, QStringLiteral("own"));
+    queryAndSplit({QStringLiteral("k6"), QStringLiteral("k7\tx")}, QStringLiteral("k"));
+    EXPECT_EQ(st.SUF(0, 1), QStringLiteral("k6"));
+    EXPECT_EQ(st.SUF(0, 2), QStringLiteral("a"));   // kept from the older record
+    EXPECT_EQ(st.SUF(1, 0), QStringLiteral("own")); // column 0 is never written
+    EXPECT_EQ(st.SUF(1, 2), QStringLiteral("x"));
+    EXPECT_EQ(st.SUF(1, 3), QStringLiteral("e"));
+    EXPECT_EQ(st.SUF(2, 1), QString()); // the empty record's cell 1
+    EXPECT_EQ(st.SUF(2, 2), QStringLiteral("f"));
+    EXPECT_EQ(st.SUF(3, 5), QStringLiteral("j")); // past lm: untouched
+}
+
+TEST_F(SplitTest, SecondTableAndHiddenListing) {
+    queryAndSplit({QStringLiteral("k1\ta")}, QStringLiteral("k"));
+    st.comp = true;
+    st.disp = false;
+    queryAndSplit({QStringLiteral("k2\tb"), QStringLiteral("k3\t")}, QStringLiteral("k"));
+    EXPECT_EQ(st.SUG(0, 2), QStringLiteral("b"));
+    EXPECT_EQ(st.SUG(1, 1), QStringLiteral("k3"));
+    EXPECT_EQ(st.SUF(0, 2), QStringLiteral("a"));
+    EXPECT_EQ(st.lm, 2);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenpq.txt")), QByteArray());
+    EXPECT_EQ(st.ui.resultView.text(), QStringLiteral("\r\n\r\n\r\n"));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("2"));
+
+    st.disp = true;
+    devision1(st, dialogs);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenpq.txt")),
+              fileOf({entry("sug", 0, 1, QStringLiteral("k2")) + entry("sug", 0, 2, QStringLiteral("b")),
+                      entry("sug", 1, 1, QStringLiteral("k3")), QString()}));
+}
+
+TEST_F(SplitTest, NoRowsSplitsNothing) {
+    st.SUF.setCell(0, 1, QStringLiteral("kept"));
+    Command8_Click(st, dialogs, 2);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenpq.txt")), QByteArray("\r\r\n"));
+    EXPECT_EQ(st.ui.resultView.text(), QString());
+    EXPECT_EQ(st.SUF(0, 1), QStringLiteral("kept"));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("Text1"));
+}
+
+TEST(CellTable, CellsWrittenAloneAndSwapped) {
+    CellTable t(10, 181);
+    t.setCell(3, 5, QStringLiteral("e"));
+    EXPECT_EQ(t.usedRows(), 4);
+    for (int i = 0; i < 50; ++i)
+        t.setCell(3, 5, QStringLiteral("v%1").arg(i)); // rewrites do not pile up
+    EXPECT_EQ(t(3, 5), QStringLiteral("v49"));
+    t.setCell(3, 5, QString());
+    EXPECT_EQ(t(3, 5), QString());
+    t.setCell(10, 0, QStringLiteral("out")); // outside the bounds: ignored
+    t.setCell(0, 181, QStringLiteral("out"));
+    EXPECT_EQ(t.usedRows(), 4);
+    t.setCell(1, 1, QStringLiteral("one"));
+    t.swapRows(1, 3);
+    EXPECT_EQ(t(3, 1), QStringLiteral("one"));
+    EXPECT_EQ(t(1, 1), QString());
+}
+
+} // namespace

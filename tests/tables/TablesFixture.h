@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/state/ProgramState.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QStringList>
+
+namespace tovaq::test {
+
+// A program state with a table loaded as the whole-text view's text and a
+// query typed into the query box.
+class TablesTest : public ProgramFolderTest {
+protected:
+    void load(const QStringList &lines, const QString &query) {
+        st.ui.wholeView.setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        st.ui.queryBox().setText(query);
+    }
+    // Bytes of a result file holding these lines, each ended by CR LF.
+    static QByteArray fileOf(const QStringList &lines) {
+        QString text;
+        for (const QString &l : lines)
+            text += l + QStringLiteral("\r\n");
+        return ansi(text);
+    }
+    static QString rec(const QString &line) { return u'\t' + line + u'\t'; }
+
+    ProgramState st;
+};
+
+} // namespace tovaq::test
