@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/TextFiles.h"
+
+#include <QString>
+
+namespace tovaq {
+
+// Prints a saved file, one copy on the default printer, through LibreOffice.
+// With $TOVAQ_PRINT_DIR set, the job is copied into that folder instead, as
+// `jobName` (numbered when a job of that name is already there). The failure
+// names the job.
+Failure printFile(const QString &file, const QString &jobName);
+
+} // namespace tovaq

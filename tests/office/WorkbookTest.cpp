@@ -1,0 +1,317 @@
+#include "office/Workbook.h"
+#include "office/XlsxFixture.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace tovaq;
+using test::Parts;
+
+namespace {
+
+class WorkbookTest : public test::ProgramFolderTest {
+protected:
+    QString writeTemplate(const QString &name = QStringLiteral("t.xlsx"), const Parts &parts = test::templateParts())
+    {
+        writeRaw(name, test::zipOf(parts));
+        return home(name);
+    }
+    static std::unique_ptr<Workbook> openOk(const QString &path)
+    {
+        Workbook::Opened opened = Workbook::open(path);
+        EXPECT_FALSE(opened.error) << opened.error.value_or(QString()).toStdString();
+        return std::move(opened.book);
+    }
+};
+
+TEST_F(WorkbookTest, ReadsSheetsAndEveryKindOfCell)
+{
+    auto book = openOk(writeTemplate());
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->worksheetCount(), 2);
+    EXPECT_EQ(book->worksheet(0), nullptr);
+    EXPECT_EQ(book->worksheet(3), nullptr);
+    Worksheet &s = book->firstWorksheet();
+    EXPECT_EQ(s.name(), QStringLiteral("Stats"));
+    EXPECT_EQ(s.cell(1, 1), CellValue::fromText(QStringLiteral("Title")));
+    EXPECT_EQ(s.cell(1, 2), CellValue::fromText(QStringLiteral("Header")));
+    EXPECT_EQ(s.cell(1, 3), CellValue::fromNumber(84));  // a formula's cached value
+    EXPECT_EQ(s.cell(2, 1), CellValue::fromText(QStringLiteral("inline")));
+    EXPECT_EQ(s.cell(2, 2).toText(), QStringLiteral("42"));
+    EXPECT_EQ(s.cell(2, 3).kind, CellValue::Empty);  // formatted, no value
+    EXPECT_EQ(s.cell(3, 1), CellValue::fromText(QStringLiteral("Rich text")));
+    EXPECT_TRUE(s.cell(99, 9).isEmpty());
+    Worksheet &second = *book->worksheet(2);
+    EXPECT_EQ(second.name(), QStringLiteral("Second"));
+    EXPECT_EQ(second.cell(1, 2), CellValue::fromText(QStringLiteral("xy")));
+    EXPECT_EQ(second.cell(1, 3).toText(), QStringLiteral("True"));
+    EXPECT_EQ(second.cell(1, 4), CellValue::fromError(QStringLiteral("#N/A")));
+}
+
+TEST_F(WorkbookTest, SaveAsWritesOnlyTheChangedPartsAndKeepsTheRest)
+{
+    const QString source = writeTemplate();
+    const QByteArray before = readRaw(source);
+    auto book = openOk(source);
+    ASSERT_TRUE(book);
+    Worksheet &s = book->firstWorksheet();
+    s.setText(1, 1, QStringLiteral("新标题"));         // styled, merged
+    s.setText(5, 2, QStringLiteral("Z1"));
+    s.setText(5, 3, QStringLiteral("17"));
+    s.setNumber(6, 3, 2.5);
+    s.setText(7, 1, QStringLiteral(" padded "));
+    s.setText(8, 1, QStringLiteral("a\x01" "b_x0041_c"));
+    ASSERT_TRUE(book->changed());
+    ASSERT_FALSE(book->saveAs(home(QStringLiteral("out.xlsx"))));
+    EXPECT_FALSE(book->changed());
+    EXPECT_EQ(book->path(), home(QStringLiteral("out.xlsx")));
+    EXPECT_EQ(readRaw(source), before);
+
+    const Parts in = test::templateParts();
+    const Parts out = test::partsOf(readRaw(QStringLiteral("out.xlsx")));
+    for (const char *kept : {"xl/worksheets/sheet2.xml", "xl/styles.xml", "xl/sharedStrings.xml",
+                             "xl/media/image1.png", "_rels/.rels"})
+        EXPECT_EQ(out.at(QString::fromLatin1(kept)), in.at(QString::fromLatin1(kept))) << kept;
+    EXPECT_EQ(out.count(QStringLiteral("xl/calcChain.xml")), 0u);
+    EXPECT_FALSE(out.at(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+    EXPECT_FALSE(out.at(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    EXPECT_TRUE(out.at(QStringLiteral("xl/workbook.xml")).contains("<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\""));
+    const QByteArray sheet = out.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\">"));
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A1:B1\"/>"));
+    EXPECT_TRUE(sheet.contains("<f>B2*2</f>"));
+    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:C8\"/>"));
+
+    auto again = openOk(home(QStringLiteral("out.xlsx")));
+    ASSERT_TRUE(again);
+    Worksheet &r = again->firstWorksheet();
+    EXPECT_EQ(r.cell(1, 1), CellValue::fromText(QStringLiteral("新标题")));
+    EXPECT_EQ(r.cell(5, 2), CellValue::fromText(QStringLiteral("Z1")));
+    EXPECT_EQ(r.cell(5, 3), CellValue::fromNumber(17));
+    EXPECT_EQ(r.cell(6, 3), CellValue::fromNumber(2.5));
+    EXPECT_EQ(r.cell(7, 1), CellValue::fromText(QStringLiteral(" padded ")));
+    EXPECT_EQ(r.cell(8, 1), CellValue::fromText(QStringLiteral("a\x01" "b_x0041_c")));
+    EXPECT_EQ(r.cell(1, 3), CellValue::fromNumber(84));
+}
+
+TEST_F(WorkbookTest, TypedTextIsStoredAsANumberUnlessTheCellIsText)
+{
+    auto book = openOk(writeTemplate());
+    ASSERT_TRUE(book);
+    Worksheet &s = book->firstWorksheet();
+    struct Case {
+        int row, column;
+        const char *typed;
+        CellValue expected;
+    };
+    const Case cases[] = {
+        {10, 1, "12", CellValue::fromNumber(12)},
+        {10, 2, "3.5", CellValue::fromNumber(3.5)},
+        {10, 3, " 7 ", CellValue::fromNumber(7)},
+        {10, 4, "-1e3", CellValue::fromNumber(-1000)},
+        {11, 1, "0012", CellValue::fromNumber(12)},
+        {11, 2, "12a", CellValue::fromText(QStringLiteral("12a"))},
+        {11, 3, "Z6", CellValue::fromText(QStringLiteral("Z6"))},
+        {2, 3, "12", CellValue::fromText(QStringLiteral("12"))},   // cell formatted as Text
+        {12, 5, "0012", CellValue::fromText(QStringLiteral("0012"))},  // column formatted as Text
+    };
+    for (const Case &c : cases)
+        s.setText(c.row, c.column, QString::fromUtf8(c.typed));
+    ASSERT_FALSE(book->save());
+    auto again = openOk(book->path());
+    ASSERT_TRUE(again);
+    for (const Case &c : cases)
+        EXPECT_EQ(again->firstWorksheet().cell(c.row, c.column), c.expected) << c.typed;
+    const QByteArray sheet = test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"E12\" s=\"2\" t=\"inlineStr\">"));  // takes its column's format
+}
+
+TEST_F(WorkbookTest, EmptyingACellKeepsItsFormatAndDropsItsFormula)
+{
+    auto book = openOk(writeTemplate());
+    ASSERT_TRUE(book);
+    Worksheet &s = book->firstWorksheet();
+    s.clear(1, 1);
+    s.setText(1, 3, QString());
+    s.clear(2, 2);
+    s.clear(40, 4);  // nothing there
+    ASSERT_FALSE(book->save());
+    const QByteArray sheet = test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\"/>"));
+    EXPECT_FALSE(sheet.contains("<f>"));
+    EXPECT_FALSE(sheet.contains("r=\"B2\""));
+    auto again = openOk(book->path());
+    ASSERT_TRUE(again);
+    for (int column : {1, 3})
+        EXPECT_EQ(again->firstWorksheet().cell(1, column).kind, CellValue::Empty);
+}
+
+TEST_F(WorkbookTest, CellsWrittenInAnyOrderLandInRowAndColumnOrder)
+{
+    // Rows and cells without references follow the ones before them.
+    const QString path = writeTemplate(QStringLiteral("t.xlsx"),
+                                       test::oneSheetParts("<row><c><v>1</v></c><c><v>2</v></c></row>"
+                                                           "<row r=\"4\"><c r=\"B4\"><v>4</v></c></row>"));
+    auto book = openOk(path);
+    ASSERT_TRUE(book);
+    Worksheet &s = book->firstWorksheet();
+    EXPECT_EQ(s.cell(1, 2), CellValue::fromNumber(2));
+    s.setNumber(4, 1, 41);
+    s.setNumber(2, 3, 23);
+    s.setNumber(1, 27, 127);
+    s.setNumber(9, 1, 91);
+    s.setNumber(4, 3, 43);
+    ASSERT_FALSE(book->save());
+    const QByteArray sheet = test::partsOf(readRaw(path)).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QList<QByteArray> refs = {"\"A1\"", "\"B1\"", "\"AA1\"", "\"C2\"", "\"A4\"", "\"B4\"", "\"C4\"", "\"A9\""};
+    qsizetype at = 0;
+    for (const QByteArray &ref : refs) {
+        const qsizetype next = sheet.indexOf("r=" + ref, at);
+        EXPECT_GT(next, at) << ref.toStdString();
+        at = std::max(at, next);
+    }
+    auto again = openOk(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->firstWorksheet().cell(1, 27), CellValue::fromNumber(127));
+    EXPECT_EQ(again->firstWorksheet().cell(4, 2), CellValue::fromNumber(4));
+}
+
+TEST_F(WorkbookTest, CloseSavesOnlyWhenAskedAndWhenSomethingChanged)
+{
+    const QString path = writeTemplate();
+    const QByteArray before = readRaw(path);
+    {
+        auto book = openOk(path);
+        ASSERT_TRUE(book);
+        book->firstWorksheet().cell(1, 1);
+        EXPECT_FALSE(book->close(true));
+        EXPECT_EQ(readRaw(path), before);
+    }
+    {
+        auto book = openOk(path);
+        ASSERT_TRUE(book);
+        book->firstWorksheet().setText(1, 1, QStringLiteral("x"));
+        EXPECT_FALSE(book->close(false));
+        EXPECT_EQ(readRaw(path), before);
+    }
+    // The life cycle of a dated copy: SaveAs, then close saving changes;
+    // the template keeps its content and later writes go to the copy.
+    auto book = openOk(path);
+    ASSERT_TRUE(book);
+    ASSERT_FALSE(book->saveAs(home(QStringLiteral("copy.xlsx"))));
+    EXPECT_EQ(readRaw(QStringLiteral("copy.xlsx")), before);
+    book->firstWorksheet().setText(20, 1, QStringLiteral("later"));
+    EXPECT_FALSE(book->close(true));
+    EXPECT_EQ(readRaw(path), before);
+    auto copy = openOk(home(QStringLiteral("copy.xlsx")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->firstWorksheet().cell(20, 1), CellValue::fromText(QStringLiteral("later")));
+}
+
+TEST_F(WorkbookTest, FullRecalculationIsAddedWhereTheWorkbookHasNoCalculationSettings)
+{
+    Parts parts = test::templateParts();
+    QByteArray &workbook = parts[QStringLiteral("xl/workbook.xml")];
+    workbook.replace("<calcPr calcId=\"191029\"/>", "<extLst/>");
+    const QString path = writeTemplate(QStringLiteral("t.xlsx"), parts);
+    auto book = openOk(path);
+    ASSERT_TRUE(book);
+    book->firstWorksheet().setNumber(1, 1, 1);
+    ASSERT_FALSE(book->save());
+    EXPECT_TRUE(test::partsOf(readRaw(path)).at(QStringLiteral("xl/workbook.xml")).contains(
+        "</sheets><calcPr fullCalcOnLoad=\"1\"/><extLst/>"));
+}
+
+TEST_F(WorkbookTest, ABrokenWorkbookIsReportedByNameAndLeftAlone)
+{
+    const QByteArray good = test::zipOf(test::templateParts());
+    Parts noSheet = test::templateParts();
+    noSheet.erase(QStringLiteral("xl/worksheets/sheet2.xml"));
+    Parts badSheet = test::templateParts();
+    badSheet[QStringLiteral("xl/worksheets/sheet1.xml")] = "<worksheet><sheetData><row r=\"1\">";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"truncated.xlsx", good.left(good.size() / 2), "文件已损坏"},
+        {"nosheet.xlsx", test::zipOf(noSheet), "工作表“Second”无法读取"},
+        {"badsheet.xlsx", test::zipOf(badSheet), "工作表“Stats”无法读取"},
+        {"text.xlsx", "just text", "文件已损坏"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        writeRaw(name, c.bytes);
+        const Workbook::Opened opened = Workbook::open(home(name));
+        EXPECT_FALSE(opened.book) << c.name;
+        ASSERT_TRUE(opened.error) << c.name;
+        EXPECT_TRUE(opened.error->contains(home(name))) << opened.error->toStdString();
+        EXPECT_TRUE(opened.error->contains(QString::fromUtf8(c.reason))) << opened.error->toStdString();
+        EXPECT_EQ(readRaw(name), c.bytes) << c.name;
+    }
+    const Workbook::Opened missing = Workbook::open(home(QStringLiteral("missing.xlsx")));
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(*missing.error, QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(home(QStringLiteral("missing.xlsx"))));
+    EXPECT_FALSE(exists(QStringLiteral("missing.xlsx")));
+}
+
+TEST_F(WorkbookTest, AFailedSaveIsReportedAndChangesNoFile)
+{
+    const QString path = writeTemplate();
+    const QByteArray before = readRaw(path);
+    auto book = openOk(path);
+    ASSERT_TRUE(book);
+    book->firstWorksheet().setText(5, 1, QStringLiteral("x"));
+    const QString target = home(QStringLiteral("no such folder/out.xlsx"));
+    const Failure failed = book->saveAs(target);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->startsWith(QStringLiteral("无法保存工作簿 ") + target)) << failed->toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(book->changed());
+    EXPECT_EQ(book->path(), path);
+
+    // A cell past the sheet's edge refuses the save, naming the cell.
+    book->firstWorksheet().setText(0, 1, QStringLiteral("y"));
+    const Failure refused = book->close(true);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->contains(QStringLiteral("第 0 行第 1 列"))) << refused->toStdString();
+    EXPECT_EQ(readRaw(path), before);
+}
+
+// An independent reader sees what the program wrote.
+TEST_F(WorkbookTest, AWrittenWorkbookOpensInOpenpyxl)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    auto book = openOk(writeTemplate());
+    ASSERT_TRUE(book);
+    Worksheet &s = book->firstWorksheet();
+    s.setText(5, 1, QStringLiteral("Z1型号"));
+    s.setText(5, 2, QStringLiteral("0042"));
+    s.setText(5, 3, QStringLiteral(" 2.5"));
+    s.setText(6, 1, QStringLiteral(" lead"));
+    s.clear(2, 2);
+    book->worksheet(2)->setNumber(3, 1, 7);
+    ASSERT_FALSE(book->saveAs(home(QStringLiteral("out.xlsx"))));
+
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+a, b = wb.worksheets
+print(json.dumps([wb.sheetnames, a['A1'].value, a['A1'].font.b, a['C1'].value, a['B2'].value,
+                  a['A5'].value, a['B5'].value, a['C5'].value, a['A6'].value, b['A3'].value,
+                  [str(r) for r in a.merged_cells.ranges], a.column_dimensions['A'].width]))
+)"),
+                          home(QStringLiteral("out.xlsx"))});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+              QStringLiteral(R"([["Stats", "Second"], "Title", true, "=B2*2", null, "Z1\u578b\u53f7", 42, 2.5, " lead", 7, ["A1:B1"], 30.0])"));
+}
+
+} // namespace
