@@ -1,7 +1,11 @@
 #include "reader/ReaderButtons.h"
 
 #include "reader/HitDisplay.h"
+#include "reader/HitWalk.h"
+#include "reader/LookUp.h"
+#include "reader/PageSearch.h"
 #include "reader/Paging.h"
+#include "reader/SaveResults.h"
 #include "reader/TextSearch.h"
 
 namespace tovaq {
@@ -12,8 +16,9 @@ bool search(ProgramState &st, Dialogs &dialogs)
     if (st.ui.option3.value())
         return sentenceSearch(st, dialogs, flavor) == AfterSearch::ClosingStep;
     if (st.ui.option1.value() || st.ui.option2.value())
-        return true;
-    paragraphSearch(st, dialogs, flavor);
+        lookUp(st, dialogs, flavor);
+    else
+        paragraphSearch(st, dialogs, flavor);
     return true;
 }
 
@@ -25,6 +30,9 @@ void Command1_Click(ProgramState &st, Dialogs &dialogs, int index)
     switch (index) {
     case 0: openText(st, dialogs); break;
     case 1: closing = search(st, dialogs); break;
+    case 2: nextHit(st, dialogs, readerButtonFlavor()); break;
+    case 3: previousHit(st, dialogs, readerButtonFlavor()); break;
+    case 4: saveResults(st, dialogs); break;
     default: break;
     }
     if (closing)
@@ -38,7 +46,11 @@ void Command2_Click(ProgramState &st, Dialogs &dialogs, int index)
     case 8: goToPage(st, dialogs); break;
     case 0: previousPage(st, dialogs); break;
     case 1:
-        if (nextPageStart(st, dialogs) && !st.ui.option3.value())
+        if (!nextPageStart(st, dialogs))
+            break;
+        if (st.ui.option3.value())
+            pageSearch(st, dialogs);
+        else
             nextPage(st, dialogs);
         break;
     default: break;

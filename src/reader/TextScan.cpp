@@ -17,37 +17,13 @@ std::vector<qsizetype> findAll(const QString &hay, const QString &needle)
     return found;
 }
 
-namespace {
-
-// Walks a text once, left to right, and tells for a position the last
-// non-blank character before it. Positions must not decrease.
-class LastNonBlank {
-public:
-    explicit LastNonBlank(const QString &text) : m_text(text) {}
-    qsizetype before(qsizetype pos)
-    {
-        for (; m_walked < pos; ++m_walked)
-            if (m_text[m_walked] != u' ')
-                m_last = m_walked;
-        return m_last;
-    }
-
-private:
-    const QString &m_text;
-    qsizetype m_walked = 0;
-    qsizetype m_last = -1;
-};
-
-// Stores a piece unless the limit is reached.
-void keep(ScanResult &r, Span piece, qsizetype limit)
+void keepPiece(ScanResult &r, Span piece, qsizetype limit)
 {
     if (static_cast<qsizetype>(r.pieces.size()) < limit)
         r.pieces.push_back(piece);
     else
         r.truncated = true;
 }
-
-} // namespace
 
 ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit)
 {
@@ -70,13 +46,13 @@ ScanResult cutParagraphs(const QString &text, const QString &query, const QStrin
             continue;
         const qsizetype next = seps[after];
         if (before == 0) {
-            keep(r, {0, next + 1}, limit);
+            keepPiece(r, {0, next + 1}, limit);
         } else if (cutAfterStop) {
             const qsizetype start = std::max<qsizetype>(seps[before - 1] + lv - 2, 0);
-            keep(r, {start, next - start + 1}, limit);
+            keepPiece(r, {start, next - start + 1}, limit);
         } else {
             const qsizetype start = seps[before - 1];
-            keep(r, {start, next - start}, limit);
+            keepPiece(r, {start, next - start}, limit);
         }
     }
     return r;
@@ -132,7 +108,7 @@ ScanResult cutSentences(const QString &text, const QString &query, const Sentenc
             const EndMark &m = closing[after];
             const qsizetype end = rules.endAtLineFeed ? m.end : m.start + 2;
             const qsizetype start = firstSentence ? 0 : all[before - 1].start + 1;
-            keep(r, {start, end - start + 1}, limit);
+            keepPiece(r, {start, end - start + 1}, limit);
         }
         if (firstSentence && rules.stopWhenFew && hits.size() < 3)
             break;

@@ -26,6 +26,29 @@ struct ScanResult {
     bool truncated = false;    // a piece was dropped because the limit was reached
 };
 
+// Stores a piece unless the limit is reached, then marks the result truncated.
+void keepPiece(ScanResult &r, Span piece, qsizetype limit);
+
+// Walks a text once, left to right, and tells for a position the last
+// non-blank character before it (-1 when there is none). Positions asked for
+// must not decrease, so a whole scan costs one pass over the text.
+class LastNonBlank {
+public:
+    explicit LastNonBlank(const QString &text) : m_text(text) {}
+    qsizetype before(qsizetype pos)
+    {
+        for (; m_walked < pos; ++m_walked)
+            if (m_text[m_walked] != u' ')
+                m_last = m_walked;
+        return m_last;
+    }
+
+private:
+    const QString &m_text;
+    qsizetype m_walked = 0;
+    qsizetype m_last = -1;
+};
+
 // How far after an occurrence the separator or end mark that closes its piece
 // is looked for.
 inline constexpr qsizetype LookAhead = 40000;

@@ -17,10 +17,7 @@ void storePieces(TextArray &hits, const QString &text, const ScanResult &scan)
     }
 }
 
-namespace {
-
-// The views show the page view once an occurrence was counted.
-void takeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
+void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
               const ScanResult &scan)
 {
     st.nna = static_cast<double>(scan.counted);
@@ -30,8 +27,6 @@ void takeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, Te
     if (scan.truncated)
         hitLimitNotice(dialogs, flavor.emptyResultTitle);
 }
-
-} // namespace
 
 void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
 {
@@ -50,7 +45,7 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     st.nna = 0;
     const QString text = lcase(st.ui.wholeView.text());
     st.texthits.clear(0, 1000);
-    takeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
+    storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
     showHit(st, st.texthits, st.ni, HitColour::Text);
     st.boyong = false;
     emptyResultBox(st, dialogs, flavor.emptyResultTitle);
@@ -75,7 +70,7 @@ AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavo
         return AfterSearch::EndClick;
     }
     st.filehits.clear(0, 1000);
-    takeScan(st, dialogs, flavor, st.filehits, text, cutSentences(text, q, flavor.sentences, HitSlots));
+    storeScan(st, dialogs, flavor, st.filehits, text, cutSentences(text, q, flavor.sentences, HitSlots));
     st.bo = false;
     showHit(st, st.filehits, st.mi, HitColour::Text);
     emptyResultBox(st, dialogs, flavor.emptyResultTitle);

@@ -17,5 +17,9 @@ AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavo
 // Stores the pieces of a scan from slot 0 on; a piece equal in place to the
 // one before shares its text.
 void storePieces(TextArray &hits, const QString &text, const ScanResult &scan);
+// Takes a scan's count into nna, shows the page view once an occurrence was
+// counted and stores the pieces; tells the user when some were left out.
+void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
+               const ScanResult &scan);
 
 } // namespace tovaq
