@@ -3,6 +3,8 @@
 #include "app/Form3.h"
 #include "app/Form4.h"
 #include "app/Look.h"
+#include "app/Relayout.h"
+#include "app/SearchReset.h"
 #include "app/Twips.h"
 #include "app/Wiring.h"
 #include "platform/Paths.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -320,13 +323,7 @@ void Form1::fitToScreen()
     const ScreenFit fit = fitWindowToScreen(screenWidthTwips());
     setTWidth(this, fit.width);
     setTHeight(this, fit.width * 0.8f);
-    for (int i : {1, 8})
-        setTLeft(Command2[static_cast<size_t>(i)], fit.width - tWidth(Command2[static_cast<size_t>(i)]) - 200);
-    setTLeft(Text1[4], fit.width - tWidth(Text1[4]) - 200);
-    setTLeft(Command2[2], fit.width - tWidth(Command2[2]) - 200);
-    setTLeft(Text1[5], fit.width - tWidth(Text1[5]) - 200);
-    for (RichView *v : {RichTextBox1, RichTextBox2, RichTextBox3})
-        setTWidth(v, tLeft(Text1[4]) - tLeft(RichTextBox1) - 200);
+    placeRightColumn(*this);
     scaleLowerControls(fit.ratio);
 }
 
@@ -407,18 +404,9 @@ void Form1::Form_Load()
     QDir().mkpath(mapPath(QStringLiteral("d:\\Atovaq output\\")));
 }
 
-void Form1::Text1_Change(int index)
-{
-    if (index != 1)
-        return;
-    st.mi = 0;
-    st.ni = 0;
-    st.bo = false;
-    // Only slots a search wrote cost anything here, so typing stays instant.
-    const auto upTo = static_cast<qsizetype>(st.nna);
-    for (TextArray *a : {&st.enghits, &st.engidxhits, &st.hanhits, &st.filehits})
-        a->clear(0, upTo);
-}
+void Form1::Text1_Change(int index) { tovaq::Text1_Change(st, index); }
+
+void Form1::Form_Click() { searchReset(st); }
 
 bool Form1::Form_QueryUnload()
 {
@@ -455,6 +443,39 @@ void Form1::closeEvent(QCloseEvent *e)
     m_closing = true;
     Form_Unload();
     e->accept();
+}
+
+void Form1::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    takeWindowSize(this);
+    Form_Resize(*this);
+}
+
+void Form1::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // Restoring or maximising relays the window; minimising moves nothing.
+    if (e->type() == QEvent::WindowStateChange)
+        Form_Resize(*this);
+}
+
+void Form1::mousePressEvent(QMouseEvent *e)
+{
+    // Frames, labels and other controls are not the bare background, even
+    // when they pass a click on.
+    m_bareClick = e->button() == Qt::LeftButton && !childAt(e->position().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    const bool click = m_bareClick && e->button() == Qt::LeftButton && rect().contains(p) && !childAt(p);
+    m_bareClick = false;
+    QWidget::mouseReleaseEvent(e);
+    if (click)
+        Form_Click();
 }
 
 void Form1::paintEvent(QPaintEvent *e)

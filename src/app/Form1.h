@@ -76,6 +76,8 @@ public:
     void Form_Unload();
     // The query box's change event.
     void Text1_Change(int index);
+    // A left click on the window's bare background: the search reset.
+    void Form_Click();
 
     // Start-up's screen fitting, for tests.
     float screenWidthTwips() const;
@@ -83,6 +85,10 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     void createControls();
@@ -97,6 +103,7 @@ private:
 
     float m_screenWidth;
     bool m_closing = false;
+    bool m_bareClick = false; // a left press on the bare background awaits its release
 };
 
 // The result of fitting the window to a screen: the window's width and height

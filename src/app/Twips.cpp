@@ -86,4 +86,14 @@ void placeTwips(QWidget *w, float left, float top, float width, float height)
     setTwipsGeometry(w, QRectF(left, top, width, height));
 }
 
+void takeWindowSize(QWidget *w)
+{
+    const double k = twipsPerPixel(w);
+    const QRectF kept = twipsGeometry(w);
+    if (px(kept.width(), k) == w->width() && px(kept.height(), k) == w->height())
+        return;
+    w->setProperty(TwipsProperty, QRectF(kept.x(), kept.y(), static_cast<float>(w->width() * k),
+                                         static_cast<float>(w->height() * k)));
+}
+
 } // namespace tovaq

@@ -24,4 +24,9 @@ void setTWidth(QWidget *w, float v);
 void setTHeight(QWidget *w, float v);
 void placeTwips(QWidget *w, float left, float top, float width, float height);
 
+// A top-level window after a resize: its kept twips stay exact while they
+// still give the window's pixel size (the program set the size itself); a
+// size the user or the window system gave is taken over in twips.
+void takeWindowSize(QWidget *w);
+
 } // namespace tovaq

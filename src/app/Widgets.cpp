@@ -31,6 +31,10 @@ namespace {
 float twipsX(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().x() * twipsPerPixel(w)); }
 float twipsY(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().y() * twipsPerPixel(w)); }
 
+// A popup menu opening over a control and closing again leaves the focus
+// where it was: no focus event of the program's own.
+bool movesFocus(const QFocusEvent *e) { return e->reason() != Qt::PopupFocusReason; }
+
 } // namespace
 
 int keyAscii(const QKeyEvent *e)
@@ -149,13 +153,15 @@ void RichView::mouseReleaseEvent(QMouseEvent *e)
 void RichView::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    emit gotFocus();
+    if (movesFocus(e))
+        emit gotFocus();
 }
 
 void RichView::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    emit lostFocus();
+    if (movesFocus(e))
+        emit lostFocus();
 }
 
 void RichView::insertFromMimeData(const QMimeData *source)
@@ -249,13 +255,15 @@ void LineBox::mouseDoubleClickEvent(QMouseEvent *e)
 void LineBox::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    emit events.gotFocus();
+    if (movesFocus(e))
+        emit events.gotFocus();
 }
 
 void LineBox::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    emit events.lostFocus();
+    if (movesFocus(e))
+        emit events.lostFocus();
 }
 
 // ---- MemoBox
@@ -333,13 +341,15 @@ void MemoBox::mouseDoubleClickEvent(QMouseEvent *e)
 void MemoBox::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    emit events.gotFocus();
+    if (movesFocus(e))
+        emit events.gotFocus();
 }
 
 void MemoBox::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    emit events.lostFocus();
+    if (movesFocus(e))
+        emit events.lostFocus();
 }
 
 void MemoBox::insertFromMimeData(const QMimeData *source)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/state/ProgramState.h"
+
+namespace tovaq {
+
+// The program's own copy and paste on the system clipboard (plain text), for
+// the query box, the count box and the three views. Each of the five keeps a
+// focus flag; the popup menu's items act on the one that holds the focus.
+
+// Focus flags: Text1(1) and Text1(2) only act; views by number (1 page,
+// 2 whole text, 3 result).
+void Text1_GotFocus(ProgramState &st, int index);
+void Text1_LostFocus(ProgramState &st, int index);
+void viewGotFocus(ProgramState &st, int view);
+void viewLostFocus(ProgramState &st, int view);
+
+// "_复制": the focused control's selection goes to the clipboard.
+void copy1_Click(ProgramState &st);
+// "_粘贴": the clipboard's text replaces the focused control's selection, and
+// the clipboard is then cleared.
+void paste1_Click(ProgramState &st);
+
+// The view's selection onto the clipboard (every mouse-up in a view).
+void copySelection(const ViewModel &view);
+// Ctrl with the middle button: the whole text selected and shown at size 28.
+void selectWholeText(ViewModel &view);
+
+// The model of view 1, 2 or 3.
+ViewModel &viewModel(ProgramState &st, int view);
+
+} // namespace tovaq

@@ -1,0 +1,184 @@
+#include "app/CopyPaste.h"
+#include "app/Form1.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using namespace tovaq;
+
+namespace {
+
+class PopupTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        clipboard()->setText(QStringLiteral("before"));
+    }
+
+    static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
+    QWidget *viewport(int view) { return f.view(view)->viewport(); }
+
+    // Right-clicks view `view` and chooses the menu item with a click.
+    void chooseFromPopup(int view, QAction *item)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            // The menu opening takes no focus of the program's own.
+            EXPECT_TRUE(focusFlag(view)) << view;
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_EQ(menu, f.kong);
+            const QList<QAction *> items = menu->actions();
+            ASSERT_EQ(items.size(), 3);
+            EXPECT_EQ(items[0]->text(), QStringLiteral("_复制"));
+            EXPECT_EQ(items[1]->text(), QStringLiteral("空格栏"));
+            EXPECT_FALSE(items[1]->isEnabled());
+            EXPECT_EQ(items[2]->text(), QStringLiteral("_粘贴"));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            chosen = true;
+        });
+        QTest::mousePress(viewport(view), Qt::RightButton, {}, QPoint(10, 10));
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The offscreen platform leaves no window active after a popup; a
+        // desktop gives the activation back to the main window.
+        QCoreApplication::processEvents();
+        f.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &f; }));
+    }
+
+    bool focusFlag(int view) const
+    {
+        return view == 1 ? st.richtext1cps : view == 2 ? st.richtext2cps : st.richtext3cps == -1;
+    }
+
+    ProgramState st;
+    Form1 f{st, dialogs, 28800};
+};
+
+TEST_F(PopupTest, CopyThroughThePopupTakesTheFocusedViewsSelection)
+{
+    st.ui.showView(3);
+    st.ui.resultView.setText(QStringLiteral("ab\r\ncd"));
+    st.ui.resultView.setSelStart(1);
+    st.ui.resultView.setSelLength(3);
+    chooseFromPopup(3, f.copy1);
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("b\r\n"));
+}
+
+TEST_F(PopupTest, PasteReplacesTheSelectionAndEmptiesTheClipboard)
+{
+    st.ui.wholeView.setText(QStringLiteral("one two"));
+    st.ui.wholeView.setSelStart(4);
+    st.ui.wholeView.setSelLength(3);
+    clipboard()->setText(QStringLiteral("2\n3"));
+    chooseFromPopup(2, f.paste1);
+    EXPECT_EQ(st.ui.wholeView.text(), QStringLiteral("one 2\r\n3"));
+    EXPECT_EQ(clipboard()->text(), QString());
+
+    // A second paste replaces the selection with nothing.
+    st.ui.wholeView.setSelStart(0);
+    st.ui.wholeView.setSelLength(4);
+    chooseFromPopup(2, f.paste1);
+    EXPECT_EQ(st.ui.wholeView.text(), QStringLiteral("2\r\n3"));
+}
+
+TEST_F(PopupTest, RightClickMovesTheFocusToTheView)
+{
+    f.Text1[1]->setFocus();
+    ASSERT_TRUE(st.text11cps);
+    st.ui.queryBox().setSelStart(0);
+    st.ui.queryBox().setSelLength(2);
+    st.ui.wholeView.setText(QStringLiteral("whole"));
+    st.ui.wholeView.setSelStart(0);
+    st.ui.wholeView.setSelLength(3);
+    chooseFromPopup(2, f.copy1);
+    EXPECT_FALSE(st.text11cps);
+    EXPECT_TRUE(st.richtext2cps);
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("who"));
+}
+
+TEST_F(PopupTest, MouseUpInAViewCopiesItsSelection)
+{
+    st.ui.wholeView.setText(QStringLiteral("some text"));
+    // A plain click selects nothing: the clipboard then holds the empty text.
+    QTest::mouseClick(viewport(2), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clipboard()->text(), QString());
+
+    // Ctrl with the middle button selects the whole text at size 28, and the
+    // release copies it.
+    QTest::mousePress(viewport(2), Qt::MiddleButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(st.ui.wholeView.selStart(), 0);
+    EXPECT_EQ(st.ui.wholeView.selLength(), 9);
+    ASSERT_FALSE(st.ui.wholeView.formats().isEmpty());
+    EXPECT_EQ(st.ui.wholeView.formats().last().pointSize, 28);
+    QTest::mouseRelease(viewport(2), Qt::MiddleButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("some text"));
+}
+
+TEST_F(PopupTest, MiddleButtonWithoutCtrlAloneSelectsNothingAndNeverPastes)
+{
+    st.ui.wholeView.setText(QStringLiteral("some text"));
+    const QList<Qt::KeyboardModifiers> mods = {Qt::NoModifier, Qt::ControlModifier | Qt::ShiftModifier};
+    for (Qt::KeyboardModifiers m : mods) {
+        st.ui.wholeView.setSelStart(5);
+        st.ui.wholeView.setSelLength(2);
+        clipboard()->setText(QStringLiteral("X"));
+        if (clipboard()->supportsSelection())
+            clipboard()->setText(QStringLiteral("X"), QClipboard::Selection);
+        QTest::mouseClick(viewport(2), Qt::MiddleButton, m, QPoint(5, 5));
+        EXPECT_EQ(st.ui.wholeView.text(), QStringLiteral("some text"));
+        EXPECT_EQ(st.ui.wholeView.selLength(), 2);
+        EXPECT_TRUE(st.ui.wholeView.formats().isEmpty());
+        EXPECT_EQ(clipboard()->text(), QStringLiteral("te"));
+    }
+}
+
+TEST_F(PopupTest, CopyAndPasteWithoutAFocusedControlDoNothing)
+{
+    f.Command6->setFocus();
+    ASSERT_FALSE(st.text11cps || st.text12cps || st.richtext1cps || st.richtext2cps || st.richtext3cps);
+    copy1_Click(st);
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("before"));
+    paste1_Click(st);
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(PopupTest, CountBoxCopiesAndPastesThroughItsFocusFlag)
+{
+    f.Text1[2]->setFocus();
+    ASSERT_TRUE(st.text12cps);
+    st.ui.countBox().setText(QStringLiteral("12345"));
+    st.ui.countBox().setSelStart(1);
+    st.ui.countBox().setSelLength(2);
+    copy1_Click(st);
+    EXPECT_EQ(clipboard()->text(), QStringLiteral("23"));
+    st.ui.countBox().setSelStart(5);
+    paste1_Click(st);
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("1234523"));
+    EXPECT_EQ(clipboard()->text(), QString());
+}
+
+TEST_F(PopupTest, WidgetsOwnContextMenusAreOff)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(f.RichTextBox1), static_cast<QWidget *>(f.RichTextBox2),
+          static_cast<QWidget *>(f.RichTextBox3), f.Text1[1], f.Text1[2], f.Text1[4], f.Text1[5]}) {
+        QWidget *target =
+            qobject_cast<QAbstractScrollArea *>(w) ? qobject_cast<QAbstractScrollArea *>(w)->viewport() : w;
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(target, &e);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << w->objectName().toStdString();
+    }
+}
+
+} // namespace
