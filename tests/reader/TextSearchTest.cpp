@@ -198,6 +198,24 @@ TEST_F(TextSearchTest, SentenceSearchMatchesCaseAndRefusesTables)
     sentences(QStringLiteral("a.\r\n"), QString());
 }
 
+TEST_F(TextSearchTest, HitsPastTheLastSlotAreCountedNotStored)
+{
+    QString text;
+    text.reserve(2 * (HitSlots + 2));
+    for (qsizetype k = 0; k < HitSlots + 2; ++k)
+        text += QStringLiteral("x#");
+    dialogs.expectMessage(Help, HelpTitle, AnswerYes);
+    dialogs.expectMessage(QStringLiteral("查寻结果超过1000001条，只保存了前1000001条！"), EmptyTitle);
+    st.ui.wholeView.setText(text);
+    st.ui.queryBox().setText(QStringLiteral("x"));
+    st.ui.countBox().setText(QStringLiteral("#"));
+    click1(1);
+    EXPECT_EQ(st.nna, HitSlots + 2);
+    EXPECT_EQ(st.texthits[HitSlots - 1], QStringLiteral("#x"));
+    EXPECT_EQ(st.texthits.used(), HitSlots);
+    EXPECT_EQ(st.ui.pageView.text(), QStringLiteral("x#"));
+}
+
 TEST(TextScanTest, Min3to1)
 {
     struct Case {
