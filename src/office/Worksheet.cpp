@@ -2,6 +2,7 @@
 
 #include "office/CellRef.h"
 #include "office/CellStyles.h"
+#include "office/FormulaShift.h"
 #include "office/OfficeXml.h"
 #include "office/SharedStrings.h"
 #include "platform/Numbers.h"
@@ -197,6 +198,40 @@ pugi::xml_node Worksheet::appendValueChild(pugi::xml_node cell, const char *loca
     return ext ? cell.insert_child_before(name.c_str(), ext) : cell.append_child(name.c_str());
 }
 
+// A cell holding the definition of a shared formula hands it on first: every
+// other cell of the group gets the formula written out in full.
+void Worksheet::releaseSharedFormula(const pugi::xml_node &cell)
+{
+    const pugi::xml_node f = xml::child(cell, "f");
+    if (std::strcmp(f.attribute("t").value(), "shared") != 0 || !f.attribute("ref"))
+        return;
+    const std::string group = f.attribute("si").value();
+    const QString formula = QString::fromUtf8(f.text().get());
+    const CellPosition origin = parseCellRef(cell.attribute("r").value());
+    const QList<QByteArray> corners = QByteArray(f.attribute("ref").value()).split(':');
+    const CellPosition first = parseCellRef(corners.front().constData());
+    const CellPosition last = parseCellRef(corners.back().constData());
+    for (auto row = m_rows.lower_bound(first.row); row != m_rows.end() && row->first <= last.row; ++row) {
+        const auto &cells = row->second.cells;
+        for (auto c = cells.lower_bound(first.column); c != cells.end() && c->first <= last.column; ++c) {
+            pugi::xml_node member = xml::child(c->second, "f");
+            if (c->second == cell || std::strcmp(member.attribute("t").value(), "shared") != 0 ||
+                group != member.attribute("si").value())
+                continue;
+            const QString own = shiftFormula(formula, row->first - origin.row, c->first - origin.column);
+            member.remove_attribute("t");
+            member.remove_attribute("si");
+            member.text().set(own.toUtf8().constData());
+        }
+    }
+}
+
+void Worksheet::dropContent(pugi::xml_node cell)
+{
+    releaseSharedFormula(cell);
+    clearContent(cell);
+}
+
 void Worksheet::setText(int row, int column, const QString &text)
 {
     if (text.isEmpty()) {
@@ -216,7 +251,7 @@ void Worksheet::setInlineText(int row, int column, const QString &text)
     if (!inRange(row, column))
         return;
     pugi::xml_node c = cellNode(row, column);
-    clearContent(c);
+    dropContent(c);
     c.append_attribute("t").set_value("inlineStr");
     pugi::xml_node t = appendValueChild(c, "is").append_child((m_prefix + "t").c_str());
     if (text.trimmed() != text)
@@ -240,7 +275,7 @@ void Worksheet::setTypedValue(int row, int column, const char *type, const QStri
     if (!inRange(row, column))
         return;
     pugi::xml_node c = cellNode(row, column);
-    clearContent(c);
+    dropContent(c);
     if (type)
         c.append_attribute("t").set_value(type);
     appendValueChild(c, "v").text().set(v.toUtf8().constData());
@@ -271,7 +306,7 @@ void Worksheet::clear(int row, int column)
     if (r == m_rows.end() || !r->second.cells.count(column))
         return;
     pugi::xml_node c = r->second.cells[column];
-    clearContent(c);
+    dropContent(c);
     // A cell with no format of its own is left out altogether.
     if (!c.attribute("s") && !c.first_child()) {
         r->second.node.remove_child(c);

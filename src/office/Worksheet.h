@@ -68,6 +68,8 @@ private:
     Row &rowSlot(int row);
     int inheritedStyle(int column, const pugi::xml_node &rowNode) const;
     bool isTextFormatted(int row, int column) const;
+    void releaseSharedFormula(const pugi::xml_node &cell);
+    void dropContent(pugi::xml_node cell);
     pugi::xml_node appendValueChild(pugi::xml_node cell, const char *local);
     void setInlineText(int row, int column, const QString &text);
     void setTypedValue(int row, int column, const char *type, const QString &v);

@@ -178,6 +178,23 @@ TEST_F(WorkbookTest, CellsWrittenInAnyOrderLandInRowAndColumnOrder)
     EXPECT_EQ(again->firstWorksheet().cell(4, 2), CellValue::fromNumber(4));
 }
 
+TEST_F(WorkbookTest, OverwritingASharedFormulasDefinitionKeepsTheOtherFormulas)
+{
+    const QString path = writeTemplate(
+        QStringLiteral("t.xlsx"),
+        test::oneSheetParts("<row r=\"5\"><c r=\"C5\"><f t=\"shared\" ref=\"C5:C7\" si=\"0\">A5*$B$1</f><v>1</v></c></row>"
+                            "<row r=\"6\"><c r=\"C6\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
+                            "<row r=\"7\"><c r=\"C7\"><f t=\"shared\" si=\"0\"/><v>3</v></c></row>"));
+    auto book = openOk(path);
+    ASSERT_TRUE(book);
+    book->firstWorksheet().setText(5, 3, QStringLiteral("fixed"));
+    ASSERT_FALSE(book->save());
+    const QByteArray sheet = test::partsOf(readRaw(path)).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"C6\"><f>A6*$B$1</f><v>2</v></c>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"C7\"><f>A7*$B$1</f><v>3</v></c>")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("shared"));
+}
+
 TEST_F(WorkbookTest, CloseSavesOnlyWhenAskedAndWhenSomethingChanged)
 {
     const QString path = writeTemplate();
