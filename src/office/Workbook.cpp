@@ -142,18 +142,21 @@ std::optional<QString> Workbook::loadWorkbookPart()
 {
     std::map<QString, QString> sheetParts;  // relationship id -> worksheet part; "" for other sheet kinds
     for (const opc::Relationship &r : opc::relationships(m_workbookRels, m_workbookPart)) {
-        const std::optional<QByteArray> part =
-            r.part.isEmpty() || opc::isKind(r.type, "worksheet") ? std::nullopt : m_package.read(r.part);
-        if (opc::isKind(r.type, "worksheet"))
+        if (opc::isKind(r.type, "worksheet")) {
             sheetParts[r.id] = r.part;
-        else if (opc::isKind(r.type, "chartsheet") || opc::isKind(r.type, "dialogsheet"))
+        } else if (opc::isKind(r.type, "chartsheet") || opc::isKind(r.type, "dialogsheet")) {
             sheetParts[r.id] = QString();
-        else if (opc::isKind(r.type, "sharedStrings") && !(part && m_strings.load(*part)))
-            return QStringLiteral("共享字符串无法读取。");
-        else if (opc::isKind(r.type, "styles") && !(part && m_styles.load(*part)))
-            return QStringLiteral("单元格格式无法读取。");
-        else if (opc::isKind(r.type, "calcChain") && part)
+        } else if (opc::isKind(r.type, "sharedStrings")) {
+            const std::optional<QByteArray> part = m_package.read(r.part);
+            if (!part || !m_strings.load(*part))
+                return QStringLiteral("共享字符串无法读取。");
+        } else if (opc::isKind(r.type, "styles")) {
+            const std::optional<QByteArray> part = m_package.read(r.part);
+            if (!part || !m_styles.load(*part))
+                return QStringLiteral("单元格格式无法读取。");
+        } else if (opc::isKind(r.type, "calcChain") && m_package.contains(r.part)) {
             m_calcChainPart = r.part;
+        }
     }
     return loadSheets(sheetParts);
 }
