@@ -71,6 +71,7 @@ TEST_F(PopupTest, CopyThroughThePopupTakesTheFocusedViewsSelection)
     st.ui.resultView.setText(QStringLiteral("ab\r\ncd"));
     st.ui.resultView.setSelStart(1);
     st.ui.resultView.setSelLength(3);
+    ASSERT_EQ(clipboard()->text(), QStringLiteral("before"));
     chooseFromPopup(3, f.copy1);
     EXPECT_EQ(clipboard()->text(), QStringLiteral("b\r\n"));
 }

@@ -48,6 +48,8 @@ TEST_F(RelayoutTest, ResizingTheShownWindowRelaysIt)
     ProgramState st;
     Form1 f(st, dialogs, 28800);
     f.show();
+    // Showing the window runs the first relayout.
+    expectRelaid(f, tWidth(&f), tHeight(&f));
     // Sizes the program sets stay exact in twips, whatever the pixels round to.
     for (QSizeF size : {QSizeF(17000.5, 11520), QSizeF(21000, 9000.25)}) {
         placeTwips(&f, 0, 0, static_cast<float>(size.width()), static_cast<float>(size.height()));
