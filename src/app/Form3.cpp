@@ -171,9 +171,7 @@ void Form3::Form_Resize()
 void Form3::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    // The window's size as the user leaves it, in twips.
-    const double k = twipsPerPixel(this);
-    setProperty("tovaqTwips", QRectF(0, 0, width() * k, height() * k));
+    takeWindowSize(this);
     Form_Resize();
 }
 
