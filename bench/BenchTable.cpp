@@ -14,17 +14,20 @@ namespace tovaq::bench {
 
 namespace {
 
-QString tablePath() {
+QString tablePath()
+{
     const QByteArray env = qgetenv("TOVAQ_BENCH_TABLE");
     return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("tovaq_bench_table.txt"))
                          : QString::fromLocal8Bit(env);
 }
 
-QString pick(const char *const *words, int count, int i) {
+QString pick(const char *const *words, int count, int i)
+{
     return QString::fromUtf8(words[i % count]);
 }
 
-QString record(int i) {
+QString record(int i)
+{
     static const char *const customers[] = {"北京维修中心", "上海服务站", "广州分部",
                                             "成都客服部",   "武汉网点",   "西安维修站"};
     static const char *const parts[] = {"主板", "电源模块", "显示屏", "风扇组件", "键盘", "控制板"};
@@ -62,7 +65,8 @@ QString record(int i) {
     return f.join(u'\t');
 }
 
-void generate(const QString &path) {
+void generate(const QString &path)
+{
     std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
     QString text;
     text.reserve(GeneratedRecords * 130);
@@ -77,7 +81,8 @@ void generate(const QString &path) {
 
 } // namespace
 
-const QString &table() {
+const QString &table()
+{
     static const QString text = [] {
         const QString path = tablePath();
         if (!QFileInfo::exists(path))
@@ -90,12 +95,14 @@ const QString &table() {
     return text;
 }
 
-void loadTable(ProgramState &st, const QString &q) {
+void loadTable(ProgramState &st, const QString &q)
+{
     st.ui.wholeView.setText(table());
     st.ui.queryBox().setText(q);
 }
 
-double peakRssMiB() {
+double peakRssMiB()
+{
     FILE *f = std::fopen("/proc/self/status", "r");
     if (!f)
         return 0;
@@ -108,7 +115,8 @@ double peakRssMiB() {
     return kib / 1024;
 }
 
-void resetPeakRss() {
+void resetPeakRss()
+{
     if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);

@@ -20,7 +20,8 @@ inline constexpr int GeneratedRecords = 300000;
 // Dialogs that answer every prompt with its first choice, without showing it.
 class QuietDialogs : public Dialogs {
 public:
-    int message(const QString &, int style, const QString &) override {
+    int message(const QString &, int style, const QString &) override
+    {
         return (style & 0x0F) == YesNo || (style & 0x0F) == YesNoCancel ? AnswerYes : AnswerOk;
     }
     QString input(const QString &, const QString &, const QString &d) override { return d; }

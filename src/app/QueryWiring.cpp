@@ -7,7 +7,8 @@ namespace tovaq {
 
 // The "Esc" buttons run the record query and the "q" buttons the split,
 // whatever their index.
-void wireQueryButtons(Form1 &f) {
+void wireQueryButtons(Form1 &f)
+{
     for (int i = 0; i < static_cast<int>(f.Command7.size()); ++i)
         QObject::connect(f.Command7[static_cast<size_t>(i)], &QPushButton::clicked, &f,
                          [&f, i] { Command7_Click(f.st, f.dialogs, i); });

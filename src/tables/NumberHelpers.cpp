@@ -12,7 +12,8 @@
 
 namespace tovaq {
 
-int codeOf(QChar c) {
+int codeOf(QChar c)
+{
     if (c.unicode() < 0x80)
         return c.unicode();
     // Encoding one character at a time is slow; the codes of a code page never
@@ -30,7 +31,8 @@ int codeOf(QChar c) {
     return code;
 }
 
-double sntime(const QString &ntime) {
+double sntime(const QString &ntime)
+{
     const qsizetype p1 = instr(ntime, QStringLiteral(":"));
     const qsizetype p2 = p1 > 0 ? instr(p1 + 1, ntime, QStringLiteral(":")) : 0;
     if (p1 < 2 || p2 == 0)
@@ -41,7 +43,8 @@ double sntime(const QString &ntime) {
     return 3600 * leadingNumber(hours) + 60 * leadingNumber(minutes) + leadingNumber(seconds);
 }
 
-std::optional<double> ccnn(const QString &ddmm) {
+std::optional<double> ccnn(const QString &ddmm)
+{
     if (ddmm.isEmpty())
         return 0.0;
     return toDouble(ddmm);
@@ -49,11 +52,13 @@ std::optional<double> ccnn(const QString &ddmm) {
 
 namespace {
 
-bool isPlain(int code) {
+bool isPlain(int code)
+{
     return code > 0 && code < 128;
 }
 
-double clampKey(double key) {
+double clampKey(double key)
+{
     if (std::isnan(key))
         return 0;
     if (std::isinf(key))
@@ -63,7 +68,8 @@ double clampKey(double key) {
 
 // Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
 // order; characters past the end of the text count 0.
-double weightedCodes(QStringView text, qsizetype s, qsizetype e, double base) {
+double weightedCodes(QStringView text, qsizetype s, qsizetype e, double base)
+{
     double key = 0;
     for (qsizetype i = s; i <= e && i <= text.size(); ++i)
         key += codeOf(text[i - 1]) * std::pow(base, static_cast<double>(e - i));
@@ -72,7 +78,8 @@ double weightedCodes(QStringView text, qsizetype s, qsizetype e, double base) {
 
 } // namespace
 
-double sunnum(QStringView moon) {
+double sunnum(QStringView moon)
+{
     const qsizetype L = moon.size();
     if (L == 0)
         return 0;
@@ -94,7 +101,8 @@ double sunnum(QStringView moon) {
     return clampKey(weightedCodes(moon, s, e, 2));
 }
 
-QString dsx(ProgramState &st, Dialogs &dialogs, QString &da) {
+QString dsx(ProgramState &st, Dialogs &dialogs, QString &da)
+{
     const qsizetype n = da.size();
     if (n < 8) {
         dialogs.message(QStringLiteral("第 ") + numberText(st.dsxrow) +
@@ -115,7 +123,8 @@ QString dsx(ProgramState &st, Dialogs &dialogs, QString &da) {
     return result;
 }
 
-double min2to1(double minpa, double minpb) {
+double min2to1(double minpa, double minpb)
+{
     return minpa < minpb ? minpa : minpb;
 }
 

@@ -32,7 +32,8 @@ struct Hits {
 // Every position where q occurs in t (overlapping ones included) and the line
 // holding it: from after the CR LF before the hit to before the next CR, or to
 // the end of the text.
-Hits scan(const QString &t, const QString &q) {
+Hits scan(const QString &t, const QString &q)
+{
     Hits hits;
     if (q.isEmpty())
         return hits;
@@ -71,7 +72,8 @@ Hits scan(const QString &t, const QString &q) {
 
 // Empties every non-empty line that has an equal later line, so each distinct
 // line stays at its last occurrence; returns the number emptied.
-double removeDuplicates(std::vector<QString> &lines) {
+double removeDuplicates(std::vector<QString> &lines)
+{
     double d = 0;
     QSet<QStringView> later;
     later.reserve(static_cast<qsizetype>(lines.size()));
@@ -88,13 +90,15 @@ double removeDuplicates(std::vector<QString> &lines) {
     return d;
 }
 
-bool optionSelected(const ProgramState &st) {
+bool optionSelected(const ProgramState &st)
+{
     return st.ui.option1.value() || st.ui.option2.value() || st.ui.option3.value();
 }
 
 // Runs the query up to its row counts and count box. nullopt when a limit
 // stopped it (the message has been shown and no table or count changed).
-std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString &qqrs) {
+std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString &qqrs)
+{
     st.ui.resultView.setText(QStringLiteral("\r\n"));
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return std::nullopt;
@@ -164,7 +168,8 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
 } // namespace
 
-double query1(ProgramState &st, Dialogs &dialogs, const QString &qqrs) {
+double query1(ProgramState &st, Dialogs &dialogs, const QString &qqrs)
+{
     const std::optional<double> n = runQuery(st, dialogs, qqrs);
     if (!n)
         return 0;
@@ -173,7 +178,8 @@ double query1(ProgramState &st, Dialogs &dialogs, const QString &qqrs) {
     return *n;
 }
 
-void Command7_Click(ProgramState &st, Dialogs &dialogs, int) {
+void Command7_Click(ProgramState &st, Dialogs &dialogs, int)
+{
     const QString query = st.ui.queryBox().text();
     if (!runQuery(st, dialogs, query))
         return;

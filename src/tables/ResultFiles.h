@@ -50,6 +50,13 @@ Failure writeResultLines(const QString &name, const QStringList &lines);
 // as it is.
 Failure readBack(const QString &name, ViewModel &view);
 
+// Writes a whole result file and reads it back into the view.
+Failure writeAndReadBack(const QString &name, const QStringList &lines, ViewModel &view);
+
+// The six result files of the compare p, in the order it resets them.
+const QStringList &compareFiles();
+Failure resetCompareFiles();
+
 // Shows a failure (when there is one) and tells whether there was one.
 bool reportFailure(Dialogs &dialogs, const Failure &failure);
 

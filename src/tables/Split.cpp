@@ -12,13 +12,15 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-bool isDelimiter(QChar c) {
+bool isDelimiter(QChar c)
+{
     return c == u'\t' || c == u'|';
 }
 
 // The cells of a record: the spans between consecutive delimiters, at most
 // SplitColumns of them.
-void cutRecord(const QString &record, std::vector<CellTable::Span> &cells) {
+void cutRecord(const QString &record, std::vector<CellTable::Span> &cells)
+{
     cells.clear();
     qsizetype open = -1;
     for (qsizetype p = 0; p < record.size(); ++p) {
@@ -31,7 +33,8 @@ void cutRecord(const QString &record, std::vector<CellTable::Span> &cells) {
 }
 
 // One listing entry: suf(r,c)***cell and 11 blanks.
-void appendEntry(QString &line, QLatin1StringView prefix, qsizetype r, qsizetype c, QStringView cell) {
+void appendEntry(QString &line, QLatin1StringView prefix, qsizetype r, qsizetype c, QStringView cell)
+{
     line += prefix;
     line += u'(';
     line += QString::number(r);
@@ -44,7 +47,8 @@ void appendEntry(QString &line, QLatin1StringView prefix, qsizetype r, qsizetype
 
 } // namespace
 
-QString devision1(ProgramState &st, Dialogs &dialogs) {
+QString devision1(ProgramState &st, Dialogs &dialogs)
+{
     st.ui.resultView.setText(QString());
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return QString();
@@ -93,7 +97,8 @@ QString devision1(ProgramState &st, Dialogs &dialogs) {
     return QString();
 }
 
-void Command8_Click(ProgramState &st, Dialogs &dialogs, int) {
+void Command8_Click(ProgramState &st, Dialogs &dialogs, int)
+{
     devision1(st, dialogs);
     if (st.lm > 0)
         st.rowcursor = st.lm + 1;

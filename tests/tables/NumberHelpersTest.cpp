@@ -8,7 +8,8 @@ using namespace tovaq;
 
 namespace {
 
-TEST(NumberHelpers, Sntime) {
+TEST(NumberHelpers, Sntime)
+{
     const struct {
         const char *text;
         double seconds;
@@ -26,7 +27,8 @@ TEST(NumberHelpers, Sntime) {
         EXPECT_EQ(sntime(QString::fromUtf8(c.text)), c.seconds) << c.text;
 }
 
-TEST(NumberHelpers, Ccnn) {
+TEST(NumberHelpers, Ccnn)
+{
     EXPECT_EQ(ccnn(QString()), 0.0);
     EXPECT_EQ(ccnn(QStringLiteral("0")), 0.0);
     EXPECT_EQ(ccnn(QStringLiteral("3.5")), 3.5);
@@ -36,7 +38,8 @@ TEST(NumberHelpers, Ccnn) {
     EXPECT_FALSE(ccnn(QStringLiteral("12元")).has_value());
 }
 
-TEST(NumberHelpers, Sunnum) {
+TEST(NumberHelpers, Sunnum)
+{
     const struct {
         const char *text;
         double key;
@@ -66,7 +69,8 @@ TEST(NumberHelpers, Sunnum) {
 
 class DsxTest : public test::ProgramFolderTest {};
 
-TEST_F(DsxTest, NormalisesAndRewrites) {
+TEST_F(DsxTest, NormalisesAndRewrites)
+{
     ProgramState st;
     const struct {
         const char *in;
@@ -86,7 +90,8 @@ TEST_F(DsxTest, NormalisesAndRewrites) {
     }
 }
 
-TEST_F(DsxTest, ShortTextShowsRowAndLength) {
+TEST_F(DsxTest, ShortTextShowsRowAndLength)
+{
     ProgramState st;
     st.dsxrow = 7;
     dialogs.expectMessage(QStringLiteral("第 7   行，时间格式字段长度异常，dan为:6  。"), QString());
@@ -95,7 +100,8 @@ TEST_F(DsxTest, ShortTextShowsRowAndLength) {
     EXPECT_EQ(da, QStringLiteral("23-1-5"));
 }
 
-TEST(NumberHelpers, Min2to1) {
+TEST(NumberHelpers, Min2to1)
+{
     EXPECT_EQ(min2to1(3, 7), 3);
     EXPECT_EQ(min2to1(7, 3), 3);
     EXPECT_EQ(min2to1(5, 5), 5);

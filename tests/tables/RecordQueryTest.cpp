@@ -10,7 +10,8 @@ class RecordQueryTest : public test::TablesTest {};
 const QString Closing = QStringLiteral(" 温情提示：\r\n含有查寻字符串且彼此不相同的数据行记录集合。");
 const QString LimitMessage = QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。");
 
-TEST_F(RecordQueryTest, DistinctLinesAtTheirLastOccurrence) {
+TEST_F(RecordQueryTest, DistinctLinesAtTheirLastOccurrence)
+{
     load({QStringLiteral("A\tx1"), QStringLiteral("B\tx2"), QStringLiteral("A\tx1")}, QStringLiteral("x"));
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("x")), 2);
     const QByteArray expected =
@@ -30,7 +31,8 @@ TEST_F(RecordQueryTest, DistinctLinesAtTheirLastOccurrence) {
     EXPECT_TRUE(st.ui.paramWindow.isVisible());
 }
 
-TEST_F(RecordQueryTest, RecordsAreLowerCasedAndCountedOnce) {
+TEST_F(RecordQueryTest, RecordsAreLowerCasedAndCountedOnce)
+{
     // A line holding the query twice, and two case variants of one line.
     load({QStringLiteral("ab ab"), QStringLiteral("Key One"), QStringLiteral("KEY one")},
          QStringLiteral("AB"));
@@ -45,7 +47,8 @@ TEST_F(RecordQueryTest, RecordsAreLowerCasedAndCountedOnce) {
     EXPECT_EQ(st.sufrows[0], rec(QStringLiteral("key one")));
 }
 
-TEST_F(RecordQueryTest, LastLineWithoutBreakAndLongLinesAreSelectedWhole) {
+TEST_F(RecordQueryTest, LastLineWithoutBreakAndLongLinesAreSelectedWhole)
+{
     const QString longLine = QStringLiteral("x") + QString(800, u'y') + QStringLiteral("x");
     st.ui.wholeView.setText(longLine + QStringLiteral("\r\nfirst x\r\nlast x"));
     st.ui.queryBox().setText(QStringLiteral("x"));
@@ -57,7 +60,8 @@ TEST_F(RecordQueryTest, LastLineWithoutBreakAndLongLinesAreSelectedWhole) {
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
 }
 
-TEST_F(RecordQueryTest, CarriageReturnQuerySelectsEndedLines) {
+TEST_F(RecordQueryTest, CarriageReturnQuerySelectsEndedLines)
+{
     // Empty lines give empty raw lines: no record, but counted in the box.
     st.ui.wholeView.setText(QStringLiteral("a\r\n\r\nb\r\na\r\nc"));
     st.ui.queryBox().setText(QStringLiteral("An keptfile"));
@@ -67,7 +71,8 @@ TEST_F(RecordQueryTest, CarriageReturnQuerySelectsEndedLines) {
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
 }
 
-TEST_F(RecordQueryTest, NothingFoundCompletesWithTheEmptyRecord) {
+TEST_F(RecordQueryTest, NothingFoundCompletesWithTheEmptyRecord)
+{
     load({QStringLiteral("abc")}, QStringLiteral("zzz"));
     st.sufrows.set(0, QStringLiteral("old"));
     st.sufrows.set(1, QStringLiteral("older"));
@@ -79,7 +84,8 @@ TEST_F(RecordQueryTest, NothingFoundCompletesWithTheEmptyRecord) {
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("0"));
 }
 
-TEST_F(RecordQueryTest, EmptyBoxOrSelectedOptionQueriesNothing) {
+TEST_F(RecordQueryTest, EmptyBoxOrSelectedOptionQueriesNothing)
+{
     load({QStringLiteral("abc")}, QString());
     dialogs.expectMessage(QStringLiteral("查寻条件为空"), QStringLiteral("Tovaq"));
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("abc")), 0);
@@ -97,7 +103,8 @@ TEST_F(RecordQueryTest, EmptyBoxOrSelectedOptionQueriesNothing) {
     EXPECT_TRUE(st.ui.paramWindow.isVisible());
 }
 
-TEST_F(RecordQueryTest, EscButtonQueriesTheBoxAndCloses) {
+TEST_F(RecordQueryTest, EscButtonQueriesTheBoxAndCloses)
+{
     load({QStringLiteral("Alpha 1"), QStringLiteral("beta 2")}, QStringLiteral("  ALPHA"));
     dialogs.expectMessage(Closing, QStringLiteral("Tovaq "));
     Command7_Click(st, dialogs, 3);
@@ -106,7 +113,8 @@ TEST_F(RecordQueryTest, EscButtonQueriesTheBoxAndCloses) {
     EXPECT_TRUE(st.escboo);
 }
 
-TEST_F(RecordQueryTest, SecondTableAndHiddenListing) {
+TEST_F(RecordQueryTest, SecondTableAndHiddenListing)
+{
     load({QStringLiteral("k1"), QStringLiteral("k2")}, QStringLiteral("k"));
     query1(st, dialogs, QStringLiteral("k"));
     st.comp = true;
@@ -123,7 +131,8 @@ TEST_F(RecordQueryTest, SecondTableAndHiddenListing) {
     EXPECT_EQ(st.lme, 2);
 }
 
-TEST_F(RecordQueryTest, RecordLimit) {
+TEST_F(RecordQueryTest, RecordLimit)
+{
     QStringList lines;
     for (int i = 0; i < 300001; ++i)
         lines << QStringLiteral("r%1").arg(i);
@@ -147,7 +156,8 @@ TEST_F(RecordQueryTest, RecordLimit) {
     EXPECT_EQ(readRaw(QStringLiteral("betweenp.txt")), QByteArray("\r\r\n"));
 }
 
-TEST_F(RecordQueryTest, RawLineLimit) {
+TEST_F(RecordQueryTest, RawLineLimit)
+{
     // Every hit of a line is a raw line: a million are held, one more stops the query.
     st.ui.wholeView.setText(QString(1000000, u'a'));
     st.ui.queryBox().setText(QStringLiteral("a"));

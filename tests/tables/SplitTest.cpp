@@ -8,18 +8,21 @@ namespace {
 
 class SplitTest : public test::TablesTest {
 protected:
-    void queryAndSplit(const QStringList &lines, const QString &query) {
+    void queryAndSplit(const QStringList &lines, const QString &query)
+    {
         load(lines, query);
         query1(st, dialogs, query);
         devision1(st, dialogs);
     }
 };
 
-QString entry(const char *table, int r, int c, const QString &cell) {
+QString entry(const char *table, int r, int c, const QString &cell)
+{
     return QStringLiteral("%1(%2,%3)***%4           ").arg(QLatin1StringView(table)).arg(r).arg(c).arg(cell);
 }
 
-TEST_F(SplitTest, TabsAndBarsCutCells) {
+TEST_F(SplitTest, TabsAndBarsCutCells)
+{
     queryAndSplit({QStringLiteral("k1\t\tb|c"), QStringLiteral("k2\tz")}, QStringLiteral("k"));
     EXPECT_EQ(st.SUF(0, 1), QStringLiteral("k1"));
     EXPECT_EQ(st.SUF(0, 2), QString());
@@ -36,7 +39,8 @@ TEST_F(SplitTest, TabsAndBarsCutCells) {
     EXPECT_EQ(st.lm, 2);
 }
 
-TEST_F(SplitTest, RunsOfDelimitersAndLongRecords) {
+TEST_F(SplitTest, RunsOfDelimitersAndLongRecords)
+{
     // A run of delimiters is cut uniformly: each gap is one empty cell.
     QString run = QStringLiteral("k") + QString(25, u'\t') + QStringLiteral("end");
     QStringList fields;
@@ -51,7 +55,8 @@ TEST_F(SplitTest, RunsOfDelimitersAndLongRecords) {
     EXPECT_EQ(st.SUF.usedColumns(1), 100);
 }
 
-TEST_F(SplitTest, ShorterRecordsKeepOlderCells) {
+TEST_F(SplitTest, ShorterRecordsKeepOlderCells)
+{
     queryAndSplit({QStringLiteral("k1\ta\tb\tc"), QStringLiteral("k2\td\te"), QStringLiteral("k3\tf"),
                    QStringLiteral("k4\tg\th\ti\tj"), QStringLiteral("k5")},
                   QStringLiteral("k"));
@@ -67,7 +72,8 @@ TEST_F(SplitTest, ShorterRecordsKeepOlderCells) {
     EXPECT_EQ(st.SUF(3, 5), QStringLiteral("j")); // past lm: untouched
 }
 
-TEST_F(SplitTest, SecondTableAndHiddenListing) {
+TEST_F(SplitTest, SecondTableAndHiddenListing)
+{
     queryAndSplit({QStringLiteral("k1\ta")}, QStringLiteral("k"));
     st.comp = true;
     st.disp = false;
@@ -87,7 +93,8 @@ TEST_F(SplitTest, SecondTableAndHiddenListing) {
                       entry("sug", 1, 1, QStringLiteral("k3")), QString()}));
 }
 
-TEST_F(SplitTest, NoRowsSplitsNothing) {
+TEST_F(SplitTest, NoRowsSplitsNothing)
+{
     st.SUF.setCell(0, 1, QStringLiteral("kept"));
     Command8_Click(st, dialogs, 2);
     EXPECT_EQ(readRaw(QStringLiteral("betweenpq.txt")), QByteArray("\r\r\n"));
@@ -96,7 +103,8 @@ TEST_F(SplitTest, NoRowsSplitsNothing) {
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("Text1"));
 }
 
-TEST(CellTable, CellsWrittenAloneAndSwapped) {
+TEST(CellTable, CellsWrittenAloneAndSwapped)
+{
     CellTable t(10, 181);
     t.setCell(3, 5, QStringLiteral("e"));
     EXPECT_EQ(t.usedRows(), 4);

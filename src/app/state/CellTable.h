@@ -32,13 +32,15 @@ public:
     qsizetype columnBound() const { return m_columnBound; }
     qsizetype usedRows() const { return static_cast<qsizetype>(m_rows.size()); }
     // Columns stored for row r: every column at or past it reads as empty.
-    qsizetype usedColumns(qsizetype r) const {
+    qsizetype usedColumns(qsizetype r) const
+    {
         return r >= 0 && r < usedRows() ? static_cast<qsizetype>(m_rows[static_cast<size_t>(r)].cells.size())
                                         : 0;
     }
 
     // The cell as a view; valid until the table is next changed.
-    QStringView cellView(qsizetype r, qsizetype c) const {
+    QStringView cellView(qsizetype r, qsizetype c) const
+    {
         if (r < 0 || r >= usedRows() || c < 0)
             return {};
         const Row &row = m_rows[static_cast<size_t>(r)];
@@ -51,7 +53,8 @@ public:
     QString operator()(qsizetype r, qsizetype c) const { return cell(r, c); }
 
     // Writes a cell inside the bounds; outside them the write is a caller's fault and ignored.
-    void setCell(qsizetype r, qsizetype c, const QString &v) {
+    void setCell(qsizetype r, qsizetype c, const QString &v)
+    {
         if (r < 0 || r >= m_rowBound || c < 0 || c >= m_columnBound)
             return;
         if (r >= usedRows()) {
@@ -79,7 +82,8 @@ public:
     // Writes columns first .. first + spans.size() - 1 of row r from spans of
     // text (shared, not copied, when the row keeps nothing else); the row's
     // other cells stay as they were. Columns past the bound are left out.
-    void setCells(qsizetype r, qsizetype first, const QString &text, const std::vector<Span> &spans) {
+    void setCells(qsizetype r, qsizetype first, const QString &text, const std::vector<Span> &spans)
+    {
         if (r < 0 || r >= m_rowBound || first < 0 || first >= m_columnBound)
             return;
         const qsizetype count =
@@ -110,7 +114,8 @@ public:
         row.cells = std::move(cells);
     }
 
-    void swapRows(qsizetype a, qsizetype b) {
+    void swapRows(qsizetype a, qsizetype b)
+    {
         if (a == b || a < 0 || b < 0)
             return;
         const qsizetype top = std::max(a, b);
@@ -120,6 +125,20 @@ public:
             m_rows.resize(static_cast<size_t>(top) + 1);
         std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
     }
+    // Empties the cells of rows rowFrom..rowTo, columns columnFrom..columnTo
+    // (inclusive); only stored cells cost anything.
+    void clearCells(qsizetype rowFrom, qsizetype rowTo, qsizetype columnFrom, qsizetype columnTo)
+    {
+        rowTo = std::min(rowTo, usedRows() - 1);
+        for (qsizetype r = std::max<qsizetype>(rowFrom, 0); r <= rowTo; ++r) {
+            Row &row = m_rows[static_cast<size_t>(r)];
+            const qsizetype last = std::min(columnTo, static_cast<qsizetype>(row.cells.size()) - 1);
+            for (qsizetype c = std::max<qsizetype>(columnFrom, 0); c <= last; ++c)
+                row.cells[static_cast<size_t>(c)] = Span{};
+            if (liveLength(row) == 0)
+                row = Row{};
+        }
+    }
     void clear() { m_rows.clear(); }
 
 private:
@@ -128,14 +147,16 @@ private:
         std::vector<Span> cells;
     };
 
-    static qsizetype liveLength(const Row &row) {
+    static qsizetype liveLength(const Row &row)
+    {
         qsizetype n = 0;
         for (const Span &s : row.cells)
             n += s.length;
         return n;
     }
     // Drops the characters no cell refers to any more.
-    static void compact(Row &row) {
+    static void compact(Row &row)
+    {
         QString text;
         text.reserve(liveLength(row));
         for (Span &s : row.cells) {

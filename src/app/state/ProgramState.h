@@ -104,7 +104,9 @@ struct ProgramState {
     TextArray statvalues{TableRows};
     TextArray statcounts{TableRows};
     TextArray statwork{TableRows};
-    TextArray statlist{KeySlots};
+    // The key list grows past its designed KeySlots keys: a column of TableRows
+    // rows can hold that many distinct values.
+    TextArray statlist{TableRows};
     // Parameter window scalars.
     QString infieldstart;
     double infieldend = 0;
