@@ -5,10 +5,10 @@
 #include "platform/Strings.h"
 #include "tables/ParameterBoxes.h"
 #include "tables/ResultFiles.h"
+#include "tables/StatisticsWorkbook.h"
 
 #include <QHash>
 
-#include <limits>
 #include <vector>
 
 namespace tovaq {
@@ -91,6 +91,8 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     }
     if (reportFailure(dialogs, out.finish()))
         return false;
+    if (listener)
+        listener->listed();
     reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
     st.ui.resultView.setText(st.ui.resultView.text() +
                              valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
@@ -109,53 +111,45 @@ void statisticsButton(ProgramState &st, Dialogs &dialogs)
 
 namespace {
 
-// Writes each listed value and its count into the sheet, a row a value.
-class SheetWriter : public CountListener {
+// Hands the listed values and their counts to the statistics workbook.
+class WorkbookBlock : public CountListener {
 public:
-    SheetWriter(StatisticsSheet &sheet, std::int16_t &row, int valueColumn, int countColumn)
-        : m_sheet(sheet), m_row(row), m_valueColumn(valueColumn), m_countColumn(countColumn)
+    WorkbookBlock(ProgramState &st, Dialogs &dialogs, std::int16_t &row, std::int16_t valueColumn,
+                  std::int16_t distance)
+        : m_st(st), m_dialogs(dialogs), m_row(row), m_valueColumn(valueColumn), m_distance(distance)
     {
     }
     void value(const QString &value, const QString &count) override
     {
-        if (m_row == std::numeric_limits<std::int16_t>::max()) {
-            m_full = true;
-            return;
-        }
-        m_sheet.setCell(m_row, m_valueColumn, ucase(value));
-        m_sheet.setCell(m_row, m_countColumn, count);
-        ++m_row;
+        m_values << value;
+        m_counts << count;
     }
-    bool full() const { return m_full; }
+    void listed() override
+    {
+        writeStatisticsBlock(m_st, m_dialogs, m_values, m_counts, m_row, m_valueColumn, m_distance);
+    }
 
 private:
-    StatisticsSheet &m_sheet;
+    ProgramState &m_st;
+    Dialogs &m_dialogs;
     std::int16_t &m_row;
-    int m_valueColumn;
-    int m_countColumn;
-    bool m_full = false;
+    std::int16_t m_valueColumn;
+    std::int16_t m_distance;
+    QStringList m_values, m_counts;
 };
 
 } // namespace
 
 void statistics(ProgramState &st, Dialogs &dialogs, std::int16_t stsnum, std::int16_t &ismexcel,
-                std::int16_t isnexcel, std::int16_t isoexcel, StatisticsSheet &sheet)
+                std::int16_t isnexcel, std::int16_t isoexcel)
 {
     if (!st.escboo)
         return;
     st.ui.resultView.setText(QString());
     if (st.comp || !columnInRange(dialogs, stsnum))
         return;
-    if (reportFailure(dialogs, sheet.open()))
-        return;
-    SheetWriter writer(sheet, ismexcel, isnexcel, isnexcel + isoexcel);
-    countColumn(st, dialogs, stsnum, &writer);
-    st.xlnextrow = ismexcel;
-    if (writer.full())
-        dialogs.message(
-            QStringLiteral(" 请注意：\r\n统计结果已写到工作表的第32767行，其余的值没有写入工作表。"), OkOnly,
-            QStringLiteral("Tovaq"));
-    reportFailure(dialogs, sheet.close());
+    WorkbookBlock block(st, dialogs, ismexcel, isnexcel, isoexcel);
+    countColumn(st, dialogs, stsnum, &block);
 }
 
 namespace {

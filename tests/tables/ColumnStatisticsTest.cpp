@@ -1,8 +1,8 @@
 #include "tables/ColumnStatistics.h"
 #include "TablesFixture.h"
+#include "office/Workbook.h"
+#include "office/XlsxFixture.h"
 #include "tables/OperationButtons.h"
-
-#include <QMap>
 
 using namespace tovaq;
 
@@ -21,23 +21,6 @@ protected:
     {
         return QStringLiteral("\t%1\t\t\t%2\t").arg(QString::fromUtf8(value)).arg(count);
     }
-};
-
-class FakeSheet : public StatisticsSheet {
-public:
-    Failure open() override
-    {
-        opened = true;
-        return std::nullopt;
-    }
-    void setCell(int row, int column, const QString &text) override { cells[{row, column}] = text; }
-    Failure close() override
-    {
-        closed = true;
-        return std::nullopt;
-    }
-    bool opened = false, closed = false;
-    QMap<std::pair<int, int>, QString> cells;
 };
 
 TEST_F(ColumnStatisticsTest, SlashCountsInFirstOccurrenceOrder)
@@ -108,24 +91,27 @@ TEST_F(ColumnStatisticsTest, KeyListGrowsPastItsDesignedSize)
     EXPECT_EQ(st.statlist[11999], QStringLiteral("11999"));
 }
 
-TEST_F(ColumnStatisticsTest, StatisticsWritesTheSheet)
+TEST_F(ColumnStatisticsTest, StatisticsWritesTheWorkbookBlock)
 {
     sixRows();
-    FakeSheet sheet;
+    writeRaw(QStringLiteral("z1.xlsx"), test::zipOf(test::oneSheetParts(QByteArray())));
     std::int16_t row = 5;
-    statistics(st, dialogs, 2, row, 2, 1, sheet);
+    statistics(st, dialogs, 2, row, 2, 1);
     EXPECT_EQ(row, 8);
     EXPECT_EQ(st.xlnextrow, 8);
-    EXPECT_TRUE(sheet.closed);
-    EXPECT_EQ(sheet.cells.value({5, 2}), QStringLiteral("B"));
-    EXPECT_EQ(sheet.cells.value({5, 3}), QStringLiteral("2"));
-    EXPECT_EQ(sheet.cells.value({7, 2}), QStringLiteral("C"));
+    EXPECT_EQ(readRaw(QStringLiteral("betweensum.txt")), fileOf({line("b", 2), line("a", 2), line("c", 1)}));
+    Workbook::Opened z1 = Workbook::open(home(QStringLiteral("z1.xlsx")));
+    ASSERT_TRUE(z1.book);
+    EXPECT_EQ(z1.book->firstWorksheet().cell(5, 2).toText(), QStringLiteral("B"));
+    EXPECT_EQ(z1.book->firstWorksheet().cell(5, 3).toText(), QStringLiteral("2"));
+    EXPECT_EQ(z1.book->firstWorksheet().cell(7, 2).toText(), QStringLiteral("C"));
 
-    FakeSheet untouched;
+    // Without a query nothing is counted and the workbook is not touched.
+    const QByteArray before = readRaw(QStringLiteral("z1.xlsx"));
     st.escboo = false;
-    statistics(st, dialogs, 2, row, 2, 1, untouched);
-    EXPECT_FALSE(untouched.opened);
-    EXPECT_EQ(st.xlnextrow, 8);
+    statistics(st, dialogs, 2, row, 2, 1);
+    EXPECT_EQ(row, 8);
+    EXPECT_EQ(readRaw(QStringLiteral("z1.xlsx")), before);
 }
 
 TEST_F(ColumnStatisticsTest, RefusalsOfTheSlash)
