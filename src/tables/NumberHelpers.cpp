@@ -12,23 +12,40 @@
 
 namespace tovaq {
 
-int codeOf(QChar c)
+namespace {
+
+using CodeTable = std::array<std::int32_t, 0x10000>;
+constexpr std::int32_t Unknown = std::numeric_limits<std::int32_t>::min();
+
+// Encoding one character at a time is slow; the codes of a code page never
+// change while it is in use, so each is looked up once.
+CodeTable &codeTable()
 {
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    // Encoding one character at a time is slow; the codes of a code page never
-    // change while it is in use, so each is looked up once.
     static QByteArray page;
-    static std::array<std::int32_t, 0x10000> codes;
+    static CodeTable codes;
     const QByteArray current = codePageName();
     if (current != page) {
         page = current;
-        codes.fill(std::numeric_limits<std::int32_t>::min());
+        codes.fill(Unknown);
     }
+    return codes;
+}
+
+int lookup(CodeTable &codes, QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.unicode();
     std::int32_t &code = codes[c.unicode()];
-    if (code == std::numeric_limits<std::int32_t>::min())
+    if (code == Unknown)
         code = charCode(c);
     return code;
+}
+
+} // namespace
+
+int codeOf(QChar c)
+{
+    return c.unicode() < 0x80 ? c.unicode() : lookup(codeTable(), c);
 }
 
 double sntime(const QString &ntime)
@@ -68,11 +85,11 @@ double clampKey(double key)
 
 // Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
 // order; characters past the end of the text count 0.
-double weightedCodes(QStringView text, qsizetype s, qsizetype e, double base)
+double weightedCodes(CodeTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
 {
     double key = 0;
     for (qsizetype i = s; i <= e && i <= text.size(); ++i)
-        key += codeOf(text[i - 1]) * std::pow(base, static_cast<double>(e - i));
+        key += lookup(codes, text[i - 1]) * std::pow(base, static_cast<double>(e - i));
     return key;
 }
 
@@ -83,11 +100,12 @@ double sunnum(QStringView moon)
     const qsizetype L = moon.size();
     if (L == 0)
         return 0;
+    CodeTable &codes = codeTable();
     if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString()))
-        return clampKey(weightedCodes(moon, 1, L, 10));
+        return clampKey(weightedCodes(codes, moon, 1, L, 10));
     qsizetype s = 0, e = 0;
     for (qsizetype k = 1; k <= L; ++k) {
-        if (!isPlain(codeOf(moon[k - 1]))) {
+        if (!isPlain(lookup(codes, moon[k - 1]))) {
             s = 1;
             e = L > 12 ? 8 : L >= 7 ? 6 : L >= 4 ? 4 : 2;
         } else if (k < L) {
@@ -98,7 +116,7 @@ double sunnum(QStringView moon)
     }
     if (s == 0)
         return 0;
-    return clampKey(weightedCodes(moon, s, e, 2));
+    return clampKey(weightedCodes(codes, moon, s, e, 2));
 }
 
 QString dsx(ProgramState &st, Dialogs &dialogs, QString &da)

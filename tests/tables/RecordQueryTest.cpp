@@ -1,5 +1,7 @@
 #include "tables/RecordQuery.h"
+
 #include "TablesFixture.h"
+#include <QDir>
 
 using namespace tovaq;
 
@@ -172,6 +174,17 @@ TEST_F(RecordQueryTest, RawLineLimit)
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("b")), 0);
     EXPECT_EQ(st.sufrows[0].size(), 1000002);
     EXPECT_EQ(st.nna, 1000000);
+}
+
+TEST_F(RecordQueryTest, UnwritableResultFileIsReportedAndChangesNothing)
+{
+    load({QStringLiteral("k1")}, QStringLiteral("k"));
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("betweenp.txt"))));
+    dialogs.expectMessage(QStringLiteral("无法写入文件：%1").arg(home(QStringLiteral("betweenp.txt"))),
+                          QStringLiteral("Tovaq"));
+    EXPECT_EQ(query1(st, dialogs, QStringLiteral("k")), 0);
+    EXPECT_EQ(st.sufrows[0], QString());
+    EXPECT_FALSE(st.escboo);
 }
 
 } // namespace
