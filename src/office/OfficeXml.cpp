@@ -18,7 +18,9 @@ QByteArray serialize(const pugi::xml_document &doc)
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     const std::string s = out.str();
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    // Text is written with its carriage returns as they are, and a reader
+    // would turn them into line feeds: they go out as references.
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size())).replace('\r', "&#13;");
 }
 
 const char *localName(const char *name)

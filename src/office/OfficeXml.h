@@ -15,7 +15,8 @@ namespace tovaq::xml {
 
 // Parses a part, keeping whitespace-only text so nothing of it is lost.
 bool parse(pugi::xml_document &doc, const QByteArray &bytes);
-// The part as UTF-8 bytes, written without added indentation.
+// The part as UTF-8 bytes, written without added indentation; a carriage
+// return in a text is written as a reference, so it reads back as written.
 QByteArray serialize(const pugi::xml_document &doc);
 
 // "x:row" -> "row".

@@ -307,8 +307,9 @@ void Worksheet::clear(int row, int column)
         return;
     pugi::xml_node c = r->second.cells[column];
     dropContent(c);
-    // A cell with no format of its own is left out altogether.
-    if (!c.attribute("s") && !c.first_child()) {
+    // A cell with no format of its own is left out altogether, unless its
+    // row or column has a format that an absent cell would show instead.
+    if (!c.attribute("s") && !c.first_child() && inheritedStyle(column, r->second.node) == 0) {
         r->second.node.remove_child(c);
         r->second.cells.erase(column);
     }

@@ -146,6 +146,22 @@ TEST_F(WorkbookTest, EmptyingACellKeepsItsFormatAndDropsItsFormula)
     ASSERT_TRUE(again);
     for (int column : {1, 3})
         EXPECT_EQ(again->firstWorksheet().cell(1, column).kind, CellValue::Empty);
+
+    // A cell of the default format in a formatted column or row keeps that
+    // format when emptied, rather than taking the column's or row's.
+    Parts parts = test::oneSheetParts(QByteArray());
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")] =
+        test::worksheetXml("<cols><col min=\"5\" max=\"5\" style=\"2\"/></cols><sheetData>"
+                           "<row r=\"2\"><c r=\"E2\"><v>5</v></c></row>"
+                           "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"A3\"><v>6</v></c></row></sheetData>");
+    auto plain = openOk(writeTemplate(QStringLiteral("plain.xlsx"), parts));
+    ASSERT_TRUE(plain);
+    plain->firstWorksheet().clear(2, 5);
+    plain->firstWorksheet().setText(3, 1, QString());
+    ASSERT_FALSE(plain->save());
+    const QByteArray cleared = test::partsOf(readRaw(plain->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(cleared.contains("<row r=\"2\"><c r=\"E2\"/></row>")) << cleared.toStdString();
+    EXPECT_TRUE(cleared.contains("<c r=\"A3\"/></row>")) << cleared.toStdString();
 }
 
 TEST_F(WorkbookTest, CellsWrittenInAnyOrderLandInRowAndColumnOrder)
@@ -296,6 +312,27 @@ TEST_F(WorkbookTest, AFailedSaveIsReportedAndChangesNoFile)
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(QStringLiteral("第 0 行第 1 列"))) << refused->toStdString();
     EXPECT_EQ(readRaw(path), before);
+}
+
+// Carriage returns, written or already in the sheet, survive a save and
+// the next open (an XML reader turns a raw CR LF into LF).
+TEST_F(WorkbookTest, CarriageReturnsSurviveSavingAndReopening)
+{
+    const QString path = writeTemplate(QStringLiteral("t.xlsx"),
+                                       test::oneSheetParts("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                                           "x&#13;&#10;y</t></is></c></row>"));
+    for (int round = 0; round < 2; ++round) {
+        auto book = openOk(path);
+        ASSERT_TRUE(book);
+        book->firstWorksheet().setText(2 + round, 1, QStringLiteral("a\r\nb\rc"));
+        ASSERT_FALSE(book->close(true));
+    }
+    auto again = openOk(path);
+    ASSERT_TRUE(again);
+    Worksheet &s = again->firstWorksheet();
+    EXPECT_EQ(s.cell(1, 1), CellValue::fromText(QStringLiteral("x\r\ny")));
+    for (int row : {2, 3})
+        EXPECT_EQ(s.cell(row, 1), CellValue::fromText(QStringLiteral("a\r\nb\rc"))) << row;
 }
 
 // An independent reader sees what the program wrote.
