@@ -49,8 +49,8 @@ ScanResult findEntries(const QString &matched, const QString &query, const HeadW
             const qsizetype mark = endBefore.firstWithin(from, to);
             if (mark < 0 && question.firstWithin(from, to) < 0 && exclamation.firstWithin(from, to) < 0)
                 continue;
-            const qsizetype s = mark < 0 ? 0 : mark - from + 1;
-            start = std::max<qsizetype>(i - (rules.base - s), 0);
+            const qsizetype k = mark < 0 ? rules.base : rules.base - (mark - from + 1) + rules.markLead;
+            start = std::max<qsizetype>(i - k, 0);
         } else {
             continue;
         }

@@ -16,14 +16,16 @@ struct HeadWordRules {
     qsizetype firstPosition; // occurrences before this 1-based position are never head words
     QChar mark;              // the end mark of an entry
     qsizetype base;          // where an entry starts, counted back from the occurrence
+    qsizetype markLead = 0;  // characters more in front when the entry before ends with the mark
 };
 
 // "现代汉语词典.txt": entries end in "。", the entry starts with the CR LF after the mark.
 inline const HeadWordRules ChineseRules{10, true, 12, QChar(u'。'), 10};
 // "牛津字典hY.TXT": entries end in ".", the entry starts with the mark before it.
 inline const HeadWordRules IndexRules{249, false, 250, QChar(u'.'), 250};
-// "牛津字典A.TXT" to "牛津字典Z.TXT": the entry starts at its head word's line.
-inline const HeadWordRules LetterRules{35, true, 36, QChar(u'.'), 33};
+// "牛津字典A.TXT" to "牛津字典Z.TXT": after the mark the entry starts at its head
+// word's line, the head word's first character included.
+inline const HeadWordRules LetterRules{35, true, 36, QChar(u'.'), 32, 1};
 
 // How far after a head word the end of its entry is looked for.
 inline constexpr qsizetype EntryLookAhead = 10000;

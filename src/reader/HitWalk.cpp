@@ -12,6 +12,7 @@ namespace {
 struct WalkedArray {
     const TextArray *hits = nullptr; // nothing when the press was refused
     QColor colour;
+    bool lookedUp = false; // filled again by a look-up, which switched the views itself
 };
 
 // The array of the selected mode. The English letter files and the page
@@ -30,7 +31,14 @@ WalkedArray walkedArray(ProgramState &st, Dialogs &dialogs, const SearchFlavor &
     if (choice->kind != DictionaryKind::EnglishIndex &&
         !collectEntries(st, dialogs, flavor, *choice, lcase(trimLeftBlanks(st.ui.queryBox().text()))))
         return {};
-    return {&entriesOf(st, choice->kind), HitColour::English};
+    return {&entriesOf(st, choice->kind), HitColour::English, choice->kind != DictionaryKind::EnglishIndex};
+}
+
+// The page view alone, unless a look-up has just shown it at its first hit.
+void showPageView(ProgramState &st, const WalkedArray &walk)
+{
+    if (!walk.lookedUp)
+        st.ui.showView(1);
 }
 
 } // namespace
@@ -40,7 +48,7 @@ void nextHit(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
     const WalkedArray walk = walkedArray(st, dialogs, flavor);
     if (!walk.hits)
         return;
-    st.ui.showView(1);
+    showPageView(st, walk);
     showHit(st, *walk.hits, st.ni, walk.colour);
     if (st.ui.pageView.text().isEmpty()) {
         emptyResultBox(st, dialogs, flavor.emptyResultTitle);
@@ -55,7 +63,7 @@ void previousHit(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
     const WalkedArray walk = walkedArray(st, dialogs, flavor);
     if (!walk.hits)
         return;
-    st.ui.showView(1);
+    showPageView(st, walk);
     if (st.ni > 0) {
         showHit(st, *walk.hits, st.ni - 1, walk.colour);
         st.ni -= 1;

@@ -7,6 +7,7 @@
 #include "reader/Paging.h"
 #include "reader/SaveResults.h"
 #include "reader/TextSearch.h"
+#include "platform/TextFiles.h"
 
 namespace tovaq {
 
@@ -81,7 +82,7 @@ void Text1_MouseUp(ProgramState &st, int index, const QString &clipboardText)
     bool &armed = index == 1 ? st.text1b2 : st.text2b2;
     if (!armed)
         return;
-    st.ui.text1[static_cast<size_t>(index)]->setSelText(clipboardText);
+    st.ui.text1[static_cast<size_t>(index)]->setSelText(withCrLf(clipboardText));
     armed = false;
 }
 

@@ -26,7 +26,7 @@ void Option3_Click(ProgramState &st);
 // A right-button press on the query box (1) or the count box (2) shows the
 // popup menu and arms a paste for the box's next button release.
 void Text1_MouseDown(ProgramState &st, int index, int button, const std::function<void()> &showMenu);
-// The armed paste: the clipboard's text replaces the box's selection.
+// The armed paste: the clipboard's text (lone LF made CR LF) replaces the box's selection.
 void Text1_MouseUp(ProgramState &st, int index, const QString &clipboardText);
 
 } // namespace tovaq

@@ -102,6 +102,13 @@ TEST_F(LookUpTest, LetterFileEntriesAreWholeAndIgnoreCase)
     EXPECT_EQ(st.enghits[2], QString());
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("2"));
     EXPECT_EQ(st.ni, 1);
+
+    // A head word found after "?" CR LF alone: its entry begins 32 characters before it.
+    const QString before = QStringLiteral("Is this the sample file for the letter A?\r\n");
+    writeAnsi(QStringLiteral("牛津字典A.TXT"), before + QStringLiteral("ant n. a small insect.\r\n"));
+    st.ni = 0;
+    lookUp(st.ui.option2, QStringLiteral("ant"));
+    EXPECT_EQ(st.enghits[0], before.right(32) + QStringLiteral("ant n. a small insect."));
 }
 
 TEST_F(LookUpTest, IndexFileEntriesBeginWithTheMarkBefore)
@@ -214,6 +221,15 @@ TEST_F(LookUpTest, TheArrowsLookTheLetterFileUpAgain)
     dialogs.expectMessage(QStringLiteral("查寻条件为空"), QStringLiteral("Tovaq"));
     click1(3);
     EXPECT_EQ(st.ni, 1);
+
+    // A look-up again that counts no head word switches no view; the page view is emptied.
+    st.ui.showView(2);
+    st.ui.queryBox().setText(QStringLiteral("bark"));
+    dialogs.expectMessage(Empty, EmptyTitle);
+    click1(2);
+    EXPECT_EQ(st.ui.pageView.text(), QString());
+    EXPECT_TRUE(st.ui.wholeView.isVisible());
+    EXPECT_FALSE(st.ui.pageView.isVisible());
 }
 
 TEST_F(LookUpTest, TheSampleDictionariesAreFound)

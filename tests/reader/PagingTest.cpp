@@ -241,6 +241,12 @@ TEST_F(PagingTest, RightButtonArmsAPasteForTheNextRelease)
     Text1_MouseUp(st, 2, QStringLiteral("。"));
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("。"));
     EXPECT_FALSE(st.text2b2);
+
+    // Lines copied from other programs may end in LF alone; the box counts CR LF.
+    st.ui.countBox().setText(QString());
+    Text1_MouseDown(st, 2, 2, [&] { ++menus; });
+    Text1_MouseUp(st, 2, QStringLiteral("。\n"));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("。\r\n"));
 }
 
 } // namespace
