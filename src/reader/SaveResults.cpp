@@ -116,7 +116,7 @@ void saveResults(ProgramState &st, Dialogs &dialogs)
     if (!option && st.escboo) {
         dialogs.message(QStringLiteral("将要保存的是excel转换的数据库文件的查寻结果；\r\n是否继续？"), OkOnly,
                         QStringLiteral("Tovaq 查寻存储"));
-        st.ui.resultView.setVisible(true);
+        st.ui.showView(3);
         saveLines(st, dialogs, {st.ui.resultView.text()});
         return;
     }

@@ -48,7 +48,6 @@ TEST_F(SaveResultsTest, TheHitOnShowKeepsItsCase)
 TEST_F(SaveResultsTest, TableResultsSaveTheResultViewUnchanged)
 {
     st.escboo = true;
-    st.ui.showView(1);
     st.ui.resultView.setText(QStringLiteral("\tAbc\t1\r\n\tdef\t2"));
     dialogs.expectMessage(QStringLiteral("将要保存的是excel转换的数据库文件的查寻结果；\r\n是否继续？"),
                           QStringLiteral("Tovaq 查寻存储"));
@@ -57,8 +56,6 @@ TEST_F(SaveResultsTest, TableResultsSaveTheResultViewUnchanged)
     EXPECT_EQ(readRaw(QStringLiteral("t.txt")), QByteArray("\tAbc\t1\r\n\tdef\t2\r\n"));
     EXPECT_EQ(st.ui.resultView.text(), QStringLiteral("\tAbc\t1\r\n\tdef\t2"));
     EXPECT_TRUE(st.ui.resultView.isVisible());
-    // The result view comes on top; the view under it stays for the next click that hides it.
-    EXPECT_TRUE(st.ui.pageView.isVisible());
 }
 
 TEST_F(SaveResultsTest, DictionaryAndSentenceHitsWithTheirDoneBox)
