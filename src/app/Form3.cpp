@@ -182,13 +182,23 @@ void Form3::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
+void Form3::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // The user may restore or minimise the window; the model follows, so the
+    // next "确认" minimises it again.
+    if (e->type() == QEvent::WindowStateChange)
+        st.ui.paramWindow.setMinimized(isMinimized());
+}
+
 void Form3::paintEvent(QPaintEvent *e)
 {
     QWidget::paintEvent(e);
     if (picture.isNull())
         return;
+    // The window's picture lies at its top-left corner in its own size.
     QPainter p(this);
-    p.drawPixmap(rect(), picture);
+    p.drawPixmap(0, 0, picture);
 }
 
 } // namespace tovaq

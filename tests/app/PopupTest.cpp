@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -91,6 +93,49 @@ TEST_F(PopupTest, PasteReplacesTheSelectionAndEmptiesTheClipboard)
     st.ui.wholeView.setSelLength(4);
     chooseFromPopup(2, f.paste1);
     EXPECT_EQ(st.ui.wholeView.text(), QStringLiteral("2\r\n3"));
+}
+
+TEST_F(PopupTest, PasteKeepsTheFormatsOfTheRestOfTheText)
+{
+    // A highlighted hit in the page view; a paste before it and one after it.
+    st.ui.showView(1);
+    st.ui.pageView.setText(QStringLiteral("ab\r\nhit cd"));
+    st.ui.pageView.setSelStart(4);
+    st.ui.pageView.setSelLength(3);
+    st.ui.pageView.setSelColor(Qt::red);
+    st.ui.pageView.setSelStart(0);
+    clipboard()->setText(QStringLiteral("XY"));
+    chooseFromPopup(1, f.paste1);
+    st.ui.pageView.setSelStart(st.ui.pageView.text().size());
+    clipboard()->setText(QStringLiteral("Z"));
+    chooseFromPopup(1, f.paste1);
+    ASSERT_EQ(st.ui.pageView.text(), QStringLiteral("XYab\r\nhit cdZ"));
+    ASSERT_EQ(st.ui.pageView.formats().size(), 1);
+    EXPECT_EQ(st.ui.pageView.formats()[0].start, 6);
+    EXPECT_EQ(st.ui.pageView.formats()[0].length, 3);
+    // The view shows the hit in its colour where it now stands ("XYab", a line break, "hit").
+    QTextCursor c(f.RichTextBox1->document());
+    c.setPosition(6);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
+    c.setPosition(2);
+    EXPECT_NE(c.charFormat().foreground().color(), QColor(Qt::red));
+
+    // Replacing part of the hit keeps the rest of it highlighted.
+    st.ui.pageView.setSelStart(6);
+    st.ui.pageView.setSelLength(2);
+    clipboard()->setText(QString());
+    chooseFromPopup(1, f.paste1);
+    EXPECT_EQ(st.ui.pageView.text(), QStringLiteral("XYab\r\nt cdZ"));
+    ASSERT_EQ(st.ui.pageView.formats().size(), 1);
+    EXPECT_EQ(st.ui.pageView.formats()[0].start, 6);
+    EXPECT_EQ(st.ui.pageView.formats()[0].length, 1);
+
+    // Typing before it in the view moves it too, so a later paste shows it in place.
+    QTextCursor start(f.RichTextBox1->document());
+    f.RichTextBox1->setTextCursor(start);
+    QTest::keyClicks(f.RichTextBox1, QStringLiteral("uv"));
+    ASSERT_EQ(st.ui.pageView.text(), QStringLiteral("uvXYab\r\nt cdZ"));
+    EXPECT_EQ(st.ui.pageView.formats()[0].start, 8);
 }
 
 TEST_F(PopupTest, RightClickMovesTheFocusToTheView)

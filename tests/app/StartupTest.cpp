@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace tovaq;
 
@@ -187,6 +188,37 @@ TEST_F(ParamWindowTest, ExplainThenConfirmSavesTheInstructions)
     // With the editor hidden, "确认" only minimises.
     f.form3->Command1_Click(0);
     EXPECT_TRUE(st.ui.paramWindow.isMinimized());
+}
+
+TEST_F(ParamWindowTest, ConfirmMinimisesAgainAfterTheUserRestoredTheWindow)
+{
+    ProgramState st;
+    Form1 f(st, dialogs, 28800);
+    showParamWindow(st);
+    f.form3->Command1_Click(0);
+    EXPECT_TRUE(f.form3->isMinimized());
+    // The user brings the window back from the task bar; "确认" minimises it again.
+    f.form3->showNormal();
+    EXPECT_FALSE(st.ui.paramWindow.isMinimized());
+    f.form3->Command1_Click(0);
+    EXPECT_TRUE(f.form3->isMinimized());
+}
+
+TEST_F(ParamWindowTest, PictureLiesAtTheTopLeftInItsOwnSize)
+{
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(home(QStringLiteral("123.jpg")), "JPG"));
+    ProgramState st;
+    Form1 f(st, dialogs, 28800);
+    showParamWindow(st);
+    const QImage shot = f.form3->grab().toImage();
+    const QColor corner = shot.pixelColor(5, 5);
+    EXPECT_GT(corner.red(), 200);
+    EXPECT_LT(corner.green(), 60);
+    // Beyond the picture the window shows its colour, not a stretched picture.
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(232, 227, 174));
+    f.form3->hide();
 }
 
 TEST_F(ParamWindowTest, FailedSaveIsReported)

@@ -30,13 +30,36 @@ void ViewModel::setSelLength(qsizetype length)
 
 void ViewModel::setSelText(const QString &text)
 {
+    const qsizetype from = m_selStart, to = m_selStart + m_selLength;
+    const qsizetype shift = text.size() - m_selLength;
     m_text.replace(m_selStart, m_selLength, text);
     m_selStart += text.size();
     m_selLength = 0;
-    // Formats after the edit no longer line up with the text; the view is shown anew.
-    m_formats.clear();
+    keepFormatsAround(from, to, shift);
     emit textReset();
     emit selectionChanged();
+}
+
+void ViewModel::keepFormatsAround(qsizetype from, qsizetype to, qsizetype shift)
+{
+    // The rest of the text keeps its formats: the part of a span before the
+    // replaced range stays, the part after it moves with the text.
+    QList<CharFormatSpan> kept;
+    for (const CharFormatSpan &span : std::as_const(m_formats)) {
+        const qsizetype end = span.start + span.length;
+        if (span.start < from) {
+            CharFormatSpan before = span;
+            before.length = std::min(end, from) - span.start;
+            kept.append(before);
+        }
+        if (end > to) {
+            CharFormatSpan after = span;
+            after.start = std::max(span.start, to) + shift;
+            after.length = end - std::max(span.start, to);
+            kept.append(after);
+        }
+    }
+    m_formats = kept;
 }
 
 void ViewModel::applyFormat(CharFormatSpan span)
@@ -81,6 +104,17 @@ void ViewModel::setVisible(bool visible)
 
 void ViewModel::setTextFromEdit(const QString &text)
 {
+    if (!m_formats.isEmpty()) {
+        // The edited range lies between the unchanged start and end of the text.
+        const qsizetype common = std::min(m_text.size(), text.size());
+        qsizetype head = 0;
+        while (head < common && m_text[head] == text[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && m_text[m_text.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        keepFormatsAround(head, m_text.size() - tail, text.size() - m_text.size());
+    }
     m_text = text;
     m_selStart = std::min(m_selStart, m_text.size());
     m_selLength = std::min(m_selLength, m_text.size() - m_selStart);

@@ -65,6 +65,8 @@ signals:
 
 private:
     void applyFormat(CharFormatSpan span);
+    // Formats after the text from..to was replaced by a text `shift` longer.
+    void keepFormatsAround(qsizetype from, qsizetype to, qsizetype shift);
 
     QString m_text;
     qsizetype m_selStart = 0;
