@@ -110,6 +110,11 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     }
 
     Hits hits = scan(lcase(st.ui.wholeView.text()), lcase(trimLeftBlanks(qqrs)));
+    // A hit shows the result view, also when a limit then stops the query.
+    if (hits.count > 0) {
+        st.ui.text1[0]->setVisible(false);
+        st.ui.showView(3);
+    }
     if (hits.overflow) {
         dialogs.message(
             QStringLiteral(
@@ -128,10 +133,6 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     }
 
     st.nna = hits.count;
-    if (hits.count > 0) {
-        st.ui.text1[0]->setVisible(false);
-        st.ui.showView(3);
-    }
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
     const QString tab = QStringLiteral("\t");
     ResultWriter out(ResultName);

@@ -149,7 +149,12 @@ TEST_F(RecordQueryTest, RecordLimit)
     dialogs.expectMessage(QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。"),
                           QString());
     st.escboo = false;
+    st.ui.showView(2);
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("r")), 0);
+    // The hits were found: the result view shows, holding only its CR LF.
+    EXPECT_TRUE(st.ui.resultView.isVisible());
+    EXPECT_FALSE(st.ui.wholeView.isVisible());
+    EXPECT_EQ(st.ui.resultView.text(), QStringLiteral("\r\n"));
     EXPECT_EQ(st.sufrows[0], firstBefore);
     EXPECT_EQ(st.sufrows[300000], QStringLiteral("\t\t"));
     EXPECT_EQ(st.lme, 300000);
