@@ -112,6 +112,8 @@ Form3::Form3(ProgramState &state, Dialogs &dlg, QWidget *parent) : QWidget(paren
     connect(&m, &ParamWindowModel::loadedChanged, this, [this](bool loaded) {
         if (loaded)
             loadLook();
+        else // an unloaded window comes back in its normal state
+            setWindowState(windowState() & ~Qt::WindowMinimized);
     });
     connect(&m, &ParamWindowModel::partsChanged, this, &Form3::showModel);
     connect(&m, &WindowModel::visibleChanged, this, [this](bool v) { setVisible(v); });

@@ -101,6 +101,8 @@ Form4::Form4(ProgramState &state, QWidget *parent) : QWidget(parent), st(state)
     connect(&m, &WindowModel::loadedChanged, this, [this](bool loaded) {
         if (loaded)
             Form_Load();
+        else // an unloaded window comes back in its normal state
+            setWindowState(windowState() & ~Qt::WindowMinimized);
     });
     connect(&m, &WindowModel::visibleChanged, this, [this](bool v) { setVisible(v); });
     if (m.isLoaded())

@@ -143,6 +143,13 @@ TEST_F(AnalysisLayoutTest, DesignerButtonFollowsItsFlag)
     EXPECT_TRUE(st.ui.designer.isLoaded());
     EXPECT_TRUE(f.form4->isVisible());
     EXPECT_EQ(st.ui.designer.text3().text(), QStringLiteral("query"));
+
+    // Closed while minimised, it comes back in its normal state.
+    f.form4->showMinimized();
+    f.form4->close();
+    Command3_Click(st);
+    EXPECT_TRUE(f.form4->isVisible());
+    EXPECT_FALSE(f.form4->isMinimized());
     f.form4->hide();
 }
 

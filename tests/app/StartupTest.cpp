@@ -202,6 +202,12 @@ TEST_F(ParamWindowTest, ConfirmMinimisesAgainAfterTheUserRestoredTheWindow)
     EXPECT_FALSE(st.ui.paramWindow.isMinimized());
     f.form3->Command1_Click(0);
     EXPECT_TRUE(f.form3->isMinimized());
+    // Closed while minimised, the window comes back loaded anew, not minimised.
+    f.form3->close();
+    showParamWindow(st);
+    EXPECT_TRUE(f.form3->isVisible());
+    EXPECT_FALSE(f.form3->isMinimized());
+    f.form3->hide();
 }
 
 TEST_F(ParamWindowTest, PictureLiesAtTheTopLeftInItsOwnSize)
