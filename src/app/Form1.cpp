@@ -422,6 +422,11 @@ bool Form1::Form_QueryUnload()
 
 void Form1::Form_Unload()
 {
+    // The window's timers stop with it, so no tick runs while the program ends.
+    for (QTimer *t : Timer1)
+        t->stop();
+    for (QTimer *t : batchTimers)
+        t->stop();
     st.ui.paramWindow.unload();
     if (st.ui.designer.isLoaded()) {
         st.ui.designer.unload();

@@ -148,8 +148,13 @@ TEST_F(StartupTest, ExitYesClosesEveryWindow)
     showParamWindow(st);
     st.ui.designer.setVisible(true);
     st.designershown = -1;
+    f.batchTimers[0]->start();
+    f.Timer1[1]->start();
     dialogs.expectMessage(QStringLiteral("是否退出Tovaq？"), QStringLiteral("Tovaq"), AnswerYes, YesNo);
     EXPECT_TRUE(f.close());
+    // The window's timers stop with it.
+    EXPECT_FALSE(f.batchTimers[0]->isActive());
+    EXPECT_FALSE(f.Timer1[1]->isActive());
     EXPECT_FALSE(st.ui.paramWindow.isLoaded());
     EXPECT_FALSE(f.form3->isVisible());
     EXPECT_FALSE(st.ui.designer.isLoaded());
