@@ -21,10 +21,7 @@ QString tablePath()
                          : QString::fromLocal8Bit(env);
 }
 
-QString pick(const char *const *words, int count, int i)
-{
-    return QString::fromUtf8(words[i % count]);
-}
+QString pick(const char *const *words, int count, int i) { return QString::fromUtf8(words[i % count]); }
 
 QString record(int i)
 {

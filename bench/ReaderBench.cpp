@@ -23,7 +23,8 @@ void BM_CutParagraphs(benchmark::State &state)
 {
     const QString text = paragraphs(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(cutParagraphs(text, QStringLiteral("abc"), QStringLiteral("。\r\n"), HitSlots));
+        benchmark::DoNotOptimize(
+            cutParagraphs(text, QStringLiteral("abc"), QStringLiteral("。\r\n"), HitSlots));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CutParagraphs)->Range(1 << 10, 1 << 17)->Complexity();

@@ -30,8 +30,8 @@ struct ButtonDesign {
     float left, top, width, height;
 };
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QFont &font, float left,
-                        float top, float width, float height)
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QFont &font,
+                        float left, float top, float width, float height)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -99,9 +99,12 @@ void Form1::createBoxes()
         double points;
     };
     static const BoxDesign boxes[] = {
-        {0, true, 960, 600, 10812, 5484, "宋体", 18},     {1, false, 2040, 6240, 4932, 732, "华文新魏", 24},
-        {2, true, 7560, 6240, 2052, 1092, "华文新魏", 24}, {3, true, 960, 600, 10572, 5052, "Arial", 18},
-        {4, false, 12960, 4440, 732, 492, "微软雅黑", 15}, {5, false, 12960, 5040, 732, 492, "微软雅黑", 13.5},
+        {0, true, 960, 600, 10812, 5484, "宋体", 18},
+        {1, false, 2040, 6240, 4932, 732, "华文新魏", 24},
+        {2, true, 7560, 6240, 2052, 1092, "华文新魏", 24},
+        {3, true, 960, 600, 10572, 5052, "Arial", 18},
+        {4, false, 12960, 4440, 732, 492, "微软雅黑", 15},
+        {5, false, 12960, 5040, 732, 492, "微软雅黑", 13.5},
     };
     for (const BoxDesign &d : boxes) {
         TextBoxModel &m = *st.ui.text1[static_cast<size_t>(d.index)];
@@ -128,24 +131,27 @@ void Form1::createBoxes()
 
 void Form1::createButtons()
 {
-    static const ButtonDesign reader[] = {{0, "打开", 360, 6360, 1332, 492}, {1, "查寻", 360, 7080, 1332, 492},
-                                          {2, "→", 1920, 7080, 972, 492},   {3, "←", 5880, 7080, 972, 492},
+    static const ButtonDesign reader[] = {{0, "打开", 360, 6360, 1332, 492},
+                                          {1, "查寻", 360, 7080, 1332, 492},
+                                          {2, "→", 1920, 7080, 972, 492},
+                                          {3, "←", 5880, 7080, 972, 492},
                                           {4, "保存", 3600, 7080, 1332, 492}};
     for (const ButtonDesign &d : reader) {
         const bool arrow = d.index == 2 || d.index == 3;
         Command1[static_cast<size_t>(d.index)] =
             makeButton(this, QStringLiteral("Command1_%1").arg(d.index), QString::fromUtf8(d.caption),
-                       arrow ? designFont(QStringLiteral("@GulimChe"), 36) : designFont(QStringLiteral("华文新魏"), 22.5),
+                       arrow ? designFont(QStringLiteral("@GulimChe"), 36)
+                             : designFont(QStringLiteral("华文新魏"), 22.5),
                        d.left, d.top, d.width, d.height);
     }
     static const ButtonDesign paging[] = {
-        {0, "◆◆●", 0, 2520, 852, 492},    {1, "●◆◆", 12960, 2520, 732, 492}, {2, "◎", 13080, 480, 372, 372},
-        {3, "◎", 240, 480, 372, 372},      {4, "◎", 9120, 7320, 372, 372},     {5, "◎", 8640, 120, 372, 372},
-        {6, "◇", 120, 3600, 372, 372},     {7, "★", 600, 3600, 372, 372},      {8, "▼", 13080, 3840, 372, 372}};
+        {0, "◆◆●", 0, 2520, 852, 492}, {1, "●◆◆", 12960, 2520, 732, 492}, {2, "◎", 13080, 480, 372, 372},
+        {3, "◎", 240, 480, 372, 372},  {4, "◎", 9120, 7320, 372, 372},    {5, "◎", 8640, 120, 372, 372},
+        {6, "◇", 120, 3600, 372, 372}, {7, "★", 600, 3600, 372, 372},     {8, "▼", 13080, 3840, 372, 372}};
     for (const ButtonDesign &d : paging)
-        Command2[static_cast<size_t>(d.index)] =
-            makeButton(this, QStringLiteral("Command2_%1").arg(d.index), QString::fromUtf8(d.caption),
-                       designFont(QStringLiteral("宋体"), d.index <= 1 ? 9 : 15), d.left, d.top, d.width, d.height);
+        Command2[static_cast<size_t>(d.index)] = makeButton(
+            this, QStringLiteral("Command2_%1").arg(d.index), QString::fromUtf8(d.caption),
+            designFont(QStringLiteral("宋体"), d.index <= 1 ? 9 : 15), d.left, d.top, d.width, d.height);
 
     const QFont optionFont = designFont(QStringLiteral("微软雅黑"), 15);
     struct OptionDesign {
@@ -165,8 +171,10 @@ void Form1::createButtons()
         placeTwips(*o.button, 9840, o.top, 1572, o.height);
     }
     const QFont layoutFont = designFont(QStringLiteral("微软雅黑"), 14.25);
-    Command6 = makeButton(this, QStringLiteral("Command6"), QStringLiteral("数据分析"), layoutFont, 11760, 6120, 1575, 495);
-    Command3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("报表自动化"), layoutFont, 11760, 6720, 1575, 495);
+    Command6 = makeButton(this, QStringLiteral("Command6"), QStringLiteral("数据分析"), layoutFont, 11760,
+                          6120, 1575, 495);
+    Command3 = makeButton(this, QStringLiteral("Command3"), QStringLiteral("报表自动化"), layoutFont, 11760,
+                          6720, 1575, 495);
 }
 
 void Form1::createFrames()
@@ -198,20 +206,22 @@ void Form1::createFrames()
         float left, top, width, height;
     };
     const FrameButton buttons[] = {
-        {Frame1, 7, 0, "Esc", 120, 360, 615, 375}, {Frame1, 8, 0, "q", 1080, 360, 495, 375},
-        {Frame1, 9, 0, "p", 1920, 360, 375, 375},  {Frame2, 7, 1, "Esc", 240, 360, 615, 375},
-        {Frame2, 8, 1, "q", 1200, 360, 495, 375},  {Frame2, 9, 3, "c", 1920, 240, 495, 615},
+        {Frame1, 7, 0, "Esc", 120, 360, 615, 375},  {Frame1, 8, 0, "q", 1080, 360, 495, 375},
+        {Frame1, 9, 0, "p", 1920, 360, 375, 375},   {Frame2, 7, 1, "Esc", 240, 360, 615, 375},
+        {Frame2, 8, 1, "q", 1200, 360, 495, 375},   {Frame2, 9, 3, "c", 1920, 240, 495, 615},
         {Frame2, 7, 4, "Esc", 2640, 360, 615, 375}, {Frame2, 8, 4, "q", 3600, 360, 375, 375},
-        {Frame2, 9, 5, "p", 4320, 240, 375, 375},  {Frame2, 9, 4, ";", 4320, 720, 375, 375},
-        {Frame2, 9, 6, "p", 5160, 720, 375, 375},  {Frame3, 7, 2, "Esc", 120, 360, 615, 375},
-        {Frame3, 8, 2, "q", 1080, 360, 495, 375},  {Frame3, 9, 1, "z", 2040, 360, 375, 375},
-        {Frame4, 7, 3, "Esc", 120, 360, 615, 375}, {Frame4, 8, 3, "q", 1080, 360, 495, 375},
+        {Frame2, 9, 5, "p", 4320, 240, 375, 375},   {Frame2, 9, 4, ";", 4320, 720, 375, 375},
+        {Frame2, 9, 6, "p", 5160, 720, 375, 375},   {Frame3, 7, 2, "Esc", 120, 360, 615, 375},
+        {Frame3, 8, 2, "q", 1080, 360, 495, 375},   {Frame3, 9, 1, "z", 2040, 360, 375, 375},
+        {Frame4, 7, 3, "Esc", 120, 360, 615, 375},  {Frame4, 8, 3, "q", 1080, 360, 495, 375},
         {Frame4, 9, 2, "/", 2040, 360, 375, 375}};
     for (const FrameButton &b : buttons) {
         QPushButton *w = makeButton(b.frame, QStringLiteral("Command%1_%2").arg(b.array).arg(b.index),
-                                    QString::fromLatin1(b.caption), b.array == 7 ? escFont : buttonFont, b.left,
-                                    b.top, b.width, b.height);
-        QPushButton **slot = b.array == 7 ? Command7.data() : b.array == 8 ? Command8.data() : Command9.data();
+                                    QString::fromLatin1(b.caption), b.array == 7 ? escFont : buttonFont,
+                                    b.left, b.top, b.width, b.height);
+        QPushButton **slot = b.array == 7   ? Command7.data()
+                             : b.array == 8 ? Command8.data()
+                                            : Command9.data();
         slot[b.index] = w;
     }
     // The arrows between the buttons carry no events.
@@ -223,12 +233,12 @@ void Form1::createFrames()
         float left, top;
     };
     const LabelDesign labels[] = {
-        {Frame1, 1, 0, "→", 780, 400},  {Frame1, 2, 0, "←", 1620, 300},  {Frame1, 2, 1, "→", 1620, 520},
-        {Frame2, 1, 1, "→", 900, 400},  {Frame2, 1, 5, "→", 1720, 400},  {Frame2, 1, 6, "→", 2440, 400},
-        {Frame2, 1, 7, "→", 3300, 400}, {Frame2, 1, 8, "→", 4020, 400},  {Frame2, 1, 9, "→", 4720, 300},
+        {Frame1, 1, 0, "→", 780, 400},   {Frame1, 2, 0, "←", 1620, 300},  {Frame1, 2, 1, "→", 1620, 520},
+        {Frame2, 1, 1, "→", 900, 400},   {Frame2, 1, 5, "→", 1720, 400},  {Frame2, 1, 6, "→", 2440, 400},
+        {Frame2, 1, 7, "→", 3300, 400},  {Frame2, 1, 8, "→", 4020, 400},  {Frame2, 1, 9, "→", 4720, 300},
         {Frame2, 1, 10, "→", 4720, 760}, {Frame2, 1, 12, "≠", 5220, 300}, {Frame2, 2, 3, "↓", 4420, 600},
-        {Frame3, 1, 2, "→", 780, 400},  {Frame3, 1, 4, "→", 1680, 400},  {Frame4, 1, 3, "→", 780, 400},
-        {Frame4, 2, 2, "→", 1680, 300}, {Frame4, 2, 4, "←", 1680, 520}};
+        {Frame3, 1, 2, "→", 780, 400},   {Frame3, 1, 4, "→", 1680, 400},  {Frame4, 1, 3, "→", 780, 400},
+        {Frame4, 2, 2, "→", 1680, 300},  {Frame4, 2, 4, "←", 1680, 520}};
     const QFont labelFont = designFont(QStringLiteral("宋体"), 12);
     for (const LabelDesign &l : labels) {
         auto *w = new QLabel(QString::fromUtf8(l.caption), l.frame);
@@ -336,10 +346,10 @@ void Form1::scaleLowerControls(float r)
     setTLeft(Frame1, tLeft(Frame1) * r);
     for (int i : {0, 1, 2, 3, 6, 7, 8})
         setTLeft(Command2[static_cast<size_t>(i)], tLeft(Command2[static_cast<size_t>(i)]) * r);
-    for (QWidget *w : {static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
-                       static_cast<QWidget *>(Option3), static_cast<QWidget *>(Command6),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Frame2),
-                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame4)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2), static_cast<QWidget *>(Option3),
+          static_cast<QWidget *>(Command6), static_cast<QWidget *>(Command3), static_cast<QWidget *>(Frame2),
+          static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame4)})
         setTLeft(w, tLeft(w) * r);
     for (QWidget *w : Text1)
         setTLeft(w, tLeft(w) * r);

@@ -37,7 +37,7 @@ public:
     RichView *RichTextBox1 = nullptr; // page view
     RichView *RichTextBox2 = nullptr; // whole-text view
     RichView *RichTextBox3 = nullptr; // result view
-    std::array<QWidget *, 6> Text1{};  // LineBox or MemoBox
+    std::array<QWidget *, 6> Text1{}; // LineBox or MemoBox
     std::array<BoxSignals *, 6> Text1Events{};
     std::array<QPushButton *, 5> Command1{};
     std::array<QPushButton *, 9> Command2{};

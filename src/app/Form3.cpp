@@ -25,19 +25,24 @@ struct LabelText {
 
 const LabelText Labels[3] = {
     {600, 120, 11136, 1572, 12, "esc-q-p ",
-     "此按键操作比较同一个表中的两列时间日期间隔或字段内的查寻。对于时间日期比较，系统默认为表第5列与表第11列的日期比较，"
+     "此按键操作比较同一个表中的两列时间日期间隔或字段内的查寻。对于时间日期比较，系统默认为表第5列与表第11列"
+     "的日期比较，"
      "如果大于指定的时间间隔（系统默认为10 "
-     "天），则显示出来。。如果要修改比较的列值，只需要更改下面的数值即可，第一个框表示表中的列值A，第二个框表示表中的列值B,"
+     "天），则显示出来。。如果要修改比较的列值，只需要更改下面的数值即可，第一个框表示表中的列值A，第二个框表"
+     "示表中的列值B,"
      "第三个框表示时间间隔C。对于字段内的查寻，系统默认为第5列所在的字段，列值可以在第一个框中更改。"},
     {600, 2400, 11172, 1452, 13.5, "esc-q-c -esc-q-",
      "此按键操作可以{ 相互交叉 }比较或{ 平行对应 "
-     "}比较两个表中的各一列的字符串。系统默认为两个表中的各第一列比较，则显示出来。如果要修改比较的列值，只需要更改下面的数值即"
+     "}比较两个表中的各一列的字符串。系统默认为两个表中的各第一列比较，则显示出来。如果要修改比较的列值，只需"
+     "要更改下面的数值即"
      "可，第一个框表示第一个表中的列值，第二个框表示第二个表中的列值。具体操作请按下“说明“按钮。"},
     {600, 4440, 11292, 1092, 13.5, "esc-q-/ 或者 esc-q-z ",
-     "此按键操作统计或者排序，同一个表中的一列的字符串。系统默认为表中的第一列，则显示出来。如果要修改统计或排序的列值，只需要更"
+     "此按键操作统计或者排序，同一个表中的一列的字符串。系统默认为表中的第一列，则显示出来。如果要修改统计或"
+     "排序的列值，只需要更"
      "改下面的数值框即可。"}};
 
-const float BoxPlaces[6][2] = {{2880, 1680}, {5040, 1680}, {6840, 1680}, {3720, 3840}, {6000, 3840}, {4920, 5520}};
+const float BoxPlaces[6][2] = {{2880, 1680}, {5040, 1680}, {6840, 1680},
+                               {3720, 3840}, {6000, 3840}, {4920, 5520}};
 
 const QString InstructionsFile = QStringLiteral("admin123456.txt");
 
@@ -60,9 +65,11 @@ void paramConfirm(ProgramState &st, Dialogs &dialogs)
     if (w.editorVisible()) {
         st.X = dialogs.message(QStringLiteral("此将保存Tovaq说明的更改?"), OkCancel, QStringLiteral("Tovaq"));
         if (st.X == AnswerOk) {
-            const Failure f = writeTextFile(programFile(InstructionsFile), w.editor().text() + QStringLiteral("\r\n"));
+            const Failure f =
+                writeTextFile(programFile(InstructionsFile), w.editor().text() + QStringLiteral("\r\n"));
             if (f)
-                dialogs.message(QStringLiteral(" 请注意：\r\n") + *f, OkOnly | Exclamation, QStringLiteral("Tovaq"));
+                dialogs.message(QStringLiteral(" 请注意：\r\n") + *f, OkOnly | Exclamation,
+                                QStringLiteral("Tovaq"));
         }
     } else {
         w.setMinimized(true);
@@ -130,8 +137,8 @@ void Form3::loadLook()
 {
     picture = QPixmap(programFile(QStringLiteral("123.jpg")));
     for (int i = 0; i < 3; ++i)
-        Label1[static_cast<size_t>(i)]->setText(QString::fromUtf8(Labels[i].heading) + QStringLiteral("\r\n") +
-                                                QString::fromUtf8(Labels[i].text));
+        Label1[static_cast<size_t>(i)]->setText(QString::fromUtf8(Labels[i].heading) +
+                                                QStringLiteral("\r\n") + QString::fromUtf8(Labels[i].text));
     setBackground(this, WindowColour);
     for (QPushButton *b : Command1)
         setBackground(b, ButtonColour);

@@ -39,7 +39,8 @@ void loadDesignFonts()
     }
     const QStringList installed = QFontDatabase::families();
     QStringList cjk;
-    for (const char *name : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN"})
+    for (const char *name :
+         {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN"})
         if (installed.contains(QString::fromLatin1(name)))
             cjk << QString::fromLatin1(name);
     if (cjk.isEmpty())

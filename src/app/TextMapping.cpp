@@ -34,7 +34,8 @@ qsizetype CrLfMapping::toWidget(qsizetype modelPos) const
 
 qsizetype CrLfMapping::toModel(qsizetype widgetPos) const
 {
-    const auto before = std::lower_bound(m_widgetNl.begin(), m_widgetNl.end(), widgetPos) - m_widgetNl.begin();
+    const auto before =
+        std::lower_bound(m_widgetNl.begin(), m_widgetNl.end(), widgetPos) - m_widgetNl.begin();
     return widgetPos + before;
 }
 

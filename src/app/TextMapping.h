@@ -16,8 +16,8 @@ public:
     qsizetype toModel(qsizetype widgetPos) const;
 
 private:
-    std::vector<qsizetype> m_modelLf;   // model index of the LF of each CR LF
-    std::vector<qsizetype> m_widgetNl;  // widget index of the line break of each CR LF
+    std::vector<qsizetype> m_modelLf;  // model index of the LF of each CR LF
+    std::vector<qsizetype> m_widgetNl; // widget index of the line break of each CR LF
 };
 
 } // namespace tovaq

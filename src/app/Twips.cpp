@@ -37,8 +37,8 @@ QRectF twipsGeometry(const QWidget *w)
 void setTwipsGeometry(QWidget *w, const QRectF &r)
 {
     // Sizes never go negative, whatever a caller computes.
-    QRectF t(static_cast<float>(r.x()), static_cast<float>(r.y()), std::max(0.0f, static_cast<float>(r.width())),
-             std::max(0.0f, static_cast<float>(r.height())));
+    QRectF t(static_cast<float>(r.x()), static_cast<float>(r.y()),
+             std::max(0.0f, static_cast<float>(r.width())), std::max(0.0f, static_cast<float>(r.height())));
     w->setProperty(TwipsProperty, t);
     const double k = twipsPerPixel(w);
     if (w->isWindow()) {

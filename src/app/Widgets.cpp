@@ -23,13 +23,20 @@ int vbButton(Qt::MouseButton b)
 
 int vbShift(Qt::KeyboardModifiers m)
 {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 namespace {
 
-float twipsX(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().x() * twipsPerPixel(w)); }
-float twipsY(const QWidget *w, const QMouseEvent *e) { return static_cast<float>(e->position().y() * twipsPerPixel(w)); }
+float twipsX(const QWidget *w, const QMouseEvent *e)
+{
+    return static_cast<float>(e->position().x() * twipsPerPixel(w));
+}
+float twipsY(const QWidget *w, const QMouseEvent *e)
+{
+    return static_cast<float>(e->position().y() * twipsPerPixel(w));
+}
 
 // A popup menu opening over a control and closing again leaves the focus
 // where it was: no focus event of the program's own.
@@ -69,7 +76,10 @@ RichView::RichView(ViewModel &model, QWidget *parent) : QPlainTextEdit(parent), 
     setVisible(m_model.isVisible());
 }
 
-void RichView::setWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+void RichView::setWordWrap(bool on)
+{
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
 
 void RichView::showText()
 {

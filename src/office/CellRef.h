@@ -6,8 +6,8 @@
 namespace tovaq {
 
 struct CellPosition {
-    int row = 0;     // from 1; 0 when the reference has no row
-    int column = 0;  // from 1; 0 when the reference has no column
+    int row = 0;    // from 1; 0 when the reference has no row
+    int column = 0; // from 1; 0 when the reference has no column
 };
 
 // "B5" -> {5, 2}; parts that are missing or malformed give 0.

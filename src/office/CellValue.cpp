@@ -22,7 +22,8 @@ bool operator==(const CellValue &a, const CellValue &b)
         return a.isEmpty() && b.isEmpty();
     if (a.kind != b.kind)
         return false;
-    return a.kind == CellValue::Number || a.kind == CellValue::Boolean ? a.number == b.number : a.text == b.text;
+    return a.kind == CellValue::Number || a.kind == CellValue::Boolean ? a.number == b.number
+                                                                       : a.text == b.text;
 }
 
 } // namespace tovaq

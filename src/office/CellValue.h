@@ -10,8 +10,8 @@ struct CellValue {
     enum Kind { Empty, Number, Text, Boolean, Error };
 
     Kind kind = Empty;
-    double number = 0;  // Number; Boolean as 1 or 0
-    QString text;       // Text and Error
+    double number = 0; // Number; Boolean as 1 or 0
+    QString text;      // Text and Error
 
     static CellValue fromNumber(double v) { return {Number, v, QString()}; }
     static CellValue fromText(const QString &t) { return {Text, 0, t}; }

@@ -45,17 +45,20 @@ struct Shift {
 // The reference forms, each to be met where no name goes on before or after it.
 const QRegularExpression &cellForm()
 {
-    static const QRegularExpression r(QStringLiteral(R"((\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_(\[.!]))"));
+    static const QRegularExpression r(
+        QStringLiteral(R"((\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_(\[.!]))"));
     return r;
 }
 const QRegularExpression &columnsForm()
 {
-    static const QRegularExpression r(QStringLiteral(R"((\$?)([A-Za-z]{1,3}):(\$?)([A-Za-z]{1,3})(?![A-Za-z0-9_(\[.!]))"));
+    static const QRegularExpression r(
+        QStringLiteral(R"((\$?)([A-Za-z]{1,3}):(\$?)([A-Za-z]{1,3})(?![A-Za-z0-9_(\[.!]))"));
     return r;
 }
 const QRegularExpression &rowsForm()
 {
-    static const QRegularExpression r(QStringLiteral(R"((\$?)([0-9]{1,7}):(\$?)([0-9]{1,7})(?![A-Za-z0-9_(\[.!]))"));
+    static const QRegularExpression r(
+        QStringLiteral(R"((\$?)([0-9]{1,7}):(\$?)([0-9]{1,7})(?![A-Za-z0-9_(\[.!]))"));
     return r;
 }
 
@@ -70,15 +73,18 @@ std::pair<QString, qsizetype> movedReference(const QString &f, qsizetype at, con
     const QString refError = QStringLiteral("#REF!");
     if (const auto m = matchAt(cellForm(), f, at);
         m.hasMatch() && columnNumber(m.capturedView(2)) <= Worksheet::MaxColumn) {
-        const QString c = shift.column(m.captured(1), m.captured(2)), r = shift.row(m.captured(3), m.captured(4));
+        const QString c = shift.column(m.captured(1), m.captured(2)),
+                      r = shift.row(m.captured(3), m.captured(4));
         return {c.isEmpty() || r.isEmpty() ? refError : c + r, m.capturedLength()};
     }
     if (const auto m = matchAt(columnsForm(), f, at); m.hasMatch()) {
-        const QString a = shift.column(m.captured(1), m.captured(2)), b = shift.column(m.captured(3), m.captured(4));
+        const QString a = shift.column(m.captured(1), m.captured(2)),
+                      b = shift.column(m.captured(3), m.captured(4));
         return {a.isEmpty() || b.isEmpty() ? refError : a + u':' + b, m.capturedLength()};
     }
     if (const auto m = matchAt(rowsForm(), f, at); m.hasMatch()) {
-        const QString a = shift.row(m.captured(1), m.captured(2)), b = shift.row(m.captured(3), m.captured(4));
+        const QString a = shift.row(m.captured(1), m.captured(2)),
+                      b = shift.row(m.captured(3), m.captured(4));
         return {a.isEmpty() || b.isEmpty() ? refError : a + u':' + b, m.capturedLength()};
     }
     return {QString(), 0};
@@ -96,7 +102,8 @@ QString shiftFormula(const QString &formula, int rows, int columns)
         if (c == u'"' || c == u'\'') {
             // A quoted text or sheet name, a doubled quote standing for one.
             qsizetype end = i + 1;
-            while (end < formula.size() && !(formula[end] == c && (end + 1 >= formula.size() || formula[end + 1] != c)))
+            while (end < formula.size() &&
+                   !(formula[end] == c && (end + 1 >= formula.size() || formula[end + 1] != c)))
                 end += formula[end] == c ? 2 : 1;
             out += QStringView(formula).mid(i, end + 1 - i);
             i = end + 1;

@@ -34,7 +34,8 @@ Failure runLibreOffice(const QStringList &arguments)
         return QStringLiteral("LibreOffice 没有在规定时间内完成");
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("LibreOffice 报告错误：%1").arg(QString::fromLocal8Bit(process.readAll()).trimmed());
+        return QStringLiteral("LibreOffice 报告错误：%1")
+            .arg(QString::fromLocal8Bit(process.readAll()).trimmed());
     return std::nullopt;
 }
 
@@ -50,8 +51,8 @@ QString libreOfficeProgram()
 
 Converted convertWithLibreOffice(const QString &file, const QString &format, const QString &outputFolder)
 {
-    if (Failure f = runLibreOffice({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                                    outputFolder, file}))
+    if (Failure f = runLibreOffice(
+            {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder, file}))
         return {QString(), f};
     const QString out = outputFolder + u'/' + QFileInfo(file).completeBaseName() + u'.' + format;
     if (!QFileInfo(out).isFile())

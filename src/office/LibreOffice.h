@@ -12,7 +12,7 @@ namespace tovaq {
 QString libreOfficeProgram();
 
 struct Converted {
-    QString path;   // the converted file
+    QString path; // the converted file
     Failure error;
 };
 // Converts a file to `format` ("xlsx", "xls", "docx") into outputFolder.

@@ -10,7 +10,8 @@ namespace tovaq::xml {
 bool parse(pugi::xml_document &doc, const QByteArray &bytes)
 {
     const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
-    return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options, pugi::encoding_auto);
+    return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options,
+                           pugi::encoding_auto);
 }
 
 QByteArray serialize(const pugi::xml_document &doc)

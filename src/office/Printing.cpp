@@ -17,7 +17,8 @@ QString freeJobPath(const QDir &folder, const QString &jobName)
     QString candidate = folder.filePath(jobName);
     for (int n = 2; QFileInfo::exists(candidate); ++n) {
         const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-        candidate = folder.filePath(QStringLiteral("%1 (%2)%3").arg(name.completeBaseName()).arg(n).arg(suffix));
+        candidate =
+            folder.filePath(QStringLiteral("%1 (%2)%3").arg(name.completeBaseName()).arg(n).arg(suffix));
     }
     return candidate;
 }

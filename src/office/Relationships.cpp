@@ -10,7 +10,8 @@ namespace tovaq::opc {
 QString relsPartName(const QString &sourcePart)
 {
     const qsizetype slash = sourcePart.lastIndexOf(u'/');
-    return sourcePart.left(slash + 1) + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) + QStringLiteral(".rels");
+    return sourcePart.left(slash + 1) + QStringLiteral("_rels/") + sourcePart.mid(slash + 1) +
+           QStringLiteral(".rels");
 }
 
 QString resolveTarget(const QString &sourcePart, const QString &target)
@@ -37,10 +38,7 @@ std::vector<Relationship> relationships(const pugi::xml_document &rels, const QS
     return out;
 }
 
-bool isKind(const QString &type, const char *kind)
-{
-    return type.endsWith(u'/' + QString::fromLatin1(kind));
-}
+bool isKind(const QString &type, const char *kind) { return type.endsWith(u'/' + QString::fromLatin1(kind)); }
 
 void removeOverride(pugi::xml_document &contentTypes, const QString &part)
 {
@@ -48,7 +46,8 @@ void removeOverride(pugi::xml_document &contentTypes, const QString &part)
     pugi::xml_node types = xml::root(contentTypes);
     for (pugi::xml_node o = types.first_child(); o;) {
         const pugi::xml_node next = o.next_sibling();
-        if (xml::is(o, "Override") && xml::text(o.attribute("PartName")).compare(name, Qt::CaseInsensitive) == 0)
+        if (xml::is(o, "Override") &&
+            xml::text(o.attribute("PartName")).compare(name, Qt::CaseInsensitive) == 0)
             types.remove_child(o);
         o = next;
     }

@@ -19,7 +19,7 @@ QString resolveTarget(const QString &sourcePart, const QString &target);
 struct Relationship {
     QString id;
     QString type;
-    QString part;  // the resolved target; empty for an external target
+    QString part; // the resolved target; empty for an external target
     pugi::xml_node node;
 };
 std::vector<Relationship> relationships(const pugi::xml_document &rels, const QString &sourcePart);

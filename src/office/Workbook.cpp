@@ -32,16 +32,17 @@ void requestFullCalculation(pugi::xml_node workbook)
     pugi::xml_node calcPr = xml::child(workbook, "calcPr");
     if (!calcPr) {
         // The elements that follow calcPr in a workbook part, in their order.
-        static const char *const later[] = {"oleSize",     "customWorkbookViews", "pivotCaches",
-                                            "smartTagPr",  "smartTagTypes",       "webPublishing",
-                                            "fileRecoveryPr", "webPublishObjects", "extLst"};
+        static const char *const later[] = {"oleSize",        "customWorkbookViews", "pivotCaches",
+                                            "smartTagPr",     "smartTagTypes",       "webPublishing",
+                                            "fileRecoveryPr", "webPublishObjects",   "extLst"};
         pugi::xml_node before;
         for (pugi::xml_node c = workbook.first_child(); c && !before; c = c.next_sibling())
             for (const char *name : later)
                 if (xml::is(c, name))
                     before = c;
         const std::string name = xml::prefixOf(workbook) + "calcPr";
-        calcPr = before ? workbook.insert_child_before(name.c_str(), before) : workbook.append_child(name.c_str());
+        calcPr =
+            before ? workbook.insert_child_before(name.c_str(), before) : workbook.append_child(name.c_str());
     }
     xml::setAttribute(calcPr, "fullCalcOnLoad", "1");
 }
@@ -133,14 +134,15 @@ std::optional<QString> Workbook::load(QByteArray bytes)
     if (m_workbookPart.isEmpty() || !parsePart(m_workbookXml, m_workbookPart) ||
         !xml::is(xml::root(m_workbookXml), "workbook"))
         return corrupt(QStringLiteral("缺少工作簿部件"));
-    if (!parsePart(m_contentTypes, ContentTypesPart) || !parsePart(m_workbookRels, opc::relsPartName(m_workbookPart)))
+    if (!parsePart(m_contentTypes, ContentTypesPart) ||
+        !parsePart(m_workbookRels, opc::relsPartName(m_workbookPart)))
         return corrupt(QStringLiteral("缺少内容类型或工作簿关系"));
     return loadWorkbookPart();
 }
 
 std::optional<QString> Workbook::loadWorkbookPart()
 {
-    std::map<QString, QString> sheetParts;  // relationship id -> worksheet part; "" for other sheet kinds
+    std::map<QString, QString> sheetParts; // relationship id -> worksheet part; "" for other sheet kinds
     for (const opc::Relationship &r : opc::relationships(m_workbookRels, m_workbookPart)) {
         if (opc::isKind(r.type, "worksheet")) {
             sheetParts[r.id] = r.part;
@@ -163,13 +165,14 @@ std::optional<QString> Workbook::loadWorkbookPart()
 
 std::optional<QString> Workbook::loadSheets(const std::map<QString, QString> &sheetParts)
 {
-    for (pugi::xml_node s = xml::child(xml::root(m_workbookXml), "sheets").first_child(); s; s = s.next_sibling()) {
+    for (pugi::xml_node s = xml::child(xml::root(m_workbookXml), "sheets").first_child(); s;
+         s = s.next_sibling()) {
         if (!xml::is(s, "sheet"))
             continue;
         const QString name = xml::text(s.attribute("name"));
         const auto part = sheetParts.find(relationshipId(s));
         if (part != sheetParts.end() && part->second.isEmpty())
-            continue;  // a chart sheet: no cells
+            continue; // a chart sheet: no cells
         auto sheet = std::make_unique<Worksheet>(name, part == sheetParts.end() ? QString() : part->second,
                                                  m_strings, m_styles);
         const std::optional<QByteArray> bytes =
@@ -245,8 +248,9 @@ Failure Workbook::writeTo(const QString &target)
     QByteArray fileBytes = *package;
     if (m_legacy) {
         const std::optional<QByteArray> legacy =
-            changes.empty() ? std::optional<QByteArray>(m_legacyBytes)
-                            : legacyFromOpenXml(*package, target, QStringLiteral("xlsx"), QStringLiteral("xls"), &error);
+            changes.empty()
+                ? std::optional<QByteArray>(m_legacyBytes)
+                : legacyFromOpenXml(*package, target, QStringLiteral("xlsx"), QStringLiteral("xls"), &error);
         if (!legacy)
             return fail(QStringLiteral("无法转换为旧格式（.xls）：%1").arg(error));
         fileBytes = *legacy;
@@ -302,7 +306,8 @@ Failure Workbook::printOut(int index)
     QTemporaryDir folder;
     const QString jobFile = folder.filePath(QFileInfo(m_path).completeBaseName() + QStringLiteral(".xlsx"));
     if (!job || !folder.isValid() || writeBytes(jobFile, *job))
-        return QStringLiteral("无法打印 %1：%2").arg(jobName, error.isEmpty() ? QStringLiteral("无法准备打印文件。") : error);
+        return QStringLiteral("无法打印 %1：%2")
+            .arg(jobName, error.isEmpty() ? QStringLiteral("无法准备打印文件。") : error);
     return printFile(jobFile, QFileInfo(jobFile).fileName());
 }
 

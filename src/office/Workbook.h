@@ -30,7 +30,7 @@ class Workbook {
 public:
     struct Opened {
         std::unique_ptr<Workbook> book;
-        Failure error;  // names the file
+        Failure error; // names the file
     };
     // Opens a workbook by its path (mapped like every path of the program).
     // A missing, corrupt or unreadable workbook gives the message and no book.
@@ -77,7 +77,7 @@ private:
     std::optional<QByteArray> printJob(int index, QString *error);
 
     QString m_path;
-    QByteArray m_legacyBytes;  // the file as saved, for a workbook kept in the legacy format
+    QByteArray m_legacyBytes; // the file as saved, for a workbook kept in the legacy format
     bool m_legacy = false;
     ZipPackage m_package;
     QString m_workbookPart;

@@ -33,7 +33,10 @@ void clearContent(pugi::xml_node cell)
 // The shortest text that reads back as the same double.
 QString numberXml(double v) { return QString::number(v == 0 ? 0.0 : v, 'g', QLocale::FloatingPointShortest); }
 
-QString valueText(const pugi::xml_node &cell) { return QString::fromUtf8(xml::child(cell, "v").text().get()); }
+QString valueText(const pugi::xml_node &cell)
+{
+    return QString::fromUtf8(xml::child(cell, "v").text().get());
+}
 
 } // namespace
 
@@ -53,8 +56,8 @@ bool Worksheet::load(const QByteArray &bytes)
     m_prefix = xml::prefixOf(m_sheetData);
     for (pugi::xml_node col = xml::child(xml::child(sheet, "cols"), "col"); col; col = col.next_sibling())
         if (xml::is(col, "col") && col.attribute("style"))
-            m_columnStyles.push_back(
-                {col.attribute("min").as_int(), col.attribute("max").as_int(), col.attribute("style").as_int()});
+            m_columnStyles.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(),
+                                      col.attribute("style").as_int()});
     return indexRows(m_sheetData);
 }
 
@@ -132,7 +135,8 @@ bool Worksheet::inRange(int row, int column)
     if (row >= 1 && row <= MaxRow && column >= 1 && column <= MaxColumn)
         return true;
     if (!m_writeError)
-        m_writeError = QStringLiteral("工作表“%1”没有第 %2 行第 %3 列的单元格").arg(m_name).arg(row).arg(column);
+        m_writeError =
+            QStringLiteral("工作表“%1”没有第 %2 行第 %3 列的单元格").arg(m_name).arg(row).arg(column);
     return false;
 }
 
@@ -143,8 +147,9 @@ Worksheet::Row &Worksheet::rowSlot(int row)
         return found->second;
     const auto next = m_rows.upper_bound(row);
     const std::string name = m_prefix + "row";
-    pugi::xml_node node = next == m_rows.end() ? m_sheetData.append_child(name.c_str())
-                                               : m_sheetData.insert_child_before(name.c_str(), next->second.node);
+    pugi::xml_node node = next == m_rows.end()
+                              ? m_sheetData.append_child(name.c_str())
+                              : m_sheetData.insert_child_before(name.c_str(), next->second.node);
     node.append_attribute("r").set_value(row);
     Row &slot = m_rows[row];
     slot.node = node;
@@ -264,7 +269,8 @@ void Worksheet::setNumber(int row, int column, double value)
 {
     if (!std::isfinite(value)) {
         if (!m_writeError)
-            m_writeError = QStringLiteral("工作表“%1”第 %2 行第 %3 列：数值超出范围").arg(m_name).arg(row).arg(column);
+            m_writeError =
+                QStringLiteral("工作表“%1”第 %2 行第 %3 列：数值超出范围").arg(m_name).arg(row).arg(column);
         return;
     }
     setTypedValue(row, column, nullptr, numberXml(value));
@@ -287,7 +293,9 @@ void Worksheet::setValue(int row, int column, const CellValue &value)
     switch (value.kind) {
     case CellValue::Empty: clear(row, column); break;
     case CellValue::Number: setNumber(row, column, value.number); break;
-    case CellValue::Boolean: setTypedValue(row, column, "b", value.number != 0 ? QStringLiteral("1") : QStringLiteral("0")); break;
+    case CellValue::Boolean:
+        setTypedValue(row, column, "b", value.number != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        break;
     case CellValue::Error: setTypedValue(row, column, "e", value.text); break;
     case CellValue::Text:
         if (value.text.isEmpty())
@@ -333,9 +341,8 @@ void Worksheet::updateDimension()
     }
     QString ref = QStringLiteral("A1");
     if (top)
-        ref = cellRef(top, leftmost) + (top == bottom && leftmost == rightmost
-                                            ? QString()
-                                            : u':' + cellRef(bottom, rightmost));
+        ref = cellRef(top, leftmost) +
+              (top == bottom && leftmost == rightmost ? QString() : u':' + cellRef(bottom, rightmost));
     xml::setAttribute(dimension, "ref", ref.toUtf8().constData());
 }
 

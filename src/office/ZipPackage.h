@@ -34,8 +34,8 @@ public:
 
     // The archive with `replaced` parts written (added when new) and `removed`
     // parts left out; nullopt and the reason in `error` on failure.
-    std::optional<QByteArray> rewritten(const std::map<QString, QByteArray> &replaced, const QStringList &removed,
-                                        QString *error) const;
+    std::optional<QByteArray> rewritten(const std::map<QString, QByteArray> &replaced,
+                                        const QStringList &removed, QString *error) const;
 
 private:
     struct Closer {

@@ -46,7 +46,7 @@ int charCode(QChar c)
     const QByteArray b = encodeAnsi(QString(c));
     if (b.size() >= 2)
         return static_cast<std::int16_t>(static_cast<std::uint16_t>((static_cast<std::uint8_t>(b[0]) << 8) |
-                                                                   static_cast<std::uint8_t>(b[1])));
+                                                                    static_cast<std::uint8_t>(b[1])));
     return b.isEmpty() ? 63 : static_cast<std::uint8_t>(b[0]);
 }
 

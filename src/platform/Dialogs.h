@@ -11,8 +11,18 @@ inline constexpr int AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetr
                      AnswerYes = 6, AnswerNo = 7;
 
 // Button sets and icons, added together as the program has always done.
-enum MessageStyle { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4,
-                    RetryCancel = 5, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum MessageStyle {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64
+};
 
 class Dialogs {
 public:

@@ -25,18 +25,26 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
     case Information: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct Choice { QMessageBox::StandardButton button; int answer; };
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
     QList<Choice> choices;
     switch (style & 0x0F) {
     case OkCancel: choices = {{QMessageBox::Ok, AnswerOk}, {QMessageBox::Cancel, AnswerCancel}}; break;
     case AbortRetryIgnore:
-        choices = {{QMessageBox::Abort, AnswerAbort}, {QMessageBox::Retry, AnswerRetry}, {QMessageBox::Ignore, AnswerIgnore}};
+        choices = {{QMessageBox::Abort, AnswerAbort},
+                   {QMessageBox::Retry, AnswerRetry},
+                   {QMessageBox::Ignore, AnswerIgnore}};
         break;
     case YesNoCancel:
-        choices = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}, {QMessageBox::Cancel, AnswerCancel}};
+        choices = {
+            {QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}, {QMessageBox::Cancel, AnswerCancel}};
         break;
     case YesNo: choices = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}}; break;
-    case RetryCancel: choices = {{QMessageBox::Retry, AnswerRetry}, {QMessageBox::Cancel, AnswerCancel}}; break;
+    case RetryCancel:
+        choices = {{QMessageBox::Retry, AnswerRetry}, {QMessageBox::Cancel, AnswerCancel}};
+        break;
     default: choices = {{QMessageBox::Ok, AnswerOk}}; break;
     }
     QMessageBox::StandardButtons buttons;
@@ -78,8 +86,8 @@ QString QtDialogs::openFile(const QString &title, const QString &filter, const Q
 
 QString QtDialogs::saveFile(const QString &title, const QString &filter, const QString &folder)
 {
-    return QFileDialog::getSaveFileName(m_parent, titleOrDefault(title), folder, qtFileFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(m_parent, titleOrDefault(title), folder, qtFileFilter(filter),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace tovaq

@@ -37,10 +37,12 @@ void ScriptedDialogs::expectSaveFile(const QString &reply, const QString &title)
     m_steps.append({SaveFile, title, QString(), -1, AnswerOk, reply});
 }
 
-const ScriptedDialogs::Step *ScriptedDialogs::next(Kind kind, const QString &text, const QString &title, int style)
+const ScriptedDialogs::Step *ScriptedDialogs::next(Kind kind, const QString &text, const QString &title,
+                                                   int style)
 {
     m_shown << QStringLiteral("%1|%2|%3").arg(QLatin1String(kindName(kind)), title, text);
-    const QString what = QStringLiteral("%1 \"%2\" titled \"%3\"").arg(QLatin1String(kindName(kind)), text, title);
+    const QString what =
+        QStringLiteral("%1 \"%2\" titled \"%3\"").arg(QLatin1String(kindName(kind)), text, title);
     if (m_steps.isEmpty()) {
         m_failures << QStringLiteral("unexpected ") + what;
         return nullptr;
@@ -55,7 +57,8 @@ const ScriptedDialogs::Step *ScriptedDialogs::next(Kind kind, const QString &tex
         match = m_current.text == text;
     if (!match) {
         m_failures << QStringLiteral("expected %1 \"%2\" titled \"%3\", got %4")
-                          .arg(QLatin1String(kindName(m_current.kind)), m_current.text, m_current.title, what);
+                          .arg(QLatin1String(kindName(m_current.kind)), m_current.text, m_current.title,
+                               what);
         return nullptr;
     }
     return &m_current;

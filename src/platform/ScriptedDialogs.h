@@ -15,8 +15,8 @@ public:
     enum Kind { Message, Input, OpenFile, SaveFile };
     struct Step {
         Kind kind;
-        QString text;  // message text, input prompt or dialog title
-        QString title; // message or input title; unchecked for file dialogs
+        QString text;   // message text, input prompt or dialog title
+        QString title;  // message or input title; unchecked for file dialogs
         int style = -1; // message style; -1 leaves it unchecked
         int answer = AnswerOk;
         QString reply; // input text or chosen file

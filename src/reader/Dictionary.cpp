@@ -12,7 +12,10 @@ namespace {
 // moves forward: the scans ask with ever larger positions.
 class MarkCursor {
 public:
-    MarkCursor(const QString &text, const QString &mark) : m_starts(findAll(text, mark)), m_length(mark.size()) {}
+    MarkCursor(const QString &text, const QString &mark)
+        : m_starts(findAll(text, mark)), m_length(mark.size())
+    {
+    }
     // The first mark starting at or after from that ends at or before to; -1 if none.
     qsizetype firstWithin(qsizetype from, qsizetype to)
     {
@@ -31,7 +34,8 @@ private:
 
 } // namespace
 
-ScanResult findEntries(const QString &matched, const QString &query, const HeadWordRules &rules, qsizetype limit)
+ScanResult findEntries(const QString &matched, const QString &query, const HeadWordRules &rules,
+                       qsizetype limit)
 {
     ScanResult r;
     const QString crlf = QStringLiteral("\r\n");
@@ -84,6 +88,9 @@ const HeadWordRules &rulesOf(DictionaryKind kind)
     }
 }
 
-bool ignoresCase(DictionaryKind kind) { return kind == DictionaryKind::EnglishLetter || kind == DictionaryKind::PageText; }
+bool ignoresCase(DictionaryKind kind)
+{
+    return kind == DictionaryKind::EnglishLetter || kind == DictionaryKind::PageText;
+}
 
 } // namespace tovaq

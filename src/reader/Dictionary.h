@@ -34,7 +34,8 @@ inline constexpr qsizetype EntryLookAhead = 10000;
 // scanned: lower-cased where case is ignored; entries keep the same places in
 // the text as written). A head word at the very start of the text, after
 // blanks only, is found too; its entry starts at the text's start.
-ScanResult findEntries(const QString &matched, const QString &query, const HeadWordRules &rules, qsizetype limit);
+ScanResult findEntries(const QString &matched, const QString &query, const HeadWordRules &rules,
+                       qsizetype limit);
 
 // Which dictionary a look-up reads.
 enum class DictionaryKind { Chinese, EnglishIndex, EnglishLetter, PageText };

@@ -1,8 +1,8 @@
 #include "reader/HitDisplay.h"
 
-#include "reader/Highlight.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "reader/Highlight.h"
 
 #include <cmath>
 
@@ -56,7 +56,8 @@ void switchToPageView(ProgramState &st)
 
 void hitLimitNotice(Dialogs &dialogs, const QString &title)
 {
-    dialogs.message(QStringLiteral("查寻结果超过1000001条，只保存了前1000001条！"), OkOnly | Information, title);
+    dialogs.message(QStringLiteral("查寻结果超过1000001条，只保存了前1000001条！"), OkOnly | Information,
+                    title);
 }
 
 } // namespace tovaq

@@ -1,9 +1,9 @@
 #include "reader/HitWalk.h"
 
-#include "reader/HitDisplay.h"
-#include "reader/LookUp.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "reader/HitDisplay.h"
+#include "reader/LookUp.h"
 
 namespace tovaq {
 

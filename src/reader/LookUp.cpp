@@ -1,11 +1,11 @@
 #include "reader/LookUp.h"
 
-#include "reader/HitDisplay.h"
-#include "reader/TextSearch.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
+#include "reader/HitDisplay.h"
+#include "reader/TextSearch.h"
 
 #include <QFileInfo>
 
@@ -27,7 +27,8 @@ std::optional<QString> dictionaryText(ProgramState &st, Dialogs &dialogs, const 
     const QString path = programFile(choice.file);
     QString failure;
     if (!QFileInfo::exists(path)) {
-        failure = QStringLiteral("找不到词典文件“%1”，请把它放到程序文件夹中：%2").arg(choice.file, programFolder());
+        failure = QStringLiteral("找不到词典文件“%1”，请把它放到程序文件夹中：%2")
+                      .arg(choice.file, programFolder());
     } else {
         TextRead read = readTextFile(path);
         if (read.ok())
@@ -59,8 +60,8 @@ std::optional<DictionaryChoice> englishChoice(ProgramState &st, Dialogs &dialogs
     return englishDictionary(q);
 }
 
-bool collectEntries(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, const DictionaryChoice &choice,
-                    const QString &query)
+bool collectEntries(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor,
+                    const DictionaryChoice &choice, const QString &query)
 {
     const std::optional<QString> text = dictionaryText(st, dialogs, choice);
     if (!text)

@@ -19,8 +19,8 @@ std::optional<DictionaryChoice> englishChoice(ProgramState &st, Dialogs &dialogs
 // Reads the dictionary (the page view's text when no file is chosen), counts
 // its head words into nna and stores their entries from slot 0 on. A file
 // that cannot be read is reported, and nothing changes. Returns false then.
-bool collectEntries(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, const DictionaryChoice &choice,
-                    const QString &query);
+bool collectEntries(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor,
+                    const DictionaryChoice &choice, const QString &query);
 
 // "查寻" with "现代汉语" or "牛津英语" selected.
 void lookUp(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor);

@@ -1,11 +1,11 @@
 #include "reader/PageSearch.h"
 
-#include "reader/HitDisplay.h"
-#include "reader/Highlight.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
+#include "reader/Highlight.h"
+#include "reader/HitDisplay.h"
 
 #include <cmath>
 
@@ -19,7 +19,8 @@ const QString ResultFile = QStringLiteral("betweensousuo.txt");
 // The result file as it stands: its reset line, then the lines collected so far.
 bool writeResult(Dialogs &dialogs, const QStringList &lines)
 {
-    if (const Failure failed = writeLines(programFile(ResultFile), QStringList{QStringLiteral("\r")} + lines)) {
+    if (const Failure failed =
+            writeLines(programFile(ResultFile), QStringList{QStringLiteral("\r")} + lines)) {
         dialogs.message(*failed, OkOnly | Exclamation, Title);
         return false;
     }
@@ -96,7 +97,8 @@ void pageSearch(ProgramState &st, Dialogs &dialogs)
 {
     const std::optional<qsizetype> j = codeWindow(st);
     if (!j) {
-        st.X = dialogs.message(QStringLiteral("请在数目框中输入查寻字符串前要收集的字符数（0或正整数）！"), OkOnly, Title);
+        st.X = dialogs.message(QStringLiteral("请在数目框中输入查寻字符串前要收集的字符数（0或正整数）！"),
+                               OkOnly, Title);
         return;
     }
     st.X = dialogs.message(QStringLiteral("是否要搜索包含查寻字符串的页数?"), OkCancel, Title);
@@ -119,7 +121,8 @@ void pageSearch(ProgramState &st, Dialogs &dialogs)
             highlightPage(st, *j, lines);
         if (lines.size() != before && !writeResult(dialogs, lines))
             return;
-        if (dialogs.message(QStringLiteral("是否继续查找，目前已经查到第%1页。").arg(f), OkCancel, Title) == AnswerCancel)
+        if (dialogs.message(QStringLiteral("是否继续查找，目前已经查到第%1页。").arg(f), OkCancel, Title) ==
+            AnswerCancel)
             return;
     }
 }

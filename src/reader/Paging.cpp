@@ -1,10 +1,10 @@
 #include "reader/Paging.h"
 
-#include "reader/HitDisplay.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
+#include "reader/HitDisplay.h"
 
 #include <cmath>
 
@@ -22,8 +22,9 @@ QString tooManyPages()
 
 void refusePage(ProgramState &st, Dialogs &dialogs)
 {
-    st.X = dialogs.message(QStringLiteral("页数超出范围：请在页面框中输入0到%1之间的页数！").arg(numberText(st.yna)),
-                           OkOnly, Title);
+    st.X = dialogs.message(
+        QStringLiteral("页数超出范围：请在页面框中输入0到%1之间的页数！").arg(numberText(st.yna)), OkOnly,
+        Title);
 }
 
 // Shows page mj in the page view and the page box.
@@ -89,7 +90,8 @@ void openText(ProgramState &st, Dialogs &dialogs)
         st.X = dialogs.message(size.refusal, OkOnly, TitleSearch);
         return;
     }
-    const QString path = dialogs.openFile(QStringLiteral("打开"), QStringLiteral("文本文件*.txt|*.txt"), QString());
+    const QString path =
+        dialogs.openFile(QStringLiteral("打开"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
         return;
     // Nothing of the reader changes until the file is read and fits the pages.
@@ -127,9 +129,10 @@ void previousPage(ProgramState &st, Dialogs &dialogs)
         st.mj = target;
         showPage(st, page);
         if (st.mj == 0)
-            st.X = dialogs.message(QStringLiteral("目前已到首页，第%1页,\r\n请往右翻页，或在页面框中修改页数！")
-                                       .arg(numberText(st.mj)),
-                                   OkOnly, Title);
+            st.X =
+                dialogs.message(QStringLiteral("目前已到首页，第%1页,\r\n请往右翻页，或在页面框中修改页数！")
+                                    .arg(numberText(st.mj)),
+                                OkOnly, Title);
     }
     st.ui.pageBox().setText(numberText(st.mj));
 }
@@ -139,9 +142,10 @@ bool nextPageStart(ProgramState &st, Dialogs &dialogs)
     if (!readsAsPageNumber(st, dialogs))
         return false;
     if (st.ui.pageBox().text() == numberText(st.yna)) {
-        st.X = dialogs.message(QStringLiteral("开始阅读！这是第%1页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！")
-                                   .arg(numberText(st.mj)),
-                               OkOnly, Title);
+        st.X = dialogs.message(
+            QStringLiteral("开始阅读！这是第%1页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！")
+                .arg(numberText(st.mj)),
+            OkOnly, Title);
         st.ui.pageBox().setText(QStringLiteral("-1"));
     }
     return true;
@@ -161,9 +165,10 @@ void nextPage(ProgramState &st, Dialogs &dialogs)
     st.mj = target;
     showPage(st, page);
     if (st.mj > st.yna)
-        st.X = dialogs.message(QStringLiteral("目前已经超出页面范围，已经跳到第%1空页,\r\n请往左翻页，或在页面框中修改页数！")
-                                   .arg(numberText(st.mj)),
-                               OkOnly, Title);
+        st.X = dialogs.message(
+            QStringLiteral("目前已经超出页面范围，已经跳到第%1空页,\r\n请往左翻页，或在页面框中修改页数！")
+                .arg(numberText(st.mj)),
+            OkOnly, Title);
 }
 
 void goToPage(ProgramState &st, Dialogs &dialogs)

@@ -1,5 +1,6 @@
 #include "reader/ReaderButtons.h"
 
+#include "platform/TextFiles.h"
 #include "reader/HitDisplay.h"
 #include "reader/HitWalk.h"
 #include "reader/LookUp.h"
@@ -7,7 +8,6 @@
 #include "reader/Paging.h"
 #include "reader/SaveResults.h"
 #include "reader/TextSearch.h"
-#include "platform/TextFiles.h"
 
 namespace tovaq {
 

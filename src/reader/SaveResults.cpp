@@ -34,7 +34,8 @@ qsizetype savedBound(double nna) { return static_cast<qsizetype>(std::clamp(nna,
 // The save dialog and the replace question; the path to write, or nothing.
 QString chooseFile(ProgramState &st, Dialogs &dialogs)
 {
-    const QString path = dialogs.saveFile(QStringLiteral("保存"), QStringLiteral("文本文件*.txt|*.txt"), QString());
+    const QString path =
+        dialogs.saveFile(QStringLiteral("保存"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(mapPath(path))) {
@@ -72,8 +73,9 @@ bool saveAllHits(ProgramState &st, Dialogs &dialogs)
 
 bool askSaveAll(Dialogs &dialogs)
 {
-    return dialogs.message(QStringLiteral("请选择，是：表示保存查寻到的所有结果。\r\n否：表示只保存当前显示的查寻结果。"), YesNo,
-                           TitleSave) == AnswerYes;
+    return dialogs.message(
+               QStringLiteral("请选择，是：表示保存查寻到的所有结果。\r\n否：表示只保存当前显示的查寻结果。"),
+               YesNo, TitleSave) == AnswerYes;
 }
 
 void doneBox(ProgramState &st, Dialogs &dialogs)
@@ -122,8 +124,9 @@ void saveResults(ProgramState &st, Dialogs &dialogs)
     }
     if (option)
         st.ui.resultView.setVisible(false);
-    dialogs.message(option ? QStringLiteral("将要保存的是查寻文件、英汉词典、汉语词典的查寻结果；\r\n是否继续？")
-                           : QStringLiteral("将要保存的是文本文件的查寻结果；\r\n是否继续？"),
+    dialogs.message(option
+                        ? QStringLiteral("将要保存的是查寻文件、英汉词典、汉语词典的查寻结果；\r\n是否继续？")
+                        : QStringLiteral("将要保存的是文本文件的查寻结果；\r\n是否继续？"),
                     OkOnly, TitleSave);
     if (!askSaveAll(dialogs)) {
         saveLines(st, dialogs, {st.ui.pageView.text()});

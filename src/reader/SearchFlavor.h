@@ -9,10 +9,10 @@
 namespace tovaq {
 
 struct SearchFlavor {
-    QString helpTitle;           // the paragraph search's help question
-    QString refusalTitle;        // its refusal of an empty query or separator
-    QString emptyResultTitle;    // "查寻结果为空！" in the text searches and the Chinese look-up
-    QString emptyEnglishTitle;   // "查寻结果为空！" in the English look-up
+    QString helpTitle;         // the paragraph search's help question
+    QString refusalTitle;      // its refusal of an empty query or separator
+    QString emptyResultTitle;  // "查寻结果为空！" in the text searches and the Chinese look-up
+    QString emptyEnglishTitle; // "查寻结果为空！" in the English look-up
     SentenceRules sentences;
 };
 

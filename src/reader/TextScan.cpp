@@ -87,7 +87,8 @@ void findEndMarks(const QString &text, std::vector<EndMark> &all, std::vector<En
 
 } // namespace
 
-ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules, qsizetype limit)
+ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules,
+                        qsizetype limit)
 {
     ScanResult r;
     const std::vector<qsizetype> hits = findAll(text, query);

@@ -21,9 +21,9 @@ struct Span {
 };
 
 struct ScanResult {
-    qsizetype counted = 0;     // occurrences handled, stored or not
-    std::vector<Span> pieces;  // in the order of the occurrences, at most the limit
-    bool truncated = false;    // a piece was dropped because the limit was reached
+    qsizetype counted = 0;    // occurrences handled, stored or not
+    std::vector<Span> pieces; // in the order of the occurrences, at most the limit
+    bool truncated = false;   // a piece was dropped because the limit was reached
 };
 
 // Stores a piece unless the limit is reached, then marks the result truncated.
@@ -73,7 +73,8 @@ struct SentenceRules {
 // The sentence search: for each occurrence (case kept), the sentence from
 // just after the last end mark before it ("。" CR LF, "。" blank CR LF, "."
 // CR LF or "!" CR LF) to the nearest full-stop mark after it.
-ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules, qsizetype limit);
+ScanResult cutSentences(const QString &text, const QString &query, const SentenceRules &rules,
+                        qsizetype limit);
 
 // The smallest of three positions that is not 0; 0 when all three are 0.
 double min3to1(double min1, double min2, double min3);

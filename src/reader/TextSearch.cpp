@@ -1,8 +1,8 @@
 #include "reader/TextSearch.h"
 
-#include "reader/HitDisplay.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "reader/HitDisplay.h"
 
 namespace tovaq {
 
@@ -17,8 +17,8 @@ void storePieces(TextArray &hits, const QString &text, const ScanResult &scan)
     }
 }
 
-void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
-              const ScanResult &scan)
+void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits,
+               const QString &text, const ScanResult &scan)
 {
     st.nna = static_cast<double>(scan.counted);
     if (scan.counted > 0)
@@ -31,14 +31,16 @@ void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, T
 void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
 {
     st.ni = 0;
-    const QString help = QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
-                                        "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
+    const QString help =
+        QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
+                       "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
     if (dialogs.message(help, YesNo, flavor.helpTitle) != AnswerYes)
         return;
     const QString query = st.ui.queryBox().text();
     const QString sep = st.ui.countBox().text();
     if (query.isEmpty() || sep.isEmpty() || isNumeric(sep)) {
-        st.X = dialogs.message(QStringLiteral("查寻条件为空；或隔离符为空或数字。"), OkOnly, flavor.refusalTitle);
+        st.X = dialogs.message(QStringLiteral("查寻条件为空；或隔离符为空或数字。"), OkOnly,
+                               flavor.refusalTitle);
         return;
     }
     const QString q = lcase(trimLeftBlanks(query));

@@ -19,7 +19,7 @@ AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavo
 void storePieces(TextArray &hits, const QString &text, const ScanResult &scan);
 // Takes a scan's count into nna, shows the page view once an occurrence was
 // counted and stores the pieces; tells the user when some were left out.
-void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits, const QString &text,
-               const ScanResult &scan);
+void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits,
+               const QString &text, const ScanResult &scan);
 
 } // namespace tovaq

@@ -43,10 +43,7 @@ int lookup(CodeTable &codes, QChar c)
 
 } // namespace
 
-int codeOf(QChar c)
-{
-    return c.unicode() < 0x80 ? c.unicode() : lookup(codeTable(), c);
-}
+int codeOf(QChar c) { return c.unicode() < 0x80 ? c.unicode() : lookup(codeTable(), c); }
 
 double sntime(const QString &ntime)
 {
@@ -69,10 +66,7 @@ std::optional<double> ccnn(const QString &ddmm)
 
 namespace {
 
-bool isPlain(int code)
-{
-    return code > 0 && code < 128;
-}
+bool isPlain(int code) { return code > 0 && code < 128; }
 
 double clampKey(double key)
 {
@@ -141,9 +135,6 @@ QString dsx(ProgramState &st, Dialogs &dialogs, QString &da)
     return result;
 }
 
-double min2to1(double minpa, double minpb)
-{
-    return minpa < minpb ? minpa : minpb;
-}
+double min2to1(double minpa, double minpb) { return minpa < minpb ? minpa : minpb; }
 
 } // namespace tovaq

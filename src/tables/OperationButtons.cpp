@@ -10,25 +10,14 @@ namespace tovaq {
 void Command9_Click(ProgramState &st, Dialogs &dialogs, int index)
 {
     switch (index) {
-    case 4:
-        selectSubtraction(st, dialogs);
-        break;
-    case 3:
-        selectTwoTables(st, dialogs);
-        break;
-    case 2:
-        statisticsButton(st, dialogs);
-        break;
-    case 1:
-        sortByColumn(st, dialogs);
-        break;
+    case 4: selectSubtraction(st, dialogs); break;
+    case 3: selectTwoTables(st, dialogs); break;
+    case 2: statisticsButton(st, dialogs); break;
+    case 1: sortByColumn(st, dialogs); break;
     case 0:
     case 5:
-    case 6:
-        compareP(st, dialogs);
-        break;
-    default:
-        break;
+    case 6: compareP(st, dialogs); break;
+    default: break;
     }
 }
 

@@ -25,10 +25,7 @@ void refuse(Dialogs &dialogs, const QString &what, const QString &text, const QS
                     OkOnly, QStringLiteral("Tovaq"));
 }
 
-QString boxName(int box)
-{
-    return QStringLiteral("参数窗口第%1个数值框").arg(box + 1);
-}
+QString boxName(int box) { return QStringLiteral("参数窗口第%1个数值框").arg(box + 1); }
 
 const QString ColumnNeed = QStringLiteral("不是0到180之间的整数");
 
@@ -96,7 +93,8 @@ std::optional<PiecePositions> parameterPiece(ProgramState &st, Dialogs &dialogs)
 
 std::optional<double> parameterNumber(ProgramState &st, Dialogs &dialogs, int box)
 {
-    return readBox(st, dialogs, box, [](const QString &t) { return toDouble(t); }, QStringLiteral("不是数值"));
+    return readBox(
+        st, dialogs, box, [](const QString &t) { return toDouble(t); }, QStringLiteral("不是数值"));
 }
 
 } // namespace tovaq

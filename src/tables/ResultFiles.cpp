@@ -14,10 +14,7 @@ namespace {
 
 constexpr qsizetype ChunkChars = 1 << 20;
 
-QString writeFailure(const QString &path)
-{
-    return QStringLiteral("无法写入文件：%1").arg(path);
-}
+QString writeFailure(const QString &path) { return QStringLiteral("无法写入文件：%1").arg(path); }
 
 } // namespace
 

@@ -12,10 +12,7 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-bool isDelimiter(QChar c)
-{
-    return c == u'\t' || c == u'|';
-}
+bool isDelimiter(QChar c) { return c == u'\t' || c == u'|'; }
 
 // The cells of a record: the spans between consecutive delimiters, at most
 // SplitColumns of them.

@@ -58,8 +58,9 @@ bool excelce(Dialogs &dialogs)
     return closeSaving(dialogs, *book);
 }
 
-bool writeStatisticsBlock(ProgramState &st, Dialogs &dialogs, const QStringList &values, const QStringList &counts,
-                          std::int16_t &ismexcel, std::int16_t isnexcel, std::int16_t isoexcel)
+bool writeStatisticsBlock(ProgramState &st, Dialogs &dialogs, const QStringList &values,
+                          const QStringList &counts, std::int16_t &ismexcel, std::int16_t isnexcel,
+                          std::int16_t isoexcel)
 {
     if (ismexcel + values.size() > std::numeric_limits<std::int16_t>::max()) {
         dialogs.message(QStringLiteral("统计结果从第 %1 行起共 %2 行，超过了第 32767 行，无法写入 %3。")
@@ -87,8 +88,8 @@ bool writeStatisticsBlock(ProgramState &st, Dialogs &dialogs, const QStringList 
 
 bool excel1(ProgramState &st, Dialogs &dialogs)
 {
-    const QString chosen = dialogs.openFile(QString(), QStringLiteral("excel2007文件*.xls|*.xls|excel2010文件*.xlsx|*.xlsx"),
-                                            QString());
+    const QString chosen = dialogs.openFile(
+        QString(), QStringLiteral("excel2007文件*.xls|*.xls|excel2010文件*.xlsx|*.xlsx"), QString());
     if (chosen.isEmpty())
         return true;
     const std::unique_ptr<Workbook> book = openOrReport(dialogs, chosen);
@@ -108,10 +109,10 @@ void mergeSecondBlock(Worksheet &sheet, double block2start, std::int16_t block2e
 {
     const std::optional<std::int32_t> start = toInt32(block2start);
     if (!start || *start <= 5 || *start > block2end - 1)
-        return;  // one of the two blocks has no row
-    std::map<QString, std::vector<int>> byValue;  // second-block rows not yet matched, by column A
-    std::set<int> emptyRows;                      // second-block rows with column A empty now
-    std::vector<int> uncleared;                   // of those, the ones not emptied yet
+        return;                                  // one of the two blocks has no row
+    std::map<QString, std::vector<int>> byValue; // second-block rows not yet matched, by column A
+    std::set<int> emptyRows;                     // second-block rows with column A empty now
+    std::vector<int> uncleared;                  // of those, the ones not emptied yet
     for (int j = *start; j <= block2end - 1; ++j) {
         const CellValue a = sheet.cell(j, 1);
         if (a.isEmpty()) {

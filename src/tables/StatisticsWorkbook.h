@@ -31,8 +31,9 @@ bool excelce(Dialogs &dialogs);
 // isoexcel, and ismexcel moves on by one a value; then xlnextrow = ismexcel.
 // A block that would end past row 32767 (the row cursor's range) is refused
 // with a message and nothing is written.
-bool writeStatisticsBlock(ProgramState &st, Dialogs &dialogs, const QStringList &values, const QStringList &counts,
-                          std::int16_t &ismexcel, std::int16_t isnexcel, std::int16_t isoexcel);
+bool writeStatisticsBlock(ProgramState &st, Dialogs &dialogs, const QStringList &values,
+                          const QStringList &counts, std::int16_t &ismexcel, std::int16_t isnexcel,
+                          std::int16_t isoexcel);
 
 // excel1: asks for a workbook (a cancelled dialog does nothing and counts as
 // done) and merges its second block (rows block2start to block2end - 1) into

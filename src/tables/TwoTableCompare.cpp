@@ -19,10 +19,7 @@ namespace {
 // The most lines one cross compare may list.
 constexpr double MaxCrossLines = 1000000;
 
-QString xsufText(const ProgramState &st)
-{
-    return QString::number(st.xsuf);
-}
+QString xsufText(const ProgramState &st) { return QString::number(st.xsuf); }
 
 // Empties both tables in rows 0 to pb (records, and cells of columns 0 to 100)
 // and resets the six compare files: the end of the guard and of the refused

@@ -91,11 +91,10 @@ TEST(ScreenFitTest, WindowGrowsUntilTheResultViewIsWideEnough)
         float base;
         float factor;
     } cases[] = {
-        {28800, 14400, 12960, 1.1f},   // the first pass is wide enough
+        {28800, 14400, 12960, 1.1f},    // the first pass is wide enough
         {17001, 13092.5f, 12960, 1.1f}, // wide: view must pass 11000
-        {17000, 10293, 8848, 0.82f},   // exactly 17000 counts as narrow: view must pass 8200
-        {16999, 10292.5f, 8848, 0.82f},
-        {10000, 10000, 8848, 0.82f},   // never wide enough: the screen's width
+        {17000, 10293, 8848, 0.82f},    // exactly 17000 counts as narrow: view must pass 8200
+        {16999, 10292.5f, 8848, 0.82f}, {10000, 10000, 8848, 0.82f}, // never wide enough: the screen's width
     };
     for (const Case &c : cases) {
         const ScreenFit fit = fitWindowToScreen(c.screen);
@@ -175,7 +174,8 @@ TEST_F(ParamWindowTest, ExplainThenConfirmSavesTheInstructions)
     EXPECT_EQ(st.ui.paramWindow.editor().text(), QStringLiteral("说明\r\n"));
 
     // OK without edits: the file gains one CR LF.
-    dialogs.expectMessage(QStringLiteral("此将保存Tovaq说明的更改?"), QStringLiteral("Tovaq"), AnswerOk, OkCancel);
+    dialogs.expectMessage(QStringLiteral("此将保存Tovaq说明的更改?"), QStringLiteral("Tovaq"), AnswerOk,
+                          OkCancel);
     f.form3->Command1_Click(0);
     EXPECT_EQ(readRaw(QStringLiteral("admin123456.txt")), test::ansi(QStringLiteral("说明\r\n\r\n")));
     EXPECT_FALSE(st.ui.paramWindow.editorVisible());
@@ -240,7 +240,8 @@ TEST_F(ParamWindowTest, FailedSaveIsReported)
     f.form3->Command1_Click(1);
     EXPECT_EQ(st.ui.paramWindow.editor().text(), QString());
     dialogs.expectMessage(QStringLiteral("此将保存Tovaq说明的更改?"), QStringLiteral("Tovaq"), AnswerOk);
-    dialogs.expectMessage(QStringLiteral(" 请注意：\r\n无法写入文件：") + home(QStringLiteral("admin123456.txt")),
+    dialogs.expectMessage(QStringLiteral(" 请注意：\r\n无法写入文件：") +
+                              home(QStringLiteral("admin123456.txt")),
                           QStringLiteral("Tovaq"));
     f.form3->Command1_Click(0);
 }

@@ -24,7 +24,8 @@ TEST(FormulaShiftTest, RelativeReferencesMoveAndTheRestStays)
         {"Table1[Col]+XFD9+XYZ9", 1, 0, "Table1[Col]+XFD10+XYZ9"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(shiftFormula(QString::fromUtf8(c.formula), c.rows, c.columns), QString::fromUtf8(c.expected))
+        EXPECT_EQ(shiftFormula(QString::fromUtf8(c.formula), c.rows, c.columns),
+                  QString::fromUtf8(c.expected))
             << c.formula;
 }
 

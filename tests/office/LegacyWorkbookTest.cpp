@@ -17,8 +17,10 @@ TEST_F(LegacyWorkbookTest, WithoutLibreOfficeAnXlsIsReportedByName)
     const Workbook::Opened opened = Workbook::open(home(QStringLiteral("xabc.xls")));
     EXPECT_FALSE(opened.book);
     ASSERT_TRUE(opened.error);
-    EXPECT_EQ(*opened.error, QStringLiteral("无法打开工作簿 %1：旧格式（.xls）的工作簿要由 LibreOffice 转换：没有安装 LibreOffice。")
-                                 .arg(home(QStringLiteral("xabc.xls"))));
+    EXPECT_EQ(*opened.error,
+              QStringLiteral(
+                  "无法打开工作簿 %1：旧格式（.xls）的工作簿要由 LibreOffice 转换：没有安装 LibreOffice。")
+                  .arg(home(QStringLiteral("xabc.xls"))));
     EXPECT_EQ(readRaw(QStringLiteral("xabc.xls")), legacy);
 }
 

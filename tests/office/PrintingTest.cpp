@@ -11,7 +11,8 @@ namespace {
 
 class PrintingTest : public test::ProgramFolderTest {
 protected:
-    std::unique_ptr<Workbook> openFixture(const test::Parts &parts, const QString &name = QStringLiteral("abc1.xlsx"))
+    std::unique_ptr<Workbook> openFixture(const test::Parts &parts,
+                                          const QString &name = QStringLiteral("abc1.xlsx"))
     {
         writeRaw(name, test::zipOf(parts));
         Workbook::Opened opened = Workbook::open(home(name));
@@ -69,7 +70,8 @@ TEST_F(PrintingTest, APrintGoesToLibreOfficeAndItsFailureIsReported)
     office.failFromNowOn();
     const Failure f = book->printOut();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->startsWith(QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误"))) << f->toStdString();
+    EXPECT_TRUE(f->startsWith(QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误")))
+        << f->toStdString();
 }
 
 TEST_F(PrintingTest, AnUnwritablePrintFolderIsReported)

@@ -13,7 +13,8 @@ namespace {
 
 class WorkbookTest : public test::ProgramFolderTest {
 protected:
-    QString writeTemplate(const QString &name = QStringLiteral("t.xlsx"), const Parts &parts = test::templateParts())
+    QString writeTemplate(const QString &name = QStringLiteral("t.xlsx"),
+                          const Parts &parts = test::templateParts())
     {
         writeRaw(name, test::zipOf(parts));
         return home(name);
@@ -37,10 +38,10 @@ TEST_F(WorkbookTest, ReadsSheetsAndEveryKindOfCell)
     EXPECT_EQ(s.name(), QStringLiteral("Stats"));
     EXPECT_EQ(s.cell(1, 1), CellValue::fromText(QStringLiteral("Title")));
     EXPECT_EQ(s.cell(1, 2), CellValue::fromText(QStringLiteral("Header")));
-    EXPECT_EQ(s.cell(1, 3), CellValue::fromNumber(84));  // a formula's cached value
+    EXPECT_EQ(s.cell(1, 3), CellValue::fromNumber(84)); // a formula's cached value
     EXPECT_EQ(s.cell(2, 1), CellValue::fromText(QStringLiteral("inline")));
     EXPECT_EQ(s.cell(2, 2).toText(), QStringLiteral("42"));
-    EXPECT_EQ(s.cell(2, 3).kind, CellValue::Empty);  // formatted, no value
+    EXPECT_EQ(s.cell(2, 3).kind, CellValue::Empty); // formatted, no value
     EXPECT_EQ(s.cell(3, 1), CellValue::fromText(QStringLiteral("Rich text")));
     EXPECT_TRUE(s.cell(99, 9).isEmpty());
     Worksheet &second = *book->worksheet(2);
@@ -57,12 +58,14 @@ TEST_F(WorkbookTest, SaveAsWritesOnlyTheChangedPartsAndKeepsTheRest)
     auto book = openOk(source);
     ASSERT_TRUE(book);
     Worksheet &s = book->firstWorksheet();
-    s.setText(1, 1, QStringLiteral("新标题"));         // styled, merged
+    s.setText(1, 1, QStringLiteral("新标题")); // styled, merged
     s.setText(5, 2, QStringLiteral("Z1"));
     s.setText(5, 3, QStringLiteral("17"));
     s.setNumber(6, 3, 2.5);
     s.setText(7, 1, QStringLiteral(" padded "));
-    s.setText(8, 1, QStringLiteral("a\x01" "b_x0041_c"));
+    s.setText(8, 1,
+              QStringLiteral("a\x01"
+                             "b_x0041_c"));
     ASSERT_TRUE(book->changed());
     ASSERT_FALSE(book->saveAs(home(QStringLiteral("out.xlsx"))));
     EXPECT_FALSE(book->changed());
@@ -77,7 +80,8 @@ TEST_F(WorkbookTest, SaveAsWritesOnlyTheChangedPartsAndKeepsTheRest)
     EXPECT_EQ(out.count(QStringLiteral("xl/calcChain.xml")), 0u);
     EXPECT_FALSE(out.at(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
     EXPECT_FALSE(out.at(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
-    EXPECT_TRUE(out.at(QStringLiteral("xl/workbook.xml")).contains("<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\""));
+    EXPECT_TRUE(
+        out.at(QStringLiteral("xl/workbook.xml")).contains("<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\""));
     const QByteArray sheet = out.at(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\">"));
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A1:B1\"/>"));
@@ -92,7 +96,8 @@ TEST_F(WorkbookTest, SaveAsWritesOnlyTheChangedPartsAndKeepsTheRest)
     EXPECT_EQ(r.cell(5, 3), CellValue::fromNumber(17));
     EXPECT_EQ(r.cell(6, 3), CellValue::fromNumber(2.5));
     EXPECT_EQ(r.cell(7, 1), CellValue::fromText(QStringLiteral(" padded ")));
-    EXPECT_EQ(r.cell(8, 1), CellValue::fromText(QStringLiteral("a\x01" "b_x0041_c")));
+    EXPECT_EQ(r.cell(8, 1), CellValue::fromText(QStringLiteral("a\x01"
+                                                               "b_x0041_c")));
     EXPECT_EQ(r.cell(1, 3), CellValue::fromNumber(84));
 }
 
@@ -114,8 +119,8 @@ TEST_F(WorkbookTest, TypedTextIsStoredAsANumberUnlessTheCellIsText)
         {11, 1, "0012", CellValue::fromNumber(12)},
         {11, 2, "12a", CellValue::fromText(QStringLiteral("12a"))},
         {11, 3, "Z6", CellValue::fromText(QStringLiteral("Z6"))},
-        {2, 3, "12", CellValue::fromText(QStringLiteral("12"))},   // cell formatted as Text
-        {12, 5, "0012", CellValue::fromText(QStringLiteral("0012"))},  // column formatted as Text
+        {2, 3, "12", CellValue::fromText(QStringLiteral("12"))},      // cell formatted as Text
+        {12, 5, "0012", CellValue::fromText(QStringLiteral("0012"))}, // column formatted as Text
     };
     for (const Case &c : cases)
         s.setText(c.row, c.column, QString::fromUtf8(c.typed));
@@ -124,8 +129,9 @@ TEST_F(WorkbookTest, TypedTextIsStoredAsANumberUnlessTheCellIsText)
     ASSERT_TRUE(again);
     for (const Case &c : cases)
         EXPECT_EQ(again->firstWorksheet().cell(c.row, c.column), c.expected) << c.typed;
-    const QByteArray sheet = test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(sheet.contains("<c r=\"E12\" s=\"2\" t=\"inlineStr\">"));  // takes its column's format
+    const QByteArray sheet =
+        test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"E12\" s=\"2\" t=\"inlineStr\">")); // takes its column's format
 }
 
 TEST_F(WorkbookTest, EmptyingACellKeepsItsFormatAndDropsItsFormula)
@@ -136,9 +142,10 @@ TEST_F(WorkbookTest, EmptyingACellKeepsItsFormatAndDropsItsFormula)
     s.clear(1, 1);
     s.setText(1, 3, QString());
     s.clear(2, 2);
-    s.clear(40, 4);  // nothing there
+    s.clear(40, 4); // nothing there
     ASSERT_FALSE(book->save());
-    const QByteArray sheet = test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheet =
+        test::partsOf(readRaw(book->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains("<c r=\"A1\" s=\"1\"/>"));
     EXPECT_FALSE(sheet.contains("<f>"));
     EXPECT_FALSE(sheet.contains("r=\"B2\""));
@@ -150,16 +157,17 @@ TEST_F(WorkbookTest, EmptyingACellKeepsItsFormatAndDropsItsFormula)
     // A cell of the default format in a formatted column or row keeps that
     // format when emptied, rather than taking the column's or row's.
     Parts parts = test::oneSheetParts(QByteArray());
-    parts[QStringLiteral("xl/worksheets/sheet1.xml")] =
-        test::worksheetXml("<cols><col min=\"5\" max=\"5\" style=\"2\"/></cols><sheetData>"
-                           "<row r=\"2\"><c r=\"E2\"><v>5</v></c></row>"
-                           "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"A3\"><v>6</v></c></row></sheetData>");
+    parts[QStringLiteral("xl/worksheets/sheet1.xml")] = test::worksheetXml(
+        "<cols><col min=\"5\" max=\"5\" style=\"2\"/></cols><sheetData>"
+        "<row r=\"2\"><c r=\"E2\"><v>5</v></c></row>"
+        "<row r=\"3\" s=\"1\" customFormat=\"1\"><c r=\"A3\"><v>6</v></c></row></sheetData>");
     auto plain = openOk(writeTemplate(QStringLiteral("plain.xlsx"), parts));
     ASSERT_TRUE(plain);
     plain->firstWorksheet().clear(2, 5);
     plain->firstWorksheet().setText(3, 1, QString());
     ASSERT_FALSE(plain->save());
-    const QByteArray cleared = test::partsOf(readRaw(plain->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray cleared =
+        test::partsOf(readRaw(plain->path())).at(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(cleared.contains("<row r=\"2\"><c r=\"E2\"/></row>")) << cleared.toStdString();
     EXPECT_TRUE(cleared.contains("<c r=\"A3\"/></row>")) << cleared.toStdString();
 }
@@ -181,7 +189,8 @@ TEST_F(WorkbookTest, CellsWrittenInAnyOrderLandInRowAndColumnOrder)
     s.setNumber(4, 3, 43);
     ASSERT_FALSE(book->save());
     const QByteArray sheet = test::partsOf(readRaw(path)).at(QStringLiteral("xl/worksheets/sheet1.xml"));
-    const QList<QByteArray> refs = {"\"A1\"", "\"B1\"", "\"AA1\"", "\"C2\"", "\"A4\"", "\"B4\"", "\"C4\"", "\"A9\""};
+    const QList<QByteArray> refs = {"\"A1\"", "\"B1\"", "\"AA1\"", "\"C2\"",
+                                    "\"A4\"", "\"B4\"", "\"C4\"",  "\"A9\""};
     qsizetype at = 0;
     for (const QByteArray &ref : refs) {
         const qsizetype next = sheet.indexOf("r=" + ref, at);
@@ -198,9 +207,10 @@ TEST_F(WorkbookTest, OverwritingASharedFormulasDefinitionKeepsTheOtherFormulas)
 {
     const QString path = writeTemplate(
         QStringLiteral("t.xlsx"),
-        test::oneSheetParts("<row r=\"5\"><c r=\"C5\"><f t=\"shared\" ref=\"C5:C7\" si=\"0\">A5*$B$1</f><v>1</v></c></row>"
-                            "<row r=\"6\"><c r=\"C6\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
-                            "<row r=\"7\"><c r=\"C7\"><f t=\"shared\" si=\"0\"/><v>3</v></c></row>"));
+        test::oneSheetParts(
+            "<row r=\"5\"><c r=\"C5\"><f t=\"shared\" ref=\"C5:C7\" si=\"0\">A5*$B$1</f><v>1</v></c></row>"
+            "<row r=\"6\"><c r=\"C6\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
+            "<row r=\"7\"><c r=\"C7\"><f t=\"shared\" si=\"0\"/><v>3</v></c></row>"));
     auto book = openOk(path);
     ASSERT_TRUE(book);
     book->firstWorksheet().setText(5, 3, QStringLiteral("fixed"));
@@ -253,8 +263,9 @@ TEST_F(WorkbookTest, FullRecalculationIsAddedWhereTheWorkbookHasNoCalculationSet
     ASSERT_TRUE(book);
     book->firstWorksheet().setNumber(1, 1, 1);
     ASSERT_FALSE(book->save());
-    EXPECT_TRUE(test::partsOf(readRaw(path)).at(QStringLiteral("xl/workbook.xml")).contains(
-        "</sheets><calcPr fullCalcOnLoad=\"1\"/><extLst/>"));
+    EXPECT_TRUE(test::partsOf(readRaw(path))
+                    .at(QStringLiteral("xl/workbook.xml"))
+                    .contains("</sheets><calcPr fullCalcOnLoad=\"1\"/><extLst/>"));
 }
 
 TEST_F(WorkbookTest, ABrokenWorkbookIsReportedByNameAndLeftAlone)
@@ -287,7 +298,8 @@ TEST_F(WorkbookTest, ABrokenWorkbookIsReportedByNameAndLeftAlone)
     }
     const Workbook::Opened missing = Workbook::open(home(QStringLiteral("missing.xlsx")));
     ASSERT_TRUE(missing.error);
-    EXPECT_EQ(*missing.error, QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(home(QStringLiteral("missing.xlsx"))));
+    EXPECT_EQ(*missing.error,
+              QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(home(QStringLiteral("missing.xlsx"))));
     EXPECT_FALSE(exists(QStringLiteral("missing.xlsx")));
 }
 
@@ -364,8 +376,10 @@ print(json.dumps([wb.sheetnames, a['A1'].value, a['A1'].font.b, a['C1'].value, a
                           home(QStringLiteral("out.xlsx"))});
     ASSERT_TRUE(reader.waitForFinished(60000));
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
-              QStringLiteral(R"([["Stats", "Second"], "Title", true, "=B2*2", null, "Z1\u578b\u53f7", 42, 2.5, " lead", 7, ["A1:B1"], 30.0])"));
+    EXPECT_EQ(
+        QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+        QStringLiteral(
+            R"([["Stats", "Second"], "Title", true, "=B2*2", null, "Z1\u578b\u53f7", 42, 2.5, " lead", 7, ["A1:B1"], 30.0])"));
 }
 
 } // namespace

@@ -22,7 +22,9 @@ TEST(CodePageTest, BadBytesAndMissingCharactersNeverFail)
     const QString decoded = decodeAnsi(QByteArray("ab\x81"));
     EXPECT_TRUE(decoded.startsWith(QStringLiteral("ab")));
     EXPECT_GE(decoded.size(), 3);
-    EXPECT_FALSE(decodeAnsi(QByteArray("\x81" "a\xd6\xd0")).isEmpty());
+    EXPECT_FALSE(decodeAnsi(QByteArray("\x81"
+                                       "a\xd6\xd0"))
+                     .isEmpty());
     // Characters the page lacks are written as "?".
     EXPECT_EQ(encodeAnsi(QStringLiteral("a\u0E01b")), QByteArray("a?b"));
     EXPECT_EQ(encodeAnsi(QString::fromUtf8("x\U0001F600")).left(2), QByteArray("x?"));

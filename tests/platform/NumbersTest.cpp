@@ -13,9 +13,9 @@ TEST(NumbersTest, ReadsAsNumber)
     struct Case {
         const char *text;
         bool numeric;
-    } cases[] = {{"12", true},     {" 12 ", true}, {"-1.5e3", true}, {"+7", true}, {"1.", true},
-                 {".5", true},     {"1E+2", true}, {"1e", false},    {"abc", false}, {"", false},
-                 {"1 2", false},   {"+", false},   {"12a", false},   {"\t1", false}, {"1.2.3", false}};
+    } cases[] = {{"12", true},   {" 12 ", true}, {"-1.5e3", true}, {"+7", true},   {"1.", true},
+                 {".5", true},   {"1E+2", true}, {"1e", false},    {"abc", false}, {"", false},
+                 {"1 2", false}, {"+", false},   {"12a", false},   {"\t1", false}, {"1.2.3", false}};
     for (const Case &c : cases)
         EXPECT_EQ(isNumeric(QString::fromUtf8(c.text)), c.numeric) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(*toDouble(QStringLiteral(" -1.5e3 ")), -1500);
@@ -26,8 +26,8 @@ TEST(NumbersTest, LeadingNumberRead)
     struct Case {
         const char *text;
         double value;
-    } cases[] = {{"12abc", 12},  {" 1 2 3", 123}, {"abc", 0},    {"-3.5x", -3.5}, {"1e3", 1000},
-                 {"12e", 12},    {"", 0},         {"\t4\n5", 45}, {".5", 0.5},     {"10天", 10}};
+    } cases[] = {{"12abc", 12}, {" 1 2 3", 123}, {"abc", 0},     {"-3.5x", -3.5}, {"1e3", 1000},
+                 {"12e", 12},   {"", 0},         {"\t4\n5", 45}, {".5", 0.5},     {"10天", 10}};
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
 }
@@ -37,8 +37,9 @@ TEST(NumbersTest, IntegerConversionRoundsHalfToEven)
     struct Case {
         const char *text;
         std::optional<std::int32_t> value;
-    } cases[] = {{"2.5", 2},   {"3.5", 4},           {"-2.5", -2},          {"0.5", 0}, {"1.5", 2},
-                 {"7", 7},     {"abc", std::nullopt}, {"3e10", std::nullopt}, {"", std::nullopt}};
+    } cases[] = {{"2.5", 2},        {"3.5", 4}, {"-2.5", -2},          {"0.5", 0},
+                 {"1.5", 2},        {"7", 7},   {"abc", std::nullopt}, {"3e10", std::nullopt},
+                 {"", std::nullopt}};
     for (const Case &c : cases)
         EXPECT_EQ(toInt32(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
     EXPECT_EQ(toInt16(QStringLiteral("32767")), std::optional<std::int16_t>(32767));
@@ -50,9 +51,17 @@ TEST(NumbersTest, PrintsNumbersAsTheProgramDoes)
     struct Case {
         double value;
         const char *text;
-    } cases[] = {{8, "8"},         {3.5, "3.5"},     {-0.25, "-0.25"},   {0.1 + 0.2, "0.3"},
-                 {0, "0"},         {1e15, "1E+15"},  {1.5e-7, "1.5E-07"}, {123456789012345, "123456789012345"},
-                 {2.0 / 3, "0.666666666666667"}, {-40000, "-40000"}, {0.0001, "0.0001"}};
+    } cases[] = {{8, "8"},
+                 {3.5, "3.5"},
+                 {-0.25, "-0.25"},
+                 {0.1 + 0.2, "0.3"},
+                 {0, "0"},
+                 {1e15, "1E+15"},
+                 {1.5e-7, "1.5E-07"},
+                 {123456789012345, "123456789012345"},
+                 {2.0 / 3, "0.666666666666667"},
+                 {-40000, "-40000"},
+                 {0.0001, "0.0001"}};
     for (const Case &c : cases)
         EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text)) << c.value;
 }

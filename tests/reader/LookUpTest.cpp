@@ -26,18 +26,19 @@ protected:
     // word holds only the end of the entry before it.
     void writeIndexFile()
     {
-        writeAnsi(QStringLiteral("牛津字典hY.TXT"),
-                  QString(260, u'h') + QStringLiteral(".\r\n苹果 apple, ") + QString(260, u'p') +
-                      QStringLiteral(".\r\n(x) a bracket.\r\n"));
+        writeAnsi(QStringLiteral("牛津字典hY.TXT"), QString(260, u'h') + QStringLiteral(".\r\n苹果 apple, ") +
+                                                        QString(260, u'p') +
+                                                        QStringLiteral(".\r\n(x) a bracket.\r\n"));
     }
 };
 
 TEST_F(LookUpTest, ChineseHeadWordsOneByOne)
 {
-    writeAnsi(QStringLiteral("现代汉语词典.txt"), QStringLiteral("现代汉语词典 样本文件 第一行。\r\n"
-                                                                  "苹果 名词，一种常见的水果。\r\n"
-                                                                  "水果 可以吃的含水分较多的植物果实的统称，如苹果、梨等。\r\n"
-                                                                  "苹果树 一种果树，结出的果实就是苹果。\r\n"));
+    writeAnsi(QStringLiteral("现代汉语词典.txt"),
+              QStringLiteral("现代汉语词典 样本文件 第一行。\r\n"
+                             "苹果 名词，一种常见的水果。\r\n"
+                             "水果 可以吃的含水分较多的植物果实的统称，如苹果、梨等。\r\n"
+                             "苹果树 一种果树，结出的果实就是苹果。\r\n"));
     st.ui.showView(2);
     lookUp(st.ui.option1, QStringLiteral("苹果"));
     // The mention inside another entry is no head word.
@@ -152,13 +153,16 @@ TEST_F(LookUpTest, MissingFilesAndEmptyQueries)
     st.hanhits.set(0, QStringLiteral("old"));
     st.ui.pageView.setText(QStringLiteral("kept"));
     st.ui.showView(2);
-    dialogs.expectMessage(QStringLiteral("找不到词典文件“现代汉语词典.txt”，请把它放到程序文件夹中：") + home(), QStringLiteral("Tovaq"));
+    dialogs.expectMessage(QStringLiteral("找不到词典文件“现代汉语词典.txt”，请把它放到程序文件夹中：") +
+                              home(),
+                          QStringLiteral("Tovaq"));
     lookUp(st.ui.option1, QStringLiteral("苹果"));
     EXPECT_EQ(st.hanhits[0], QStringLiteral("old"));
     EXPECT_EQ(st.ui.pageView.text(), QStringLiteral("kept"));
     EXPECT_TRUE(st.ui.wholeView.isVisible());
 
-    dialogs.expectMessage(QStringLiteral("找不到词典文件“牛津字典Q.TXT”，请把它放到程序文件夹中：") + home(), QStringLiteral("Tovaq"));
+    dialogs.expectMessage(QStringLiteral("找不到词典文件“牛津字典Q.TXT”，请把它放到程序文件夹中：") + home(),
+                          QStringLiteral("Tovaq"));
     lookUp(st.ui.option2, QStringLiteral("quick"));
 
     for (const char *query : {"", "   "}) {
@@ -184,7 +188,7 @@ TEST_F(LookUpTest, TheArrowsWalkTheHits)
     };
     const Press presses[] = {{2, "slot 1", 2, false}, {3, "slot 1", 1, false}, {3, "slot 0", 0, false},
                              {3, "slot 0", 0, false}, {2, "slot 0", 1, false}, {2, "slot 1", 2, false},
-                             {2, "slot 2", 3, false}, {2, "", 3, true},       {3, "slot 2", 2, false}};
+                             {2, "slot 2", 3, false}, {2, "", 3, true},        {3, "slot 2", 2, false}};
     for (const Press &p : presses) {
         if (p.empty)
             dialogs.expectMessage(Empty, EmptyTitle);
@@ -198,9 +202,10 @@ TEST_F(LookUpTest, TheArrowsWalkTheHits)
 
 TEST_F(LookUpTest, TheArrowsLookTheLetterFileUpAgain)
 {
-    writeAnsi(QStringLiteral("牛津字典B.TXT"), QStringLiteral("Oxford English Dictionary sample file for the letter B.\r\n"
-                                                               "bee n. an insect that makes honey from flowers.\r\n"
-                                                               "beech n. a tree with smooth grey bark and nuts.\r\n"));
+    writeAnsi(QStringLiteral("牛津字典B.TXT"),
+              QStringLiteral("Oxford English Dictionary sample file for the letter B.\r\n"
+                             "bee n. an insect that makes honey from flowers.\r\n"
+                             "beech n. a tree with smooth grey bark and nuts.\r\n"));
     st.ui.option2.setValue(true);
     st.ui.queryBox().setText(QStringLiteral("bee"));
     st.enghits.clearAll();
@@ -235,7 +240,8 @@ TEST_F(LookUpTest, TheArrowsLookTheLetterFileUpAgain)
 TEST_F(LookUpTest, TheSampleDictionariesAreFound)
 {
     const QDir data(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../data"));
-    for (const QString &name : data.entryList({QStringLiteral("*.TXT"), QStringLiteral("*词典.txt")}, QDir::Files))
+    for (const QString &name :
+         data.entryList({QStringLiteral("*.TXT"), QStringLiteral("*词典.txt")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(data.filePath(name), home(name))) << name.toStdString();
     struct Case {
         OptionModel *option;

@@ -34,7 +34,8 @@ TEST_F(PageSearchTest, CollectsTheCodeTextBeforeEachHit)
     dialogs.expectMessage(Ask, Title, AnswerOk);
     dialogs.expectMessage(goOn(1), Title, AnswerOk);
     st.mj = 4;
-    search({QStringLiteral("no hit here"), page, QStringLiteral("xyz only")}, QStringLiteral("XYZ"), QStringLiteral("20"));
+    search({QStringLiteral("no hit here"), page, QStringLiteral("xyz only")}, QStringLiteral("XYZ"),
+           QStringLiteral("20"));
     EXPECT_EQ(result(), QByteArray("\r\r\nABC12345XYZ;\r\n"));
     EXPECT_EQ(st.ui.pageView.text(), page);
     EXPECT_EQ(st.ui.pageBox().text(), QStringLiteral("1"));
@@ -51,10 +52,10 @@ TEST_F(PageSearchTest, WhatIsNeverCollected)
         const char *count;
     };
     const Case cases[] = {
-        {"说明文字说明文字说明文字:ABC12345XYZ", "XYZ", "7"},   // a window of 7 or less
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "XYZ", "8"},             // only code characters: an empty code text
+        {"说明文字说明文字说明文字:ABC12345XYZ", "XYZ", "7"},    // a window of 7 or less
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "XYZ", "8"},              // only code characters: an empty code text
         {"说明文字说明文字说明文字:ABC12345型号", "型号", "20"}, // the query is no code text
-        {"XYZ说明文字说明文字说明文字:ABC", "XYZ", "8"},        // a hit at the page's first character
+        {"XYZ说明文字说明文字说明文字:ABC", "XYZ", "8"},         // a hit at the page's first character
     };
     for (const Case &c : cases) {
         dialogs.expectMessage(Ask, Title, AnswerOk);
@@ -88,7 +89,8 @@ TEST_F(PageSearchTest, QuestionsStopTheWalkAndCaseCounts)
 TEST_F(PageSearchTest, TheCountMustBeAWholeNumber)
 {
     for (const char *count : {"数目", "-1"}) {
-        dialogs.expectMessage(QStringLiteral("请在数目框中输入查寻字符串前要收集的字符数（0或正整数）！"), Title);
+        dialogs.expectMessage(QStringLiteral("请在数目框中输入查寻字符串前要收集的字符数（0或正整数）！"),
+                              Title);
         search({QStringLiteral("abc")}, QStringLiteral("bc"), QString::fromUtf8(count));
     }
     EXPECT_FALSE(exists(QStringLiteral("betweensousuo.txt")));

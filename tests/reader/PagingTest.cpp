@@ -74,7 +74,8 @@ TEST_F(PagingTest, PreviousPageStopsAtTheFirstPage)
     openText(QStringLiteral("a.txt"), QString(2500, u'y'));
     st.ui.pageBox().setText(QStringLiteral("1"));
     st.mj = 2;
-    dialogs.expectMessage(QStringLiteral("目前已到首页，第0页,\r\n请往右翻页，或在页面框中修改页数！"), Title);
+    dialogs.expectMessage(QStringLiteral("目前已到首页，第0页,\r\n请往右翻页，或在页面框中修改页数！"),
+                          Title);
     click2(0);
     EXPECT_EQ(st.mj, 0);
     EXPECT_EQ(st.ui.pageView.text(), st.pages[0]);
@@ -97,7 +98,9 @@ TEST_F(PagingTest, GoToPageBeyondTheLastIsIgnoredAndNextPageGoesPastIt)
     EXPECT_EQ(st.mj, 7);
     EXPECT_EQ(st.ui.pageView.text(), QStringLiteral("kept"));
 
-    dialogs.expectMessage(QStringLiteral("目前已经超出页面范围，已经跳到第8空页,\r\n请往左翻页，或在页面框中修改页数！"), Title);
+    dialogs.expectMessage(
+        QStringLiteral("目前已经超出页面范围，已经跳到第8空页,\r\n请往左翻页，或在页面框中修改页数！"),
+        Title);
     click2(1);
     EXPECT_EQ(st.ui.pageView.text(), QString());
     EXPECT_EQ(st.ui.pageBox().text(), QStringLiteral("8"));
@@ -171,7 +174,8 @@ TEST_F(PagingTest, UnusablePageSizesAreRefused)
         click1(0); // refused before the open dialog
     }
     st.ui.pageSizeBox().setText(QStringLiteral("0.000001"));
-    dialogs.expectMessage(QStringLiteral("文本需要的页数超过1000001页，请在每页字数框中加大每页的字数！"), TitleSearch);
+    dialogs.expectMessage(QStringLiteral("文本需要的页数超过1000001页，请在每页字数框中加大每页的字数！"),
+                          TitleSearch);
     click2(1);
     EXPECT_EQ(st.yna, 0);
 }
@@ -188,7 +192,8 @@ TEST_F(PagingTest, AFileThatCannotBeReadLeavesTheReaderAsItWas)
     const Case cases[] = {
         {home(QStringLiteral("empty.txt")),
          QStringLiteral("文件是空的，没有可以阅读的内容：") + home(QStringLiteral("empty.txt"))},
-        {home(QStringLiteral("missing.txt")), QStringLiteral("无法打开文件：") + home(QStringLiteral("missing.txt"))},
+        {home(QStringLiteral("missing.txt")),
+         QStringLiteral("无法打开文件：") + home(QStringLiteral("missing.txt"))},
         {QString(), QString()}, // Cancel: no message
     };
     for (const Case &c : cases) {

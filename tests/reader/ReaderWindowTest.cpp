@@ -21,8 +21,9 @@ TEST_F(ReaderWindowTest, ButtonsOpenPageAndHighlightOnTheWidget)
     f.Command1[0]->click();
     EXPECT_EQ(st.ui.pageBox().text(), QStringLiteral("1"));
 
-    dialogs.expectMessage(QStringLiteral("开始阅读！这是第0页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！"),
-                          QStringLiteral("Tovaq"));
+    dialogs.expectMessage(
+        QStringLiteral("开始阅读！这是第0页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！"),
+        QStringLiteral("Tovaq"));
     f.Command2[1]->click();
     EXPECT_TRUE(f.RichTextBox1->isVisibleTo(&f));
     EXPECT_EQ(f.RichTextBox1->toPlainText(), QStringLiteral("x\nabc d"));

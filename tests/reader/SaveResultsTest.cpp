@@ -10,8 +10,10 @@ namespace {
 
 const QString TitleSave = QStringLiteral("Tovaq 之 查寻存储");
 const QString TextNotice = QStringLiteral("将要保存的是文本文件的查寻结果；\r\n是否继续？");
-const QString OptionNotice = QStringLiteral("将要保存的是查寻文件、英汉词典、汉语词典的查寻结果；\r\n是否继续？");
-const QString WhatToSave = QStringLiteral("请选择，是：表示保存查寻到的所有结果。\r\n否：表示只保存当前显示的查寻结果。");
+const QString OptionNotice =
+    QStringLiteral("将要保存的是查寻文件、英汉词典、汉语词典的查寻结果；\r\n是否继续？");
+const QString WhatToSave =
+    QStringLiteral("请选择，是：表示保存查寻到的所有结果。\r\n否：表示只保存当前显示的查寻结果。");
 const QString DoneTitle = QStringLiteral("Tovaq 之 查寻&存储");
 
 class SaveResultsTest : public test::ReaderFixture {
@@ -25,7 +27,8 @@ protected:
 
 TEST_F(SaveResultsTest, AllHitsKeepTheLastCopyOfEachAndTheArraysStay)
 {
-    fill(st.texthits, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("beyond")});
+    fill(st.texthits,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("beyond")});
     st.nna = 2;
     dialogs.expectMessage(TextNotice, TitleSave);
     dialogs.expectMessage(WhatToSave, TitleSave, AnswerYes);
@@ -61,18 +64,21 @@ TEST_F(SaveResultsTest, TableResultsSaveTheResultViewUnchanged)
 TEST_F(SaveResultsTest, DictionaryAndSentenceHitsWithTheirDoneBox)
 {
     fill(st.engidxhits, {QStringLiteral(".\r\n苹果 apple."), QString(), QStringLiteral("x")});
-    fill(st.enghits, {QStringLiteral("apple n. fruit."), QStringLiteral("ant n. insect."), QStringLiteral("x")});
+    fill(st.enghits,
+         {QStringLiteral("apple n. fruit."), QStringLiteral("ant n. insect."), QStringLiteral("x")});
     st.nna = 2;
     st.ui.option2.setValue(true);
     st.ui.resultView.setVisible(true);
     dialogs.expectMessage(OptionNotice, TitleSave);
     dialogs.expectMessage(WhatToSave, TitleSave, AnswerYes);
     dialogs.expectSaveFile(home(QStringLiteral("e.txt")));
-    dialogs.expectMessage(QStringLiteral("查寻牛津英语的查寻结果：\r\n保存完毕！"), DoneTitle, AnswerOk, OkOnly | Information);
+    dialogs.expectMessage(QStringLiteral("查寻牛津英语的查寻结果：\r\n保存完毕！"), DoneTitle, AnswerOk,
+                          OkOnly | Information);
     click1(4);
     EXPECT_FALSE(st.ui.resultView.isVisible());
-    EXPECT_EQ(readRaw(QStringLiteral("e.txt")),
-              test::ansi(QStringLiteral(".\r\n苹果 apple.\r\napple n. fruit.\r\nant n. insect.\r\nx\r\nx\r\n")));
+    EXPECT_EQ(
+        readRaw(QStringLiteral("e.txt")),
+        test::ansi(QStringLiteral(".\r\n苹果 apple.\r\napple n. fruit.\r\nant n. insect.\r\nx\r\nx\r\n")));
 
     struct Case {
         OptionModel *option;
@@ -136,7 +142,8 @@ TEST_F(SaveResultsTest, ReplaceQuestionCancelAndWriteFailure)
 TEST(DistinctHitsTest, CoversSlotsUpToTheBoundOnly)
 {
     TextArray a(HitSlots);
-    for (const auto &[i, t] : std::initializer_list<std::pair<int, const char *>>{{0, "x"}, {1, "y"}, {2, "x"}, {5, "x"}})
+    for (const auto &[i, t] :
+         std::initializer_list<std::pair<int, const char *>>{{0, "x"}, {1, "y"}, {2, "x"}, {5, "x"}})
         a.set(i, QString::fromLatin1(t));
     EXPECT_EQ(distinctHits(a, 2), (QStringList{QStringLiteral("y"), QStringLiteral("x")}));
     EXPECT_EQ(distinctHits(a, 0), (QStringList{QStringLiteral("x")}));

@@ -8,8 +8,9 @@ using namespace tovaq;
 
 namespace {
 
-const QString Help = QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
-                                    "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
+const QString Help =
+    QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
+                   "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
 const QString HelpTitle = QStringLiteral("Tovaq 之查寻");
 const QString Empty = QStringLiteral("查寻结果为空！");
 const QString EmptyTitle = QStringLiteral("Tovaq 之 查寻");
@@ -51,8 +52,9 @@ TEST_F(TextSearchTest, ParagraphsBetweenAStopAndEnter)
     paragraphs(text, QStringLiteral("abc"), QStringLiteral("。\r\n"));
     // First paragraph: from the text's start to the separator's first character; later
     // ones from the CR after the stop before them, lower-cased.
-    EXPECT_EQ(firstSlots(st.texthits, 4), (QStringList{QStringLiteral("第一段abc。"), QStringLiteral("\r\n第二段abc内容abc。"),
-                                                  QStringLiteral("\r\n第二段abc内容abc。"), QString()}));
+    EXPECT_EQ(firstSlots(st.texthits, 4),
+              (QStringList{QStringLiteral("第一段abc。"), QStringLiteral("\r\n第二段abc内容abc。"),
+                           QStringLiteral("\r\n第二段abc内容abc。"), QString()}));
     EXPECT_EQ(st.nna, 3);
     EXPECT_EQ(st.ni, 1);
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
@@ -101,9 +103,10 @@ TEST_F(TextSearchTest, TheThreeCutRules)
 
 TEST_F(TextSearchTest, SeparatorsAreLookedForUpTo40000CharactersAhead)
 {
-    const QString far = QStringLiteral("x") + QString(39997, u'-') + QStringLiteral("##");   // ends at 40000
+    const QString far = QStringLiteral("x") + QString(39997, u'-') + QStringLiteral("##");    // ends at 40000
     const QString tooFar = QStringLiteral("y") + QString(39998, u'-') + QStringLiteral("##"); // ends at 40001
-    paragraphs(far + QStringLiteral("a##") + tooFar + QStringLiteral("x##"), QStringLiteral("x"), QStringLiteral("##"));
+    paragraphs(far + QStringLiteral("a##") + tooFar + QStringLiteral("x##"), QStringLiteral("x"),
+               QStringLiteral("##"));
     EXPECT_EQ(st.texthits[0], far.left(far.size() - 1));
     EXPECT_EQ(st.texthits[1], QStringLiteral("##x"));
     EXPECT_EQ(st.nna, 2);
@@ -159,10 +162,12 @@ TEST_F(TextSearchTest, ParagraphSearchRefusalsAndNoResult)
 
 TEST_F(TextSearchTest, SentencesRunFromTheMarkBeforeToTheNearestStopAfter)
 {
-    const QString text = QStringLiteral("第一句abc。\r\n第二句abc.\r\n第三句!\r\n第四句abc,又一句。 \r\n末尾abc");
+    const QString text =
+        QStringLiteral("第一句abc。\r\n第二句abc.\r\n第三句!\r\n第四句abc,又一句。 \r\n末尾abc");
     sentences(text, QStringLiteral("abc"));
-    EXPECT_EQ(firstSlots(st.filehits, 4), (QStringList{QStringLiteral("第一句abc。\r\n"), QStringLiteral("\r\n第二句abc.\r\n"),
-                                                  QStringLiteral("\r\n第四句abc,又一句。 \r\n"), QString()}));
+    EXPECT_EQ(firstSlots(st.filehits, 4),
+              (QStringList{QStringLiteral("第一句abc。\r\n"), QStringLiteral("\r\n第二句abc.\r\n"),
+                           QStringLiteral("\r\n第四句abc,又一句。 \r\n"), QString()}));
     EXPECT_EQ(st.nna, 4); // the last occurrence has no stop after it
     EXPECT_EQ(st.mi, 0);
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("4"));
@@ -173,7 +178,8 @@ TEST_F(TextSearchTest, SentencesRunFromTheMarkBeforeToTheNearestStopAfter)
     // The nearest stop closes the sentence, whatever its kind; every occurrence is handled
     // even when the query occurs only twice.
     sentences(QStringLiteral("一x。\r\n二x。\r\n三.\r\n"), QStringLiteral("x"));
-    EXPECT_EQ(firstSlots(st.filehits, 3), (QStringList{QStringLiteral("一x。\r\n"), QStringLiteral("\r\n二x。\r\n"), QString()}));
+    EXPECT_EQ(firstSlots(st.filehits, 3),
+              (QStringList{QStringLiteral("一x。\r\n"), QStringLiteral("\r\n二x。\r\n"), QString()}));
     EXPECT_EQ(st.nna, 2);
 }
 
@@ -221,8 +227,8 @@ TEST(TextScanTest, Min3to1)
     struct Case {
         double a, b, c, want;
     };
-    for (const Case c : {Case{12, 0, 5, 5}, Case{0, 0, 7, 7}, Case{0, 0, 0, 0}, Case{3, 3, 0, 3}, Case{4, 9, 4, 4},
-                         Case{-1, 5, 0, -1}})
+    for (const Case c : {Case{12, 0, 5, 5}, Case{0, 0, 7, 7}, Case{0, 0, 0, 0}, Case{3, 3, 0, 3},
+                         Case{4, 9, 4, 4}, Case{-1, 5, 0, -1}})
         EXPECT_EQ(min3to1(c.a, c.b, c.c), c.want) << c.a << "," << c.b << "," << c.c;
 }
 

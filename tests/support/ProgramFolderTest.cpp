@@ -36,7 +36,10 @@ QString ProgramFolderTest::drives() const { return m_dir.path() + QStringLiteral
 
 QString ProgramFolderTest::printDir() const { return m_dir.path() + QStringLiteral("/print"); }
 
-void ProgramFolderTest::writeAnsi(const QString &name, const QString &text) const { writeRaw(name, ansi(text)); }
+void ProgramFolderTest::writeAnsi(const QString &name, const QString &text) const
+{
+    writeRaw(name, ansi(text));
+}
 
 void ProgramFolderTest::writeRaw(const QString &name, const QByteArray &bytes) const
 {

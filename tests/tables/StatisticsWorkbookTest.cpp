@@ -22,8 +22,8 @@ protected:
     // z1.xlsx holding these cells on its first sheet (E300 formatted bold).
     void makeZ1(const QList<Cell> &cells)
     {
-        writeRaw(QStringLiteral("z1.xlsx"), test::zipOf(test::oneSheetParts(
-                                                "<row r=\"300\"><c r=\"E300\" s=\"1\"><v>3</v></c></row>")));
+        writeRaw(QStringLiteral("z1.xlsx"),
+                 test::zipOf(test::oneSheetParts("<row r=\"300\"><c r=\"E300\" s=\"1\"><v>3</v></c></row>")));
         auto book = open(home(QStringLiteral("z1.xlsx")));
         for (const Cell &c : cells)
             book->firstWorksheet().setText(c.row, c.column, c.text);
@@ -45,8 +45,12 @@ protected:
 
 TEST_F(StatisticsWorkbookTest, ExcelceEmptiesTheStatisticsAreaAndNothingElse)
 {
-    makeZ1({{4, 1, QStringLiteral("head")}, {5, 1, QStringLiteral("a")}, {5, 10, QStringLiteral("j")},
-            {500, 10, QStringLiteral("9")}, {5, 11, QStringLiteral("k")}, {501, 1, QStringLiteral("below")}});
+    makeZ1({{4, 1, QStringLiteral("head")},
+            {5, 1, QStringLiteral("a")},
+            {5, 10, QStringLiteral("j")},
+            {500, 10, QStringLiteral("9")},
+            {5, 11, QStringLiteral("k")},
+            {501, 1, QStringLiteral("below")}});
     ASSERT_TRUE(excelce(dialogs));
     auto book = open(home(QStringLiteral("z1.xlsx")));
     Worksheet &s = book->firstWorksheet();
@@ -57,15 +61,16 @@ TEST_F(StatisticsWorkbookTest, ExcelceEmptiesTheStatisticsAreaAndNothingElse)
     EXPECT_EQ(s.cell(501, 1).toText(), QStringLiteral("below"));
     const QByteArray sheet =
         test::partsOf(readRaw(QStringLiteral("z1.xlsx"))).at(QStringLiteral("xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(sheet.contains("<c r=\"E300\" s=\"1\"/>"));  // the format stays
+    EXPECT_TRUE(sheet.contains("<c r=\"E300\" s=\"1\"/>")); // the format stays
 }
 
 TEST_F(StatisticsWorkbookTest, AStatisticsBlockWritesUpperCasedValuesAndCountsFromItsRow)
 {
     makeZ1({});
     std::int16_t row = 5;
-    ASSERT_TRUE(writeStatisticsBlock(st, dialogs, {QStringLiteral("z1a"), QStringLiteral("b-2"), QStringLiteral("123")},
-                                     {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5")}, row, 2, 1));
+    ASSERT_TRUE(writeStatisticsBlock(
+        st, dialogs, {QStringLiteral("z1a"), QStringLiteral("b-2"), QStringLiteral("123")},
+        {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("5")}, row, 2, 1));
     EXPECT_EQ(row, 8);
     EXPECT_EQ(st.xlnextrow, 8);
     auto book = open(home(QStringLiteral("z1.xlsx")));
@@ -90,7 +95,8 @@ TEST_F(StatisticsWorkbookTest, AFailedStepReportsAndChangesNothing)
 {
     std::int16_t row = 5;
     st.xlnextrow = 3;
-    const QString missing = QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(home(QStringLiteral("z1.xlsx")));
+    const QString missing =
+        QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(home(QStringLiteral("z1.xlsx")));
     dialogs.expectMessage(missing, QStringLiteral("Tovaq"));
     EXPECT_FALSE(writeStatisticsBlock(st, dialogs, {QStringLiteral("a")}, {QStringLiteral("1")}, row, 2, 1));
     EXPECT_EQ(row, 5);
@@ -115,13 +121,26 @@ TEST_F(StatisticsWorkbookTest, AFailedStepReportsAndChangesNothing)
 // The layout "An label" leaves: first block rows 5-7, second block rows 8-11.
 TEST_F(StatisticsWorkbookTest, Excel1MergesTheSecondBlockIntoTheFirst)
 {
-    makeZ1({{5, 1, QStringLiteral("M1")}, {5, 2, QStringLiteral("X")}, {5, 3, QStringLiteral("4")},
-            {6, 1, QStringLiteral("M2")}, {6, 2, QStringLiteral("Y")}, {6, 3, QStringLiteral("3")},
-            {7, 1, QString()}, {7, 2, QStringLiteral("W")}, {7, 4, QStringLiteral("99")},
-            {8, 1, QStringLiteral("M2")}, {8, 2, QStringLiteral("X")}, {8, 4, QStringLiteral("6")},
-            {9, 1, QStringLiteral("M3")}, {9, 2, QStringLiteral("Y")}, {9, 4, QStringLiteral("2")},
-            {10, 1, QStringLiteral("M2")}, {10, 2, QStringLiteral("Z")}, {10, 4, QStringLiteral("8")},
-            {11, 2, QStringLiteral("V")}, {11, 4, QStringLiteral("5")}});
+    makeZ1({{5, 1, QStringLiteral("M1")},
+            {5, 2, QStringLiteral("X")},
+            {5, 3, QStringLiteral("4")},
+            {6, 1, QStringLiteral("M2")},
+            {6, 2, QStringLiteral("Y")},
+            {6, 3, QStringLiteral("3")},
+            {7, 1, QString()},
+            {7, 2, QStringLiteral("W")},
+            {7, 4, QStringLiteral("99")},
+            {8, 1, QStringLiteral("M2")},
+            {8, 2, QStringLiteral("X")},
+            {8, 4, QStringLiteral("6")},
+            {9, 1, QStringLiteral("M3")},
+            {9, 2, QStringLiteral("Y")},
+            {9, 4, QStringLiteral("2")},
+            {10, 1, QStringLiteral("M2")},
+            {10, 2, QStringLiteral("Z")},
+            {10, 4, QStringLiteral("8")},
+            {11, 2, QStringLiteral("V")},
+            {11, 4, QStringLiteral("5")}});
     st.block2start = 8;
     st.block2end = 12;
     dialogs.expectOpenFile(home(QStringLiteral("z1.xlsx")));
@@ -129,12 +148,12 @@ TEST_F(StatisticsWorkbookTest, Excel1MergesTheSecondBlockIntoTheFirst)
     auto book = open(home(QStringLiteral("z1.xlsx")));
     Worksheet &s = book->firstWorksheet();
     const auto text = [&s](int row, int column) { return s.cell(row, column).toText(); };
-    EXPECT_EQ(text(6, 4), QStringLiteral("8"));  // the last matching row gives the count
+    EXPECT_EQ(text(6, 4), QStringLiteral("8")); // the last matching row gives the count
     EXPECT_EQ(text(5, 4), QString());           // no match: untouched
     for (int row : {8, 10})
         for (int column : {1, 2, 4})
             EXPECT_EQ(text(row, column), QString()) << row << "," << column;
-    EXPECT_EQ(text(9, 1), QStringLiteral("M3"));  // only in the second block: kept
+    EXPECT_EQ(text(9, 1), QStringLiteral("M3")); // only in the second block: kept
     EXPECT_EQ(text(9, 4), QStringLiteral("2"));
     // The empty first-block A7 matches every second-block row whose A is empty
     // by then: 8, 10 and 11; the last, row 11, gives its count and is emptied.
@@ -208,9 +227,10 @@ TEST_F(StatisticsWorkbookTest, ExcelsaveasWritesTheDatedCopyIntoTheOutputFolder)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 
     st.tr = QStringLiteral("d:\\no such folder\\");
-    dialogs.expectMessage(QStringLiteral("无法保存工作簿 %1/d/no such folder/2026-12-15-Halvek.xlsx：文件无法写入。")
-                              .arg(drives()),
-                          QStringLiteral("Tovaq"));
+    dialogs.expectMessage(
+        QStringLiteral("无法保存工作簿 %1/d/no such folder/2026-12-15-Halvek.xlsx：文件无法写入。")
+            .arg(drives()),
+        QStringLiteral("Tovaq"));
     EXPECT_FALSE(excelsaveas(st, dialogs, QDate(2026, 12, 15)));
 }
 

@@ -9,7 +9,7 @@ MainControls::MainControls()
     static const char *const designTexts[6] = {"Text1", "Text1", "Text1", "Text1", "页数", "1000"};
     for (int i = 0; i < 6; ++i)
         text1[static_cast<size_t>(i)] = std::make_unique<TextBoxModel>(QStringLiteral("Text1_%1").arg(i),
-                                                                      QString::fromUtf8(designTexts[i]));
+                                                                       QString::fromUtf8(designTexts[i]));
     pageView.setText(QStringLiteral("RichTextBox1"));
     wholeView.setText(QStringLiteral("RichTextBox2"));
     wholeView.setVisible(true);

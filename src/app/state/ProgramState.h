@@ -15,11 +15,11 @@
 namespace tovaq {
 
 // Designed sizes of the program-wide arrays. They are bounds, not allocations.
-inline constexpr qsizetype HitSlots = 1000001;   // pages, hit arrays, rowhits
-inline constexpr qsizetype TableRows = 300001;   // sufrows, sugrows, SUF, SUG, statistics work
-inline constexpr qsizetype TableColumns = 181;   // SUF, SUG
-inline constexpr qsizetype KeySlots = 10001;     // statlist
-inline constexpr qsizetype MaxRecords = 300000;  // most records one query may select
+inline constexpr qsizetype HitSlots = 1000001;  // pages, hit arrays, rowhits
+inline constexpr qsizetype TableRows = 300001;  // sufrows, sugrows, SUF, SUG, statistics work
+inline constexpr qsizetype TableColumns = 181;  // SUF, SUG
+inline constexpr qsizetype KeySlots = 10001;    // statlist
+inline constexpr qsizetype MaxRecords = 300000; // most records one query may select
 
 // What the operations touch of the main window's controls. The widgets show
 // these models; the logic reads and writes only them.
@@ -39,8 +39,8 @@ struct MainControls {
     OptionModel option1, option2, option3;
     // The main window's caption.
     TextBoxModel caption{QStringLiteral("Caption"), QStringLiteral("Tovaq")};
-    ParamWindowModel paramWindow;  // Form3
-    DesignerModel designer;        // Form4
+    ParamWindowModel paramWindow; // Form3
+    DesignerModel designer;       // Form4
 
     // Shows exactly one view (1 page, 2 whole text, 3 result).
     void showView(int which);
@@ -53,14 +53,14 @@ struct ProgramState {
     MainControls ui;
 
     // Text reader.
-    double nna = 0;   // hit count of the last search, look-up or record query
-    double ni = 0;    // cursor of the arrow buttons
-    double mi = 0;    // hit shown by the sentence search
-    double mmi = 0;   // the console's sentence cursor
-    double yna = 0;   // last page of the opened text
-    double mj = 0;    // page shown
-    QString rgs;      // the query as highlighted
-    double rgn = 0;   // position of the occurrence last highlighted
+    double nna = 0; // hit count of the last search, look-up or record query
+    double ni = 0;  // cursor of the arrow buttons
+    double mi = 0;  // hit shown by the sentence search
+    double mmi = 0; // the console's sentence cursor
+    double yna = 0; // last page of the opened text
+    double mj = 0;  // page shown
+    QString rgs;    // the query as highlighted
+    double rgn = 0; // position of the occurrence last highlighted
     bool boyong = false;
     bool bo = false;
     bool text1b2 = false;
@@ -117,11 +117,11 @@ struct ProgramState {
     std::int16_t block2end = 0;
 
     // Shared by all.
-    double X = 0;            // answer of the last message box kept
-    bool resizebo = false;   // start-up has finished
-    QString tr;              // output folder, ending in "\"
+    double X = 0;          // answer of the last message box kept
+    bool resizebo = false; // start-up has finished
+    QString tr;            // output folder, ending in "\"
     std::int16_t printfolderlocked = 0;
-    bool baobiaojc = true;   // no docket is being written
+    bool baobiaojc = true; // no docket is being written
     bool printboo = true;
 
     // Module-level flags (0 or -1).

@@ -82,7 +82,8 @@ private:
 class TextBoxModel : public QObject {
     Q_OBJECT
 public:
-    explicit TextBoxModel(const QString &name, const QString &designText = QString(), QObject *parent = nullptr);
+    explicit TextBoxModel(const QString &name, const QString &designText = QString(),
+                          QObject *parent = nullptr);
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);

@@ -30,8 +30,8 @@ void WindowModel::setLoaded(bool l)
     emit loadedChanged(l);
 }
 
-const std::array<const char *, ParamWindowModel::BoxCount> ParamWindowModel::DesignTexts = {"5",  "11", "10",
-                                                                                            "1",  "1",  "1"};
+const std::array<const char *, ParamWindowModel::BoxCount> ParamWindowModel::DesignTexts = {"5", "11", "10",
+                                                                                            "1", "1",  "1"};
 
 ParamWindowModel::ParamWindowModel(QObject *parent) : WindowModel(parent)
 {
