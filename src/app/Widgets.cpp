@@ -181,6 +181,28 @@ void RichView::insertFromMimeData(const QMimeData *source)
         insertPlainText(source->text());
 }
 
+// ---- BoxSignals
+
+void BoxSignals::forwardPress(const QWidget *box, const QMouseEvent *e)
+{
+    emit mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(box, e), twipsY(box, e));
+}
+
+void BoxSignals::forwardRelease(const QWidget *box, const QMouseEvent *e)
+{
+    emit mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(box, e), twipsY(box, e));
+}
+
+void BoxSignals::forwardFocus(const QFocusEvent *e, bool in)
+{
+    if (!movesFocus(e))
+        return;
+    if (in)
+        emit gotFocus();
+    else
+        emit lostFocus();
+}
+
 // ---- LineBox
 
 LineBox::LineBox(TextBoxModel &model, QWidget *parent) : QLineEdit(parent), m_model(model)
@@ -246,14 +268,14 @@ void LineBox::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QLineEdit::mousePressEvent(e);
-    emit events.mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardPress(this, e);
 }
 
 void LineBox::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QLineEdit::mouseReleaseEvent(e);
-    emit events.mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardRelease(this, e);
 }
 
 void LineBox::mouseDoubleClickEvent(QMouseEvent *e)
@@ -265,15 +287,13 @@ void LineBox::mouseDoubleClickEvent(QMouseEvent *e)
 void LineBox::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    if (movesFocus(e))
-        emit events.gotFocus();
+    events.forwardFocus(e, true);
 }
 
 void LineBox::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    if (movesFocus(e))
-        emit events.lostFocus();
+    events.forwardFocus(e, false);
 }
 
 // ---- MemoBox
@@ -332,14 +352,14 @@ void MemoBox::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mousePressEvent(e);
-    emit events.mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardPress(this, e);
 }
 
 void MemoBox::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mouseReleaseEvent(e);
-    emit events.mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardRelease(this, e);
 }
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent *e)
@@ -351,15 +371,13 @@ void MemoBox::mouseDoubleClickEvent(QMouseEvent *e)
 void MemoBox::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    if (movesFocus(e))
-        emit events.gotFocus();
+    events.forwardFocus(e, true);
 }
 
 void MemoBox::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (movesFocus(e))
-        emit events.lostFocus();
+    events.forwardFocus(e, false);
 }
 
 void MemoBox::insertFromMimeData(const QMimeData *source)

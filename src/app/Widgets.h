@@ -56,6 +56,12 @@ private:
 // (multi-line, where Enter gives CR LF).
 class BoxSignals : public QObject {
     Q_OBJECT
+public:
+    // Passes a box's mouse and focus events on as the events above.
+    void forwardPress(const QWidget *box, const QMouseEvent *e);
+    void forwardRelease(const QWidget *box, const QMouseEvent *e);
+    void forwardFocus(const QFocusEvent *e, bool in);
+
 signals:
     // keyAscii may be changed by the handler; 0 swallows the key.
     void keyPress(int &keyAscii);

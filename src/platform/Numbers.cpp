@@ -10,8 +10,9 @@ namespace {
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Scans [sign] digits [. digits] [e|E [sign] digits] from i; returns the end
-// position, or -1 when no digit was read in the mantissa.
-qsizetype scanNumber(const QString &s, qsizetype i)
+// position, or -1 when no digit was read in the mantissa. An exponent mark
+// without digits ends the number before it when lenient, else fails it.
+qsizetype scanNumber(const QString &s, qsizetype i, bool lenient = false)
 {
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
         ++i;
@@ -34,7 +35,7 @@ qsizetype scanNumber(const QString &s, qsizetype i)
             ++j, ++expDigits;
         if (expDigits > 0)
             i = j;
-        else
+        else if (!lenient)
             return -1;
     }
     return i;
@@ -70,24 +71,10 @@ double leadingNumber(const QString &s)
     for (QChar c : s)
         if (c != u' ' && c != u'\t' && c != u'\n')
             compact.append(c);
-    qsizetype end = scanNumber(compact, 0);
-    if (end < 0) {
-        // An exponent without digits ("12e") still gives the mantissa.
-        qsizetype i = 0;
-        if (i < compact.size() && (compact[i] == u'+' || compact[i] == u'-'))
-            ++i;
-        qsizetype j = i, digits = 0;
-        while (j < compact.size() && isDigit(compact[j]))
-            ++j, ++digits;
-        if (j < compact.size() && compact[j] == u'.') {
-            ++j;
-            while (j < compact.size() && isDigit(compact[j]))
-                ++j, ++digits;
-        }
-        if (digits == 0)
-            return 0;
-        end = j;
-    }
+    // An exponent without digits ("12e") still gives the mantissa.
+    const qsizetype end = scanNumber(compact, 0, true);
+    if (end < 0)
+        return 0;
     const double v = compact.left(end).toDouble();
     return std::isfinite(v) ? v : 0;
 }
