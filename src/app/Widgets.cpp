@@ -11,7 +11,7 @@
 
 namespace tovaq {
 
-int vbButton(Qt::MouseButton b)
+int buttonCode(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::LeftButton: return 1;
@@ -21,7 +21,7 @@ int vbButton(Qt::MouseButton b)
     }
 }
 
-int vbShift(Qt::KeyboardModifiers m)
+int shiftCode(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
            (m & Qt::AltModifier ? 4 : 0);
@@ -150,14 +150,14 @@ void RichView::mousePressEvent(QMouseEvent *e)
     // The middle button never pastes the X11 selection here.
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mousePressEvent(e);
-    emit mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    emit mouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
 }
 
 void RichView::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mouseReleaseEvent(e);
-    emit mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    emit mouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
 }
 
 void RichView::focusInEvent(QFocusEvent *e)
@@ -185,12 +185,12 @@ void RichView::insertFromMimeData(const QMimeData *source)
 
 void BoxSignals::forwardPress(const QWidget *box, const QMouseEvent *e)
 {
-    emit mouseDown(vbButton(e->button()), vbShift(e->modifiers()), twipsX(box, e), twipsY(box, e));
+    emit mouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(box, e), twipsY(box, e));
 }
 
 void BoxSignals::forwardRelease(const QWidget *box, const QMouseEvent *e)
 {
-    emit mouseUp(vbButton(e->button()), vbShift(e->modifiers()), twipsX(box, e), twipsY(box, e));
+    emit mouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(box, e), twipsY(box, e));
 }
 
 void BoxSignals::forwardFocus(const QFocusEvent *e, bool in)

@@ -11,8 +11,8 @@ namespace tovaq {
 
 // Mouse events carry the button (1 left, 2 right, 4 middle), the shift state
 // (1 Shift, 2 Ctrl, 4 Alt, added together) and the place in twips.
-int vbButton(Qt::MouseButton b);
-int vbShift(Qt::KeyboardModifiers m);
+int buttonCode(Qt::MouseButton b);
+int shiftCode(Qt::KeyboardModifiers m);
 
 // A rich text view showing a ViewModel. Its own context menu and the X11
 // middle-click paste are off: the program's popup menu and copy and paste
