@@ -379,8 +379,7 @@ void Form1::Form_Load()
     st.text1b2 = st.text12cps = st.text11cps = st.richtext1cps = st.richtext2cps = false;
     st.richtext3cps = 0;
     st.text2b2 = false;
-    for (int i : {3})
-        st.ui.text1[static_cast<size_t>(i)]->setVisible(false);
+    st.ui.text1[3]->setVisible(false);
     Command2[6]->hide();
     Command2[7]->hide();
     paramWindow(st);

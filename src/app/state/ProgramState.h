@@ -142,8 +142,6 @@ struct ProgramState {
     double totalcount = 0;
     double docketrows = 0;
     std::int16_t folderlocked = 0;
-    QString lockedfolder;
-    QString printfolder;
 };
 
 // The parameter window loaded (with its load steps run when it was not), as
