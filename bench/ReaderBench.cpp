@@ -1,4 +1,4 @@
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "reader/HitDisplay.h"
 #include "reader/TextScan.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Widgets.h"
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TextMapping.h"
-#include "app/state/ViewModel.h"
+#include "state/ViewModel.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

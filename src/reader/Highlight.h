@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ViewModel.h"
+#include "state/ViewModel.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 
 // The page search of "●◆◆" with "查寻文件" selected: it stops at each page that

@@ -1,6 +1,6 @@
 #include "tables/ColumnSort.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "tables/ColumnStatistics.h"
 #include "tables/NumberHelpers.h"

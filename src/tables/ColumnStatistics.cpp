@@ -1,6 +1,6 @@
 #include "tables/ColumnStatistics.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "tables/ParameterBoxes.h"

@@ -1,6 +1,6 @@
 #include "tables/NumberHelpers.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"

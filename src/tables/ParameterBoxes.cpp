@@ -1,6 +1,6 @@
 #include "tables/ParameterBoxes.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 

@@ -1,6 +1,6 @@
 #include "tables/RecordQuery.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"

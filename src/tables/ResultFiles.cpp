@@ -1,6 +1,6 @@
 #include "tables/ResultFiles.h"
 
-#include "app/state/ViewModel.h"
+#include "state/ViewModel.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"

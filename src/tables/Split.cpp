@@ -1,6 +1,6 @@
 #include "tables/Split.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Numbers.h"
 #include "tables/ResultFiles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "reader/HitDisplay.h"
 #include "reader/ReaderButtons.h"
 #include "support/ProgramFolderTest.h"

@@ -1,5 +1,5 @@
 #include "tables/NumberHelpers.h"
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "support/ProgramFolderTest.h"
 
 #include <limits>

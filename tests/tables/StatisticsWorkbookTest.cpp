@@ -1,6 +1,6 @@
 #include "tables/StatisticsWorkbook.h"
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "support/ProgramFolderTest.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ProgramState.h"
+#include "state/ProgramState.h"
 #include "support/ProgramFolderTest.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"

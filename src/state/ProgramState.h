@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/state/CellTable.h"
-#include "app/state/TextArray.h"
-#include "app/state/ViewModel.h"
-#include "app/state/WindowModels.h"
+#include "state/CellTable.h"
+#include "state/TextArray.h"
+#include "state/ViewModel.h"
+#include "state/WindowModels.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/state/ViewModel.h"
+#include "state/ViewModel.h"
 
 #include <algorithm>
 

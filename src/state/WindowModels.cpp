@@ -1,4 +1,4 @@
-#include "app/state/WindowModels.h"
+#include "state/WindowModels.h"
 
 namespace tovaq {
 
