@@ -82,14 +82,16 @@ void sortByColumn(ProgramState &st, Dialogs &dialogs)
     for (qsizetype r = 0; r < lme; ++r)
         n += st.sufrows[r].isEmpty() ? 0 : 1;
 
-    // Rows 0 to n take part; each key is computed once and moves with its row.
-    std::vector<double> keys(static_cast<size_t>(n + 1));
-    for (qsizetype r = 0; r <= n; ++r)
-        keys[static_cast<size_t>(r)] = sunnum(st.SUF.cellView(r, *column));
+    // The records take part (rows 0 to lme - 1), never the empty row after
+    // them; a record emptied by the cross compare keeps its row, as a keyless
+    // one does. Each key is computed once and moves with its row.
+    std::vector<double> keys(static_cast<size_t>(lme));
+    for (qsizetype r = 0; r < lme; ++r)
+        keys[static_cast<size_t>(r)] = st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column));
     const std::vector<qsizetype> from = selectionSortOrder(keys);
     // Apply the order by following its cycles, moving record and cells together.
     std::vector<bool> placed(from.size(), false);
-    for (qsizetype start = 0; start <= n; ++start) {
+    for (qsizetype start = 0; start < lme; ++start) {
         qsizetype i = start;
         while (!placed[static_cast<size_t>(i)]) {
             placed[static_cast<size_t>(i)] = true;
@@ -106,7 +108,7 @@ void sortByColumn(ProgramState &st, Dialogs &dialogs)
     for (qsizetype r = 0; r <= lme; ++r)
         if (!st.sufrows[r].isEmpty())
             lines << st.sufrows[r];
-    if (reportFailure(dialogs, writeAndReadBack(QStringLiteral("between2.txt"), lines, st.ui.resultView)))
+    if (reportFailure(dialogs, listResultLines(st, QStringLiteral("between2.txt"), lines)))
         return;
     st.ui.countBox().setText(QString::number(n));
 }

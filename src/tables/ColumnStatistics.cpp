@@ -78,7 +78,9 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
 
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
+    // With printboo false the file stays empty and the lines go to the view.
     ResultWriter out(ResultName);
+    QString shown = st.ui.resultView.text();
     for (qsizetype r = 0; r < n; ++r) {
         const qsizetype count = counts[static_cast<size_t>(r)];
         if (count == 0)
@@ -87,13 +89,19 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         st.statcounts.set(r, countText);
         if (listener)
             listener->value(st.statvalues[r], countText);
-        out.line(valueLine(st.statvalues[r], countText));
+        if (st.printboo)
+            out.line(valueLine(st.statvalues[r], countText));
+        else
+            shown += valueLine(st.statvalues[r], countText) + QStringLiteral("\r\n");
     }
     if (reportFailure(dialogs, out.finish()))
         return false;
     if (listener)
         listener->listed();
-    reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+    if (st.printboo)
+        reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+    else
+        st.ui.resultView.setText(shown);
     st.ui.resultView.setText(st.ui.resultView.text() +
                              valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
                              QStringLiteral("\r\n"));

@@ -135,19 +135,27 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     st.nna = hits.count;
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
     const QString tab = QStringLiteral("\t");
+    // The records go to betweenp.txt, or with printboo false straight to the
+    // view; with disp false nowhere, the file left empty.
+    const bool toFile = st.printboo && st.disp;
     ResultWriter out(ResultName);
+    QString shown;
+    const auto list = [&](qsizetype row) {
+        if (toFile)
+            out.line(records[row]);
+        else if (st.disp)
+            shown += records[row] + QStringLiteral("\r\n");
+    };
     qsizetype x = 0;
     for (const QString &l : hits.lines) {
         if (l.isEmpty())
             continue;
         records.set(x, tab + l + tab);
-        if (st.disp)
-            out.line(records[x]);
+        list(x);
         ++x;
     }
     records.set(x, QStringLiteral("\t\t"));
-    if (st.disp)
-        out.line(records[x]);
+    list(x);
 
     // The raw lines stay in rowhits, duplicates emptied, as the query left them.
     st.rowhits.clear(0, 700000);
@@ -155,8 +163,12 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         st.rowhits.set(i, hits.lines[static_cast<size_t>(i)]);
     hits.lines.clear();
 
-    if (!reportFailure(dialogs, out.finish()) && st.disp)
-        reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+    if (!reportFailure(dialogs, out.finish())) {
+        if (toFile)
+            reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+        else if (st.disp)
+            st.ui.resultView.setText(st.ui.resultView.text() + shown);
+    }
     const double count = static_cast<double>(n);
     if (st.comp) {
         st.pb = st.lmc = count;

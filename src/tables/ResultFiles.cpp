@@ -1,6 +1,6 @@
 #include "tables/ResultFiles.h"
 
-#include "state/ViewModel.h"
+#include "state/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -97,6 +97,19 @@ Failure writeAndReadBack(const QString &name, const QStringList &lines, ViewMode
     if (Failure f = writeResultLines(name, lines))
         return f;
     return readBack(name, view);
+}
+
+Failure listResultLines(ProgramState &st, const QString &name, const QStringList &lines)
+{
+    if (st.printboo)
+        return writeAndReadBack(name, lines, st.ui.resultView);
+    if (Failure f = writeResultLines(name, {}))
+        return f;
+    QString shown = st.ui.resultView.text();
+    for (const QString &l : lines)
+        shown += l + QStringLiteral("\r\n");
+    st.ui.resultView.setText(shown);
+    return std::nullopt;
 }
 
 const QStringList &compareFiles()

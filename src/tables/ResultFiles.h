@@ -11,6 +11,7 @@ namespace tovaq {
 
 class Dialogs;
 class ViewModel;
+struct ProgramState;
 
 // The result files of the table operations ("between*.txt" in the program
 // folder). Before an operation each is reset to one line holding a carriage
@@ -52,6 +53,11 @@ Failure readBack(const QString &name, ViewModel &view);
 
 // Writes a whole result file and reads it back into the view.
 Failure writeAndReadBack(const QString &name, const QStringList &lines, ViewModel &view);
+
+// A whole listing of a table operation: while printboo is true it is written
+// to the result file and read back into the result view; otherwise the file is
+// left empty and the lines go onto the end of the result view.
+Failure listResultLines(ProgramState &st, const QString &name, const QStringList &lines);
 
 // The six result files of the compare p, in the order it resets them.
 const QStringList &compareFiles();

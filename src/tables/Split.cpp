@@ -58,10 +58,13 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const QLatin1StringView prefix = st.comp ? QLatin1StringView("sug") : QLatin1StringView("suf");
     const double shownCount = st.comp ? st.lmc : st.lme;
     const qsizetype last = static_cast<qsizetype>(st.lm);
+    // The listing goes to betweenpq.txt, or with printboo false straight to the
+    // view; with disp false only the line ends reach the view.
+    const bool toFile = st.printboo && st.disp;
     ResultWriter out(ResultName);
     std::vector<CellTable::Span> cells;
     QString line;
-    QString emptyLines;
+    QString shown;
     bool anyCell = false;
     for (qsizetype r = 0; r <= last; ++r) {
         const QString &record = records[r];
@@ -76,19 +79,21 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
                 appendEntry(line, prefix, r, static_cast<qsizetype>(k) + 1,
                             QStringView(record).mid(cells[k].start, cells[k].length));
         }
-        if (st.disp)
+        if (toFile) {
             out.line(line);
-        else
-            emptyLines += QLatin1StringView("\r\n");
+        } else {
+            shown += line;
+            shown += QLatin1StringView("\r\n");
+        }
     }
     const bool written = !reportFailure(dialogs, out.finish());
-    if (st.disp) {
+    if (toFile) {
         if (written)
             reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
         st.ui.countBox().setText(numberText(shownCount));
     } else {
-        st.ui.resultView.setText(emptyLines);
-        if (anyCell)
+        st.ui.resultView.setText(shown);
+        if (!st.disp && anyCell)
             st.ui.countBox().setText(numberText(shownCount));
     }
     return QString();

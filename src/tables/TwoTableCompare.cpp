@@ -23,7 +23,8 @@ QString xsufText(const ProgramState &st) { return QString::number(st.xsuf); }
 
 // Empties both tables in rows 0 to pb (records, and cells of columns 0 to 100)
 // and resets the six compare files: the end of the guard and of the refused
-// parallel compare.
+// parallel compare. A table emptied of all its records has no rows left to
+// count, so no later operation reads the emptied rows as records.
 void emptyBothTables(ProgramState &st, Dialogs &dialogs)
 {
     const qsizetype last = static_cast<qsizetype>(st.pb);
@@ -31,6 +32,10 @@ void emptyBothTables(ProgramState &st, Dialogs &dialogs)
     st.sugrows.clear(0, last);
     st.SUF.clearCells(0, last, 0, 100);
     st.SUG.clearCells(0, last, 0, 100);
+    st.pb = st.lmc = 0;
+    if (st.lme <= static_cast<double>(last))
+        st.lme = st.pab = 0;
+    st.lm = st.lme;
     reportFailure(dialogs, resetCompareFiles());
 }
 

@@ -153,7 +153,9 @@ TEST_F(TwoTableCompareTest, GuardWhenSufIsShorter)
         EXPECT_EQ(st.sugrows[r], QString());
         EXPECT_EQ(st.SUG(r, 1), QString());
     }
-    EXPECT_EQ(st.pb, 2);
+    // The emptied tables count no rows any more.
+    EXPECT_EQ(st.pb, 0);
+    EXPECT_EQ(st.lme, 0);
     for (const QString &name :
          {QStringLiteral("between.txt"), QStringLiteral("between1.txt"), QStringLiteral("betweenping.txt")})
         EXPECT_EQ(readRaw(name), QByteArray("\r\r\n"));

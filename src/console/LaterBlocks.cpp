@@ -1,0 +1,10 @@
+#include "console/LaterBlocks.h"
+
+namespace tovaq {
+
+// Not built yet: the press goes on as if the block had nothing to do.
+void printFolderBatch(KeyPress &) {}
+void outputFolderPrompt(KeyPress &) {}
+void enterSearch(KeyPress &) {}
+
+} // namespace tovaq

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace tovaq {
+
+struct KeyPress;
+
+// Blocks of the key chain that come with their own parts of the console. Each
+// has its place in the chain already; until it is built it does nothing.
+
+// Enter in the page box.
+void printFolderBatch(KeyPress &press);
+// A typed command holding "An": asks for the output folder before the report
+// commands are tested.
+void outputFolderPrompt(KeyPress &press);
+// Enter in the query box with no typed command.
+void enterSearch(KeyPress &press);
+
+} // namespace tovaq
