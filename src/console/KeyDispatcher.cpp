@@ -31,10 +31,17 @@ void splitKey(ProgramState &st, Dialogs &dialogs) { devision1(st, dialogs); }
 
 // In the order they are tested. "/" comes after the others, as its own test.
 const TableKey TableKeys[] = {
-    {'c', true, selectTwoTables},    {'?', false, showInstructions}, {';', true, selectSubtraction},
-    {':', true, selectIntersection}, {'e', true, selectOneTable},    {',', true, showResults},
-    {'.', true, hideResults},        {'q', true, splitKey},          {'z', false, sortByColumn},
-    {'p', false, compareP},          {'/', false, statisticsButton},
+    {'c', true, selectTwoTables},    // two tables, compare columns from the parameter window
+    {'?', false, showInstructions},  // the instructions text
+    {';', true, selectSubtraction},  // records outside the intersection
+    {':', true, selectIntersection}, // the intersection
+    {'e', true, selectOneTable},     // one table
+    {',', true, showResults},        // results shown
+    {'.', true, hideResults},        // results not shown
+    {'q', true, splitKey},           // the split
+    {'z', false, sortByColumn},      // the sort
+    {'p', false, compareP},          // the compares
+    {'/', false, statisticsButton},  // the column statistics
 };
 
 void tableKeys(KeyPress &press)
