@@ -1,5 +1,6 @@
 #include "console/TypedCommands.h"
 
+#include "console/Attendance.h"
 #include "console/KeyPress.h"
 #include "console/LaterBlocks.h"
 #include "state/ProgramState.h"
@@ -18,7 +19,7 @@ struct TypedCommand {
 
 // Run without asking for the output folder, tested first.
 const TypedCommand DirectCommands[] = {
-    {"An kqtest", nullptr},
+    {"An kqtest", attendanceCommand},
     {"An disappear", designerDisappear},
     {"An appear", designerAppear},
     {"An statistic", nullptr},
@@ -61,6 +62,8 @@ bool typedCommand(KeyPress &press)
     outputFolderPrompt(press);
     return runFirstHeld(press, ReportCommands);
 }
+
+void attendanceCommand(KeyPress &press) { attendanceCheck(press.st, press.dialogs); }
 
 void designerAppear(KeyPress &press) { designer(press.st).setVisible(true); }
 

@@ -11,6 +11,9 @@ struct KeyPress;
 // command ran, which ends the press; false lets the press go on to the search.
 bool typedCommand(KeyPress &press);
 
+// "An kqtest": the attendance check, which needs no output folder.
+void attendanceCommand(KeyPress &press);
+
 // "An appear" and "An disappear": show or hide the designer window, loading it
 // first when it was closed. The designer button keeps its own flag.
 void designerAppear(KeyPress &press);

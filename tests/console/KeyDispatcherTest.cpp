@@ -84,6 +84,17 @@ TEST_F(KeyDispatcherTest, CommandsMatchAsWrittenAndTheFirstInTheListWins)
     EXPECT_FALSE(st.ui.designer.isVisible());
 }
 
+TEST_F(KeyDispatcherTest, AnKqtestRunsTheAttendanceCheckWithoutAskingForAFolder)
+{
+    load({QStringLiteral("系统设备制造部\t001\t张一\ta\tb\tc\t2016-09-22 8:30:00.0\t2016-09-22 17:30:00.0")});
+    setBox(QStringLiteral("An kqtest"));
+    enter();
+    EXPECT_EQ(file(QStringLiteral("between31.txt")),
+              lines({QStringLiteral("张一\t2016-09-22\t星期四\t上班打卡：8:30:00\t正常\t"
+                                    "下班打卡：17:30:00\t正常\t8       ")}));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("1"));
+}
+
 TEST_F(KeyDispatcherTest, AFailingBlockIsReportedAndTheProgramGoesOn)
 {
     load({QStringLiteral("k1\ta"), QStringLiteral("k2\tb")});
