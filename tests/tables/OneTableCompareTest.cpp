@@ -127,6 +127,39 @@ TEST_F(OneTableCompareTest, DateComparisonListsRowsOverTheInterval)
     EXPECT_EQ(st.SUF(1, 2), QStringLiteral("2023/01/05 10:30"));
 }
 
+TEST_F(OneTableCompareTest, DateComparisonListsOnlyDistancesOverTheInterval)
+{
+    // Equal dates, exactly the interval, one day over it, and a B earlier by less than the interval.
+    queryAndSplit({QStringLiteral("r1\t2023-01-01\t2023-01-01"), QStringLiteral("r2\t2023-01-01\t2023-01-11"),
+                   QStringLiteral("r3\t2023-01-01\t2023-01-12"),
+                   QStringLiteral("r4\t2023-01-20\t2023-01-17")},
+                  QStringLiteral("r"));
+    const QString r1 = rec(QStringLiteral("r1\t2023-01-01\t2023-01-01")) + QStringLiteral("        0");
+    const QString r2 = rec(QStringLiteral("r2\t2023-01-01\t2023-01-11")) + QStringLiteral("        10");
+    const QString r3 = rec(QStringLiteral("r3\t2023-01-01\t2023-01-12")) + QStringLiteral("        11");
+    const QString r4 = rec(QStringLiteral("r4\t2023-01-20\t2023-01-17")) + QStringLiteral("        3");
+    const struct {
+        QString interval;
+        QStringList listed;
+    } cases[] = {
+        {QStringLiteral("10"), {r3}},
+        {QStringLiteral("2"), {r2, r3, r4}},
+        {QStringLiteral("0"), {r2, r3, r4}},
+        {QStringLiteral("-1"), {r1, r2, r3, r4}}, // only a negative interval lists equal dates
+    };
+    for (const auto &c : cases) {
+        setBoxes({QStringLiteral("2"), QStringLiteral("3"), c.interval});
+        dialogs.expectMessage(Question, Title, AnswerYes);
+        expectDateHint(QStringLiteral("2"), QStringLiteral("3"), c.interval);
+        // B earlier than A brings the message whether or not its row is listed.
+        dialogs.expectMessage(QStringLiteral("温情提示：后面的时间比前面的时间早！"),
+                              QStringLiteral("Tovaq"));
+        Command9_Click(st, dialogs, 0);
+        EXPECT_EQ(readRaw(QStringLiteral("between3.txt")), fileOf(c.listed)) << c.interval.toStdString();
+        EXPECT_EQ(st.ui.countBox().text(), QString::number(c.listed.size()));
+    }
+}
+
 TEST_F(OneTableCompareTest, DateComparisonStopsAtAShortDate)
 {
     queryAndSplit({QStringLiteral("r1\t2023-01-01\t2023-03-01"), QStringLiteral("r2\t2023-02-30\t2023-03-01"),
