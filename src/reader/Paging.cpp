@@ -80,21 +80,18 @@ bool cutPages(ProgramState &st, Dialogs &dialogs)
     return false;
 }
 
-void openText(ProgramState &st, Dialogs &dialogs)
+bool openText(ProgramState &st, Dialogs &dialogs)
 {
-    st.escboo = false;
-    st.ui.resultView.setVisible(false);
-    st.mj = 0;
+    // Nothing of the reader changes until a file is chosen, read and fits the pages.
     const PageSize size = pageSize(st);
     if (!size.refusal.isEmpty()) {
         st.X = dialogs.message(size.refusal, OkOnly, TitleSearch);
-        return;
+        return false;
     }
     const QString path =
         dialogs.openFile(QStringLiteral("打开"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
-        return;
-    // Nothing of the reader changes until the file is read and fits the pages.
+        return false;
     const TextRead read = readTextFile(mapPath(path));
     QString failure = read.error.value_or(QString());
     if (failure.isEmpty() && read.text.isEmpty())
@@ -105,13 +102,16 @@ void openText(ProgramState &st, Dialogs &dialogs)
         failure = tooManyPages();
     if (!failure.isEmpty()) {
         st.X = dialogs.message(failure, OkOnly, TitleSearch);
-        return;
+        return false;
     }
+    st.escboo = false;
+    st.mj = 0;
     st.pages.clear(0, static_cast<qsizetype>(std::min(st.yna, 100000.0)));
     st.ui.showView(2);
     st.ui.wholeView.setText(text);
     cutText(st, text, size.size);
     st.ui.pageBox().setText(numberText(st.yna));
+    return true;
 }
 
 void previousPage(ProgramState &st, Dialogs &dialogs)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "state/ProgramState.h"
 
 #include <optional>
 
@@ -26,7 +26,8 @@ bool cutText(ProgramState &st, const QString &text, double size);
 bool cutPages(ProgramState &st, Dialogs &dialogs);
 
 // "打开": the open dialog, the text into the whole-text view, the pages.
-void openText(ProgramState &st, Dialogs &dialogs);
+// Returns false, having changed nothing, when no text was opened.
+bool openText(ProgramState &st, Dialogs &dialogs);
 
 // "◆◆●", "●◆◆" (without the page search) and "▼".
 void previousPage(ProgramState &st, Dialogs &dialogs);

@@ -23,13 +23,27 @@ bool search(ProgramState &st, Dialogs &dialogs)
     return true;
 }
 
-void Command1_Click(ProgramState &st, Dialogs &dialogs, int index)
+namespace {
+
+void readerButtonStart(ProgramState &st)
 {
     st.ui.resultView.setVisible(false);
     st.ui.pageView.setSelColor(Qt::black);
+}
+
+} // namespace
+
+void Command1_Click(ProgramState &st, Dialogs &dialogs, int index)
+{
+    // An open that fails or is cancelled leaves every view as it was.
+    if (index == 0) {
+        if (openText(st, dialogs))
+            readerButtonStart(st);
+        return;
+    }
+    readerButtonStart(st);
     bool closing = index == 2 || index == 3;
     switch (index) {
-    case 0: openText(st, dialogs); break;
     case 1: closing = search(st, dialogs); break;
     case 2: nextHit(st, dialogs, readerButtonFlavor()); break;
     case 3: previousHit(st, dialogs, readerButtonFlavor()); break;

@@ -1,10 +1,10 @@
 #include "tables/NumberHelpers.h"
 
-#include "state/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "state/ProgramState.h"
 
 #include <array>
 #include <cmath>
@@ -87,6 +87,17 @@ double weightedCodes(CodeTable &codes, QStringView text, qsizetype s, qsizetype 
     return key;
 }
 
+// The base-10 key of a text too long for the sum to stay in range: the sum is
+// taken scaled down by 10^(L - 1), so its sign is that of the exact key even
+// where the terms of the plain sum overflow with both signs and cancel.
+double scaledDecimalKey(CodeTable &codes, QStringView text)
+{
+    double scaled = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        scaled += lookup(codes, text[i]) * std::pow(10.0, -static_cast<double>(i));
+    return scaled * std::pow(10.0, static_cast<double>(text.size() - 1));
+}
+
 } // namespace
 
 double sunnum(QStringView moon)
@@ -95,8 +106,10 @@ double sunnum(QStringView moon)
     if (L == 0)
         return 0;
     CodeTable &codes = codeTable();
-    if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString()))
-        return clampKey(weightedCodes(codes, moon, 1, L, 10));
+    if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString())) {
+        const double key = weightedCodes(codes, moon, 1, L, 10);
+        return clampKey(std::isfinite(key) ? key : scaledDecimalKey(codes, moon));
+    }
     qsizetype s = 0, e = 0;
     for (qsizetype k = 1; k <= L; ++k) {
         if (!isPlain(lookup(codes, moon[k - 1]))) {

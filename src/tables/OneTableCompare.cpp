@@ -38,6 +38,31 @@ QString beforeBlank(const QString &cell)
     return blank < 0 ? cell : cell.left(blank);
 }
 
+// The rows skipped because a date cell holds no calendar date, reported once after the run.
+struct NonDates {
+    qsizetype count = 0;
+    double firstRow = 0;
+    QString firstText; // the cell as it stands in the table
+
+    void note(double row, const QString &cell)
+    {
+        if (count++ == 0) {
+            firstRow = row;
+            firstText = cell;
+        }
+    }
+    void report(Dialogs &dialogs) const
+    {
+        if (count == 0)
+            return;
+        dialogs.message(
+            QStringLiteral(" 请注意：\r\n共有 ") + QString::number(count) +
+                QStringLiteral(" 行的时间格式字段不是有效的日期，这些行没有参与比较。\r\n第一个是第 ") +
+                numberText(firstRow) + QStringLiteral("   行，dan为:") + firstText + QStringLiteral("  。"),
+            OkOnly, QString());
+    }
+};
+
 bool oneTableQuestion(Dialogs &dialogs)
 {
     return dialogs.message(
@@ -108,6 +133,7 @@ void dateComparison(ProgramState &st, Dialogs &dialogs)
     QStringList lines;
     bool earlierSeen = false;
     bool stopped = false;
+    NonDates nonDates;
     const qsizetype last = static_cast<qsizetype>(st.lm);
     for (qsizetype r = 0; r <= last && !stopped; ++r) {
         st.rowcursor = static_cast<double>(r);
@@ -128,10 +154,7 @@ void dateComparison(ProgramState &st, Dialogs &dialogs)
         const std::optional<QDate> da = calendarDate(dateA);
         const std::optional<QDate> db = calendarDate(dateB);
         if (!da || !db) {
-            dialogs.message(QStringLiteral("第 ") + numberText(st.dsxrow) +
-                                QStringLiteral("   行，时间格式字段不是有效的日期，dan为:") +
-                                (da ? dateB : dateA) + QStringLiteral("  。"),
-                            OkOnly, QString());
+            nonDates.note(st.dsxrow, st.SUF.cell(r, da ? *b : *a));
             continue;
         }
         qint64 distance = da->daysTo(*db);
@@ -155,6 +178,7 @@ void dateComparison(ProgramState &st, Dialogs &dialogs)
     if (earlierSeen)
         dialogs.message(QStringLiteral("温情提示：后面的时间比前面的时间早！"), OkOnly | Information,
                         QStringLiteral("Tovaq"));
+    nonDates.report(dialogs);
 }
 
 } // namespace tovaq

@@ -15,7 +15,8 @@ void compareP(ProgramState &st, Dialogs &dialogs);
 void infieldSearch(ProgramState &st, Dialogs &dialogs);
 
 // The date-column comparison: the rows of SUF whose dates in columns A and B
-// lie more than the interval apart (between3.txt). The cells stay as they are.
+// lie more than the interval apart (between3.txt). The cells stay as they are;
+// rows holding no calendar date are skipped and reported once after the run.
 void dateComparison(ProgramState &st, Dialogs &dialogs);
 
 } // namespace tovaq

@@ -1,9 +1,9 @@
 #include "tables/RecordQuery.h"
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
+#include "state/ProgramState.h"
 #include "tables/ResultFiles.h"
 
 #include <QHash>
@@ -29,34 +29,52 @@ struct Hits {
     bool overflow = false;
 };
 
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Where the line after a line-break character at p starts: a line ends at CR LF,
+// at a lone CR or at a lone LF.
+qsizetype startAfterBreak(const QString &t, qsizetype p)
+{
+    return t[p] == u'\r' && p + 1 < t.size() && t[p + 1] == u'\n' ? p + 2 : p + 1;
+}
+
+// The first line end at or after i: a CR, or an LF that no CR precedes; -1 if none.
+qsizetype lineEndFrom(const QString &t, qsizetype i)
+{
+    for (qsizetype k = i; k < t.size(); ++k)
+        if (t[k] == u'\r' || (t[k] == u'\n' && (k == 0 || t[k - 1] != u'\r')))
+            return k;
+    return -1;
+}
+
 // Every position where q occurs in t (overlapping ones included) and the line
-// holding it: from after the CR LF before the hit to before the next CR, or to
-// the end of the text.
+// holding it: from after the line end before the hit to the next line end, or
+// to the end of the text.
 Hits scan(const QString &t, const QString &q)
 {
     Hits hits;
     if (q.isEmpty())
         return hits;
     const QStringMatcher matcher(q);
-    qsizetype lastCr = -1; // last CR before the position scanned up to
+    qsizetype lastBreak = -1; // last line-break character before the position scanned up to
     qsizetype scanned = 0;
-    qsizetype nextCr = -1; // first CR at or after the current hit (-2: none)
+    qsizetype nextEnd = -1; // first line end at or after the current hit (-2: none)
     qsizetype lineStart = -1, lineEnd = -1;
     for (qsizetype i = matcher.indexIn(t, 0); i >= 0; i = matcher.indexIn(t, i + 1)) {
         hits.count += 1;
         for (; scanned < i; ++scanned)
-            if (t[scanned] == u'\r')
-                lastCr = scanned;
-        if (nextCr != -2 && nextCr < i)
-            nextCr = t.indexOf(u'\r', i);
-        if (nextCr == -1)
-            nextCr = -2;
+            if (isLineBreak(t[scanned]))
+                lastBreak = scanned;
+        if (nextEnd != -2 && nextEnd < i)
+            nextEnd = lineEndFrom(t, i);
+        if (nextEnd == -1)
+            nextEnd = -2;
         if (static_cast<qsizetype>(hits.lines.size()) >= MaxRawLines) {
             hits.overflow = true;
             return hits;
         }
-        const qsizetype start = lastCr < 0 ? 0 : lastCr + 2;
-        const qsizetype end = nextCr == -2 ? t.size() : nextCr;
+        const qsizetype start = lastBreak < 0 ? 0 : startAfterBreak(t, lastBreak);
+        const qsizetype end = nextEnd == -2 ? t.size() : nextEnd;
         if (start == lineStart && end == lineEnd && !hits.lines.back().isEmpty()) {
             hits.lines.push_back(hits.lines.back());
             hits.lines[hits.lines.size() - 2].clear();

@@ -70,6 +70,20 @@ TEST_F(ColumnSortTest, KeylessRowsKeepTheirPlace)
     expectRowsWhole();
 }
 
+TEST_F(ColumnSortTest, LongTextsOfDigitsAndChineseSortLast)
+{
+    // Their keys lie past the range of a number: they go with the longest texts, not stay as keyless.
+    const QString longCell = QStringLiteral("123") + QString(400, u'中');
+    queryAndSplit(
+        {QStringLiteral("r\ta\t") + longCell, QStringLiteral("r\tb\t500"), QStringLiteral("r\tc\t20")},
+        QStringLiteral("r"));
+    sort();
+    EXPECT_EQ(st.sufrows[0], rec(QStringLiteral("r\tc\t20")));
+    EXPECT_EQ(st.sufrows[1], rec(QStringLiteral("r\tb\t500")));
+    EXPECT_EQ(st.sufrows[2], rec(QStringLiteral("r\ta\t") + longCell));
+    expectRowsWhole();
+}
+
 TEST_F(ColumnSortTest, EqualKeysFollowTheExchanges)
 {
     queryAndSplit(

@@ -65,6 +65,14 @@ TEST(NumberHelpers, Sunnum)
     const QString longDigits(400, u'9');
     EXPECT_EQ(sunnum(longDigits), std::numeric_limits<double>::max());
     EXPECT_TRUE(std::isfinite(sunnum(QString(40000, u'x'))));
+    // Three digits and Chinese characters: the huge terms of both signs must not cancel to 0;
+    // the key keeps the sign and the order of the shorter texts of the same shape.
+    const QString digitsThenChinese = QStringLiteral("123") + QString(397, u'中');
+    EXPECT_EQ(sunnum(digitsThenChinese), std::numeric_limits<double>::max());
+    EXPECT_GT(sunnum(digitsThenChinese.left(300)), 0);
+    const QString blanksThenLowCodes = QStringLiteral("  1") + QString(397, QChar(0x4E02)); // GBK 8140
+    EXPECT_LT(sunnum(blanksThenLowCodes.left(300)), 0);
+    EXPECT_EQ(sunnum(blanksThenLowCodes), -std::numeric_limits<double>::max());
 }
 
 class DsxTest : public test::ProgramFolderTest {};

@@ -127,7 +127,40 @@ TEST_F(OneTableCompareTest, DateComparisonListsRowsOverTheInterval)
     EXPECT_EQ(st.SUF(1, 2), QStringLiteral("2023/01/05 10:30"));
 }
 
-TEST_F(OneTableCompareTest, DateComparisonStopsAtAShortDateAndSkipsNonDates)
+TEST_F(OneTableCompareTest, DateComparisonListsOnlyDistancesOverTheInterval)
+{
+    // Equal dates, exactly the interval, one day over it, and a B earlier by less than the interval.
+    queryAndSplit({QStringLiteral("r1\t2023-01-01\t2023-01-01"), QStringLiteral("r2\t2023-01-01\t2023-01-11"),
+                   QStringLiteral("r3\t2023-01-01\t2023-01-12"),
+                   QStringLiteral("r4\t2023-01-20\t2023-01-17")},
+                  QStringLiteral("r"));
+    const QString r1 = rec(QStringLiteral("r1\t2023-01-01\t2023-01-01")) + QStringLiteral("        0");
+    const QString r2 = rec(QStringLiteral("r2\t2023-01-01\t2023-01-11")) + QStringLiteral("        10");
+    const QString r3 = rec(QStringLiteral("r3\t2023-01-01\t2023-01-12")) + QStringLiteral("        11");
+    const QString r4 = rec(QStringLiteral("r4\t2023-01-20\t2023-01-17")) + QStringLiteral("        3");
+    const struct {
+        QString interval;
+        QStringList listed;
+    } cases[] = {
+        {QStringLiteral("10"), {r3}},
+        {QStringLiteral("2"), {r2, r3, r4}},
+        {QStringLiteral("0"), {r2, r3, r4}},
+        {QStringLiteral("-1"), {r1, r2, r3, r4}}, // only a negative interval lists equal dates
+    };
+    for (const auto &c : cases) {
+        setBoxes({QStringLiteral("2"), QStringLiteral("3"), c.interval});
+        dialogs.expectMessage(Question, Title, AnswerYes);
+        expectDateHint(QStringLiteral("2"), QStringLiteral("3"), c.interval);
+        // B earlier than A brings the message whether or not its row is listed.
+        dialogs.expectMessage(QStringLiteral("温情提示：后面的时间比前面的时间早！"),
+                              QStringLiteral("Tovaq"));
+        Command9_Click(st, dialogs, 0);
+        EXPECT_EQ(readRaw(QStringLiteral("between3.txt")), fileOf(c.listed)) << c.interval.toStdString();
+        EXPECT_EQ(st.ui.countBox().text(), QString::number(c.listed.size()));
+    }
+}
+
+TEST_F(OneTableCompareTest, DateComparisonStopsAtAShortDate)
 {
     queryAndSplit({QStringLiteral("r1\t2023-01-01\t2023-03-01"), QStringLiteral("r2\t2023-02-30\t2023-03-01"),
                    QStringLiteral("r3\t23-1-5\t2023-1-5"), QStringLiteral("r4\t2023-01-01\t2023-09-01")},
@@ -136,14 +169,40 @@ TEST_F(OneTableCompareTest, DateComparisonStopsAtAShortDateAndSkipsNonDates)
     st.ui.countBox().setText(QStringLiteral("before"));
     dialogs.expectMessage(Question, Title, AnswerYes);
     expectDateHint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("-1"));
-    dialogs.expectMessage(QStringLiteral("第 1   行，时间格式字段不是有效的日期，dan为:2023-02-30  。"),
-                          QString());
     dialogs.expectMessage(QStringLiteral("第 2   行，时间格式字段长度异常，dan为:6  。"), QString());
     Command9_Click(st, dialogs, 0);
     EXPECT_EQ(readRaw(QStringLiteral("between3.txt")),
               fileOf({rec(QStringLiteral("r1\t2023-01-01\t2023-03-01")) + QStringLiteral("        59")}));
     EXPECT_EQ(resultView(), QString());
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("before"));
+}
+
+TEST_F(OneTableCompareTest, NonDatesAreSkippedAndReportedOnceAfterTheRun)
+{
+    // A wrong column: 500 rows whose A or B holds no calendar date, among two good rows.
+    QStringList lines{QStringLiteral("g0\t2023-01-01\t2023-03-01")};
+    for (int i = 1; i <= 500; ++i)
+        lines << (i % 2 ? QStringLiteral("n%1\t20231345 08:00\t2023-01-01")
+                        : QStringLiteral("n%1\t2023-01-01\t2023/02/30"))
+                     .arg(i);
+    lines << QStringLiteral("g501\t2023-03-01\t2023-01-01");
+    queryAndSplit(lines, QStringLiteral("\t"));
+    setBoxes({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("10")});
+    dialogs.expectMessage(Question, Title, AnswerYes);
+    expectDateHint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("10"));
+    dialogs.expectMessage(QStringLiteral("温情提示：后面的时间比前面的时间早！"), QStringLiteral("Tovaq"));
+    // The first row is shown with its cell as the table holds it: neither cut nor rewritten.
+    dialogs.expectMessage(
+        QStringLiteral(" 请注意：\r\n共有 500 行的时间格式字段不是有效的日期，这些行没有参与比较。"
+                       "\r\n第一个是第 1   行，dan为:20231345 08:00  。"),
+        QString());
+    Command9_Click(st, dialogs, 0);
+    const QByteArray expected =
+        fileOf({rec(QStringLiteral("g0\t2023-01-01\t2023-03-01")) + QStringLiteral("        59"),
+                rec(QStringLiteral("g501\t2023-03-01\t2023-01-01")) + QStringLiteral("        59")});
+    EXPECT_EQ(readRaw(QStringLiteral("between3.txt")), expected);
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("2"));
+    EXPECT_EQ(st.SUF(1, 2), QStringLiteral("20231345 08:00"));
 }
 
 } // namespace

@@ -73,6 +73,21 @@ TEST_F(RecordQueryTest, CarriageReturnQuerySelectsEndedLines)
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
 }
 
+TEST_F(RecordQueryTest, LinesEndAtCrLfLoneCrOrLoneLf)
+{
+    // A CR query still selects the lines a CR ends, and the LF of a CR LF ends no line of its own.
+    st.ui.wholeView.setText(QStringLiteral("a1\rb1\nc1\r\nd1\n\re1"));
+    st.ui.queryBox().setText(QStringLiteral("1"));
+    EXPECT_EQ(query1(st, dialogs, QStringLiteral("1")), 5);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenp.txt")),
+              fileOf({rec(QStringLiteral("a1")), rec(QStringLiteral("b1")), rec(QStringLiteral("c1")),
+                      rec(QStringLiteral("d1")), rec(QStringLiteral("e1")), QStringLiteral("\t\t")}));
+    EXPECT_EQ(query1(st, dialogs, QStringLiteral("\r")), 2);
+    EXPECT_EQ(st.sufrows[0], rec(QStringLiteral("a1")));
+    EXPECT_EQ(st.sufrows[1], rec(QStringLiteral("c1")));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
+}
+
 TEST_F(RecordQueryTest, NothingFoundCompletesWithTheEmptyRecord)
 {
     load({QStringLiteral("abc")}, QStringLiteral("zzz"));

@@ -9,6 +9,12 @@ const QString CompTrue =
     QStringLiteral(" 温情提示：目前，comp为true!\r\n"
                    "如果要进行单表之内的时间字段的比较，请先将comp设置为FALSE（按键e）。\r\n"
                    "接下来的是:suf与sug之间的比较！");
+const QString EqualCounts =
+    QStringLiteral(" 提示：\r\n  SUF表中的第2列与SUG表的第2列中字段一一对应比较 。 \r\n"
+                   "请选择：是，代表输出相等的记录，否，代表输出不相等的记录。");
+const QString FourAgainstTwo =
+    QStringLiteral(" 请注意：\r\n   SUF表的行数:4   与SUG表的行数：2 不相等，因此有效查寻行数只有 :2\r\n"
+                   "请选择：是，代表输出相等的记录，否，代表输出不相等的记录。");
 const QString CrossOrParallel = QStringLiteral(
     " 提示：\r\n请选择：是，表示２个表的各一列相互交叉比较，否，表示２个表的各一列的平行对应比较。"
     "\r\n列值可以在弹出的对话框中更改。具体内容请单击“说明”按钮。");
@@ -31,6 +37,13 @@ protected:
     {
         dialogs.expectMessage(CompTrue, QStringLiteral("Tovaq "));
         dialogs.expectMessage(CrossOrParallel, QStringLiteral("Tovaq"), answer);
+    }
+    // A parallel compare answering its question for equal (Yes) or unequal (No) rows.
+    void parallel(const QString &question, const QString &title, int answer)
+    {
+        expectStart(AnswerNo);
+        dialogs.expectMessage(question, title, answer);
+        Command9_Click(st, dialogs, 0);
     }
     void selectSubtraction()
     {
@@ -88,32 +101,41 @@ TEST_F(TwoTableCompareTest, ParallelCompareEqualAndUnequalRows)
 {
     twoTables(suf, {QStringLiteral("y1\ta"), QStringLiteral("y2\tb"), QStringLiteral("y3\tz"),
                     QStringLiteral("y4\t")});
-    const QString equalCounts =
-        QStringLiteral(" 提示：\r\n  SUF表中的第2列与SUG表的第2列中字段一一对应比较 。 \r\n"
-                       "请选择：是，代表输出相等的记录，否，代表输出不相等的记录。");
-    expectStart(AnswerNo);
-    dialogs.expectMessage(equalCounts, QStringLiteral("  Tovaq"), AnswerYes);
-    Command9_Click(st, dialogs, 0);
+    parallel(EqualCounts, QStringLiteral("  Tovaq"), AnswerYes);
     const QByteArray equalRows = fileOf({QStringLiteral("a＝\t") + rec(QStringLiteral("x1\ta")),
                                          QStringLiteral("b＝\t") + rec(QStringLiteral("x2\tb"))});
     EXPECT_EQ(readRaw(QStringLiteral("betweenping.txt")), equalRows);
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("2"));
 
-    expectStart(AnswerNo);
-    dialogs.expectMessage(equalCounts, QStringLiteral("  Tovaq"), AnswerNo);
-    Command9_Click(st, dialogs, 0);
+    parallel(EqualCounts, QStringLiteral("  Tovaq"), AnswerNo);
     EXPECT_EQ(readRaw(QStringLiteral("betweenping1.txt")),
               fileOf({QStringLiteral("z≠\t") + rec(QStringLiteral("x3\ta"))}));
     EXPECT_EQ(readRaw(QStringLiteral("betweenping.txt")), QByteArray("\r\r\n"));
 
     queryAndSplit({QStringLiteral("y1\ta"), QStringLiteral("y2\tb")}, QStringLiteral("y"));
-    expectStart(AnswerNo);
-    dialogs.expectMessage(
-        QStringLiteral(" 请注意：\r\n   SUF表的行数:4   与SUG表的行数：2 不相等，因此有效查寻行数只有 :2\r\n"
-                       "请选择：是，代表输出相等的记录，否，代表输出不相等的记录。"),
-        QStringLiteral("  Tovaq "), AnswerYes);
-    Command9_Click(st, dialogs, 0);
+    parallel(FourAgainstTwo, QStringLiteral("  Tovaq "), AnswerYes);
     EXPECT_EQ(readRaw(QStringLiteral("betweenping.txt")), equalRows);
+}
+
+TEST_F(TwoTableCompareTest, ParallelCompareCoversRowsZeroToTheSmallerCount)
+{
+    twoTables(suf, {QStringLiteral("y1\ta"), QStringLiteral("y2\tb")});
+    // Cells left in SUG rows 2 and 3 by an earlier, longer table: row 2 (the smaller count) is
+    // compared, row 3 is not.
+    st.SUG.setCell(2, 2, QStringLiteral("a"));
+    st.SUG.setCell(3, 2, QStringLiteral("c"));
+    parallel(FourAgainstTwo, QStringLiteral("  Tovaq "), AnswerYes);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenping.txt")),
+              fileOf({QStringLiteral("a＝\t") + rec(QStringLiteral("x1\ta")),
+                      QStringLiteral("b＝\t") + rec(QStringLiteral("x2\tb")),
+                      QStringLiteral("a＝\t") + rec(QStringLiteral("x3\ta"))}));
+    EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("3"));
+
+    st.SUG.setCell(2, 2, QStringLiteral("z"));
+    st.SUG.setCell(3, 2, QStringLiteral("z"));
+    parallel(FourAgainstTwo, QStringLiteral("  Tovaq "), AnswerNo);
+    EXPECT_EQ(readRaw(QStringLiteral("betweenping1.txt")),
+              fileOf({QStringLiteral("z≠\t") + rec(QStringLiteral("x3\ta"))}));
 }
 
 TEST_F(TwoTableCompareTest, ParallelCompareRefusedAfterSemicolon)
