@@ -394,8 +394,9 @@ void Form1::Form_Load()
         t->stop();
     st.ni = 0;
     st.mi = 0;
+    // An empty start text, like a missing one, leaves the view's design text.
     const TextRead start = readTextFile(programFile(QStringLiteral("coclus.txt")));
-    if (start.ok())
+    if (start.ok() && !start.text.isEmpty())
         st.ui.wholeView.setText(start.text);
     setBackground(this, WindowColour);
     st.ui.queryBox().setText(QStringLiteral("查寻条件"));
@@ -445,18 +446,35 @@ void Form1::Form_Unload()
 
 void Form1::closeEvent(QCloseEvent *e)
 {
-    // A close already under way never asks a second time.
-    if (m_closing) {
+    // A close already under way, or one after the question was answered,
+    // goes on at once.
+    if (m_closing || st.exitconfirmed != 0) {
+        m_closing = true;
+        Form_Unload();
         e->accept();
         return;
     }
-    if (!Form_QueryUnload()) {
-        e->ignore();
+    // The question is never asked inside the close event: its box would run
+    // its own event loop while the window system still counts the window as
+    // closing, and a close request coming in meanwhile would be taken as done
+    // without a question and tear the window down. The request is refused
+    // here and asked about right after; requests made while the question
+    // waits are the same request.
+    e->ignore();
+    if (m_exitAsked)
         return;
-    }
+    m_exitAsked = true;
+    QMetaObject::invokeMethod(this, &Form1::askToExit, Qt::QueuedConnection);
+}
+
+void Form1::askToExit()
+{
+    const bool quit = Form_QueryUnload();
+    m_exitAsked = false;
+    if (!quit)
+        return;
     m_closing = true;
-    Form_Unload();
-    e->accept();
+    close();
 }
 
 void Form1::resizeEvent(QResizeEvent *e)
