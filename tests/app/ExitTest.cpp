@@ -88,7 +88,10 @@ protected:
         f.close();
     }
 
-    bool settled() { return QTest::qWaitFor([this] { return dialogs.allAnswered(); }, 5000); }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return dialogs.allAnswered(); }, 5000);
+    }
 
     bool stillOpen() const
     {
