@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/Translations.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    tovaq::installQtTranslations();
     tovaq::ProgramState state;
     tovaq::QtDialogs dialogs;
     tovaq::Form1 window(state, dialogs);

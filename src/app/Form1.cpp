@@ -1,8 +1,10 @@
 #include "app/Form1.h"
 
+#include "app/CaptionFit.h"
 #include "app/Form3.h"
 #include "app/Form4.h"
 #include "app/Look.h"
+#include "app/ProgramIcon.h"
 #include "app/Relayout.h"
 #include "app/SearchReset.h"
 #include "app/Twips.h"
@@ -17,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace tovaq {
 
@@ -48,6 +52,7 @@ Form1::Form1(ProgramState &state, Dialogs &dlg, float screenWidthTwips, QWidget 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(st.ui.caption.text());
+    setWindowIcon(programIcon());
     connect(&st.ui.caption, &TextBoxModel::changed, this, [this] { setWindowTitle(st.ui.caption.text()); });
     placeTwips(this, 0, 0, 15375, 9360);
     createControls();
@@ -224,28 +229,34 @@ void Form1::createFrames()
                                             : Command9.data();
         slot[b.index] = w;
     }
-    // The arrows between the buttons carry no events.
+    // The arrows stand in the gaps between the buttons, never over them, and
+    // carry no events: a click on them goes to what lies beneath.
     struct LabelDesign {
         QGroupBox *frame;
         int array; // 1 or 2
         int index;
         const char *caption;
-        float left, top;
+        float left, top, width, height;
     };
     const LabelDesign labels[] = {
-        {Frame1, 1, 0, "→", 780, 400},   {Frame1, 2, 0, "←", 1620, 300},  {Frame1, 2, 1, "→", 1620, 520},
-        {Frame2, 1, 1, "→", 900, 400},   {Frame2, 1, 5, "→", 1720, 400},  {Frame2, 1, 6, "→", 2440, 400},
-        {Frame2, 1, 7, "→", 3300, 400},  {Frame2, 1, 8, "→", 4020, 400},  {Frame2, 1, 9, "→", 4720, 300},
-        {Frame2, 1, 10, "→", 4720, 760}, {Frame2, 1, 12, "≠", 5220, 300}, {Frame2, 2, 3, "↓", 4420, 600},
-        {Frame3, 1, 2, "→", 780, 400},   {Frame3, 1, 4, "→", 1680, 400},  {Frame4, 1, 3, "→", 780, 400},
-        {Frame4, 2, 2, "→", 1680, 300},  {Frame4, 2, 4, "←", 1680, 520}};
+        {Frame1, 1, 0, "→", 750, 360, 315, 375},   {Frame1, 2, 0, "←", 1590, 255, 315, 285},
+        {Frame1, 2, 1, "→", 1590, 540, 315, 285},  {Frame2, 1, 1, "→", 870, 360, 315, 375},
+        {Frame2, 1, 5, "→", 1710, 360, 195, 375},  {Frame2, 1, 6, "→", 2430, 360, 195, 375},
+        {Frame2, 1, 7, "→", 3270, 360, 315, 375},  {Frame2, 1, 8, "→", 3990, 300, 315, 375},
+        {Frame2, 1, 9, "→", 4710, 240, 435, 375},  {Frame2, 1, 10, "→", 4710, 720, 435, 375},
+        {Frame2, 1, 12, "≠", 5160, 240, 375, 375}, {Frame2, 2, 3, "↓", 3990, 735, 315, 360},
+        {Frame3, 1, 2, "→", 750, 360, 315, 375},   {Frame3, 1, 4, "→", 1590, 360, 435, 375},
+        {Frame4, 1, 3, "→", 750, 360, 315, 375},   {Frame4, 2, 2, "→", 1590, 255, 435, 285},
+        {Frame4, 2, 4, "←", 1590, 540, 435, 285}};
     const QFont labelFont = designFont(QStringLiteral("宋体"), 12);
     for (const LabelDesign &l : labels) {
         auto *w = new QLabel(QString::fromUtf8(l.caption), l.frame);
         w->setObjectName(QStringLiteral("Label%1_%2").arg(l.array).arg(l.index));
         w->setFont(labelFont);
+        w->setAlignment(Qt::AlignCenter);
         w->setAttribute(Qt::WA_TranslucentBackground);
-        placeTwips(w, l.left, l.top, 300, 300);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeTwips(w, l.left, l.top, l.width, l.height);
         (l.array == 1 ? Label1.data() : Label2.data())[l.index] = w;
     }
 }
@@ -394,8 +405,9 @@ void Form1::Form_Load()
         t->stop();
     st.ni = 0;
     st.mi = 0;
+    // An empty start text, like a missing one, leaves the view's design text.
     const TextRead start = readTextFile(programFile(QStringLiteral("coclus.txt")));
-    if (start.ok())
+    if (start.ok() && !start.text.isEmpty())
         st.ui.wholeView.setText(start.text);
     setBackground(this, WindowColour);
     st.ui.queryBox().setText(QStringLiteral("查寻条件"));
@@ -408,7 +420,11 @@ void Form1::Form_Load()
     fitToScreen();
     setTLeft(Command2[4], tLeft(Text1[2]) + tWidth(Text1[2]) - tWidth(Command2[4]));
     setTLeft(Command2[5], tLeft(Command2[4]));
-    setTWidth(this, tLeft(Command6) + tWidth(Command6) + 200);
+    // The window ends 200 twips after the layout button; on a screen so
+    // narrow that the comparison frame would reach past that, the window
+    // takes the frame in whole, with a margin of 100.
+    setTWidth(this, std::max(tLeft(Command6) + tWidth(Command6) + 200, tLeft(Frame2) + tWidth(Frame2) + 100));
+    fitCaptions(this);
     st.resizebo = true;
     QDir().mkpath(mapPath(QStringLiteral("d:\\Atovaq output\\")));
 }
@@ -445,18 +461,35 @@ void Form1::Form_Unload()
 
 void Form1::closeEvent(QCloseEvent *e)
 {
-    // A close already under way never asks a second time.
-    if (m_closing) {
+    // A close already under way, or one after the question was answered,
+    // goes on at once.
+    if (m_closing || st.exitconfirmed != 0) {
+        m_closing = true;
+        Form_Unload();
         e->accept();
         return;
     }
-    if (!Form_QueryUnload()) {
-        e->ignore();
+    // The question is never asked inside the close event: its box would run
+    // its own event loop while the window system still counts the window as
+    // closing, and a close request coming in meanwhile would be taken as done
+    // without a question and tear the window down. The request is refused
+    // here and asked about right after; requests made while the question
+    // waits are the same request.
+    e->ignore();
+    if (m_exitAsked)
         return;
-    }
+    m_exitAsked = true;
+    QMetaObject::invokeMethod(this, &Form1::askToExit, Qt::QueuedConnection);
+}
+
+void Form1::askToExit()
+{
+    const bool quit = Form_QueryUnload();
+    m_exitAsked = false;
+    if (!quit)
+        return;
     m_closing = true;
-    Form_Unload();
-    e->accept();
+    close();
 }
 
 void Form1::resizeEvent(QResizeEvent *e)

@@ -100,9 +100,12 @@ private:
     void applyColours();
     void fitToScreen();
     void scaleLowerControls(float ratio);
+    // Asks the exit question for a refused close request, and closes on Yes.
+    void askToExit();
 
     float m_screenWidth;
     bool m_closing = false;
+    bool m_exitAsked = false; // a close request waits for the exit question
     bool m_bareClick = false; // a left press on the bare background awaits its release
 };
 

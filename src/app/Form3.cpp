@@ -1,6 +1,8 @@
 #include "app/Form3.h"
 
+#include "app/CaptionFit.h"
 #include "app/Look.h"
+#include "app/ProgramIcon.h"
 #include "app/Twips.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -82,6 +84,7 @@ Form3::Form3(ProgramState &state, Dialogs &dlg, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tovaq"));
+    setWindowIcon(programIcon());
     setFont(designFont(QStringLiteral("宋体"), 16.5));
     ParamWindowModel &m = st.ui.paramWindow;
     for (int i = 0; i < 6; ++i) {
@@ -145,6 +148,7 @@ void Form3::loadLook()
     for (LineBox *b : Text1)
         setBackground(b, BoxColour);
     setBackground(Text2, EditorColour);
+    fitCaptions(this);
 }
 
 void Form3::showModel()

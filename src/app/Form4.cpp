@@ -1,6 +1,8 @@
 #include "app/Form4.h"
 
+#include "app/CaptionFit.h"
 #include "app/Look.h"
+#include "app/ProgramIcon.h"
 #include "app/Twips.h"
 
 #include <QCloseEvent>
@@ -61,6 +63,7 @@ Form4::Form4(ProgramState &state, QWidget *parent) : QWidget(parent), st(state)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Tovaq报表自动化设计器"));
+    setWindowIcon(programIcon());
     placeTwips(this, 0, 0, 14880, 8355);
     DesignerModel &m = st.ui.designer;
     const QFont frameFont = designFont(QStringLiteral("宋体"), 9);
@@ -139,6 +142,7 @@ void Form4::Form_Load()
     Text3->setFont(designFont(QStringLiteral("宋体"), 16));
     setBackground(Text4, DesignerBoxes);
     Text4->setFont(designFont(QStringLiteral("宋体"), 18));
+    fitCaptions(this);
 }
 
 void Form4::closeEvent(QCloseEvent *e)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 
 using namespace tovaq;
 
@@ -83,6 +84,15 @@ TEST_F(StartupTest, MissingStartFilesAreSkippedSilently)
     EXPECT_TRUE(st.resizebo);
 }
 
+TEST_F(StartupTest, EmptyStartTextKeepsTheDesignText)
+{
+    writeRaw(QStringLiteral("coclus.txt"), QByteArray());
+    ProgramState st;
+    Form1 f(st, dialogs, 28800);
+    EXPECT_EQ(st.ui.wholeView.text(), QStringLiteral("RichTextBox2"));
+    EXPECT_EQ(f.RichTextBox2->toPlainText(), QStringLiteral("RichTextBox2"));
+}
+
 TEST(ScreenFitTest, WindowGrowsUntilTheResultViewIsWideEnough)
 {
     struct Case {
@@ -128,7 +138,9 @@ TEST_F(StartupTest, ExitAsksOnceNoThenClose)
     Form1 f(st, dialogs, 28800);
     f.show();
     dialogs.expectMessage(QStringLiteral("是否退出Tovaq？"), QStringLiteral("Tovaq"), AnswerNo, YesNo);
+    // The request is refused at once and asked about right after.
     EXPECT_FALSE(f.close());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.allAnswered(); }));
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(st.X, AnswerNo);
     EXPECT_EQ(st.exitconfirmed, -1);
@@ -150,7 +162,8 @@ TEST_F(StartupTest, ExitYesClosesEveryWindow)
     f.batchTimers[0]->start();
     f.Timer1[1]->start();
     dialogs.expectMessage(QStringLiteral("是否退出Tovaq？"), QStringLiteral("Tovaq"), AnswerYes, YesNo);
-    EXPECT_TRUE(f.close());
+    f.close();
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
     // The window's timers stop with it.
     EXPECT_FALSE(f.batchTimers[0]->isActive());
     EXPECT_FALSE(f.Timer1[1]->isActive());
