@@ -14,7 +14,10 @@ bool reportSpreadsheetFailure(Dialogs &dialogs, const Failure &failure)
 
 bool SpreadsheetBook::printOut(int index) { return !reportSpreadsheetFailure(m_dialogs, doPrintOut(index)); }
 
-bool SpreadsheetBook::saveAs(const QString &path) { return !reportSpreadsheetFailure(m_dialogs, doSaveAs(path)); }
+bool SpreadsheetBook::saveAs(const QString &path)
+{
+    return !reportSpreadsheetFailure(m_dialogs, doSaveAs(path));
+}
 
 void SpreadsheetBook::close() { doClose(); }
 

@@ -32,7 +32,8 @@ TEST_F(SpreadsheetsTest, TheStandInRecordsAWritersLifeCycleAndKeepsTheTemplate)
     RecordingSpreadsheets app(dialogs);
     app.addWorkbook(QStringLiteral("z2.xlsx"), 2);
     app.setCell(QStringLiteral("z2.xlsx"), 1, 1, 1, CellValue::fromText(QStringLiteral("head")));
-    ASSERT_TRUE(fillAndSave(app, QStringLiteral("z2.xlsx"), QStringLiteral("out/k1.xlsx"), QStringLiteral("12")));
+    ASSERT_TRUE(
+        fillAndSave(app, QStringLiteral("z2.xlsx"), QStringLiteral("out/k1.xlsx"), QStringLiteral("12")));
     EXPECT_EQ(app.log(), (QStringList{QStringLiteral("open z2.xlsx"), QStringLiteral("sheet 1"),
                                       QStringLiteral("write 1 2,1 12"), QStringLiteral("write 1 2,2 head"),
                                       QStringLiteral("saveAs out/k1.xlsx"), QStringLiteral("close")}));
@@ -49,7 +50,8 @@ TEST_F(SpreadsheetsTest, FailuresAreNamedInAMessageAndAnswerFalse)
     app.addWorkbook(QStringLiteral("z2.xlsx"));
     app.failSaveAs(QStringLiteral("k1.xlsx"));
     dialogs.expectMessage(QStringLiteral("无法打开工作簿 nothere.xlsx"), QStringLiteral("Tovaq之查询"));
-    EXPECT_FALSE(fillAndSave(app, QStringLiteral("nothere.xlsx"), QStringLiteral("k0.xlsx"), QStringLiteral("x")));
+    EXPECT_FALSE(
+        fillAndSave(app, QStringLiteral("nothere.xlsx"), QStringLiteral("k0.xlsx"), QStringLiteral("x")));
     dialogs.expectMessage(QStringLiteral("无法保存工作簿 k1.xlsx"), QStringLiteral("Tovaq之查询"));
     EXPECT_FALSE(fillAndSave(app, QStringLiteral("z2.xlsx"), QStringLiteral("k1.xlsx"), QStringLiteral("x")));
     EXPECT_EQ(app.workbook(QStringLiteral("k1.xlsx")), nullptr);
@@ -61,11 +63,13 @@ TEST_F(SpreadsheetsTest, OfficeWorkbooksAreFilledIntoACopyAndPrinted)
     writeRaw(QStringLiteral("z2.xlsx"), test::zipOf(test::templateParts()));
     const QByteArray templ = readRaw(QStringLiteral("z2.xlsx"));
     OfficeSpreadsheets app(dialogs);
-    ASSERT_TRUE(fillAndSave(app, QStringLiteral("z2.xlsx"), home(QStringLiteral("k1.xlsx")), QStringLiteral("abc")));
+    ASSERT_TRUE(
+        fillAndSave(app, QStringLiteral("z2.xlsx"), home(QStringLiteral("k1.xlsx")), QStringLiteral("abc")));
     EXPECT_EQ(readRaw(QStringLiteral("z2.xlsx")), templ);
 
     // Saving over an earlier result replaces it whole.
-    ASSERT_TRUE(fillAndSave(app, QStringLiteral("z2.xlsx"), home(QStringLiteral("k1.xlsx")), QStringLiteral("7")));
+    ASSERT_TRUE(
+        fillAndSave(app, QStringLiteral("z2.xlsx"), home(QStringLiteral("k1.xlsx")), QStringLiteral("7")));
     Workbook::Opened result = Workbook::open(home(QStringLiteral("k1.xlsx")));
     ASSERT_TRUE(result.book);
     EXPECT_EQ(result.book->firstWorksheet().cell(2, 1), CellValue::fromNumber(7));
@@ -79,7 +83,8 @@ TEST_F(SpreadsheetsTest, OfficeWorkbooksAreFilledIntoACopyAndPrinted)
     EXPECT_EQ(QDir(printDir()).entryList(QDir::Files), QStringList{QStringLiteral("k1.xlsx")});
 
     const QString missing = home(QStringLiteral("none.xlsx"));
-    dialogs.expectMessage(QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(missing), QStringLiteral("Tovaq之查询"));
+    dialogs.expectMessage(QStringLiteral("无法打开工作簿 %1：文件不存在。").arg(missing),
+                          QStringLiteral("Tovaq之查询"));
     EXPECT_FALSE(app.open(missing));
 }
 
