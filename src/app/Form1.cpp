@@ -57,7 +57,7 @@ Form1::Form1(ProgramState &state, Dialogs &dlg, float screenWidthTwips, QWidget 
     placeTwips(this, 0, 0, 15375, 9360);
     createControls();
     form3 = new Form3(st, dialogs);
-    form4 = new Form4(st);
+    form4 = new Form4(st, dialogs);
     wireAll(*this);
     Form_Load();
 }

@@ -4,9 +4,9 @@
 #include "app/Look.h"
 #include "app/ProgramIcon.h"
 #include "app/Twips.h"
+#include "reports/DesignerParameters.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 
 namespace tovaq {
 
@@ -59,7 +59,7 @@ const LabelDesign Labels[5] = {
 
 } // namespace
 
-Form4::Form4(ProgramState &state, QWidget *parent) : QWidget(parent), st(state)
+Form4::Form4(ProgramState &state, Dialogs &dlg, QWidget *parent) : QWidget(parent), st(state), dialogs(dlg)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Tovaq报表自动化设计器"));
@@ -112,7 +112,9 @@ Form4::Form4(ProgramState &state, QWidget *parent) : QWidget(parent), st(state)
         l->setFont(designFont(QStringLiteral("宋体"), 10.5));
         l->setAttribute(Qt::WA_TranslucentBackground);
         placeTwips(l, d.left, d.top, d.width, d.height);
+        Label[static_cast<size_t>(i)] = l;
     }
+    wireControls();
 
     connect(&m, &WindowModel::loadedChanged, this, [this](bool loaded) {
         if (loaded)
@@ -124,6 +126,37 @@ Form4::Form4(ProgramState &state, QWidget *parent) : QWidget(parent), st(state)
     if (m.isLoaded())
         Form_Load();
 }
+
+void Form4::wireControls()
+{
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
+    for (int k = 0; k < 50; ++k) {
+        for (LineBox *b : {Text1[static_cast<size_t>(k)], Text2[static_cast<size_t>(k)]}) {
+            const bool left = b == Text1[static_cast<size_t>(k)];
+            const auto click = [this, k, left] { left ? Text1_Click(k) : Text2_Click(k); };
+            connect(&b->events, &BoxSignals::mouseUp, this, [click](int button, int, float, float) {
+                if (button == 1)
+                    click();
+            });
+            connect(&b->events, &BoxSignals::dblClick, this, click);
+        }
+    }
+    for (LineBox *b : {Text3, Text4})
+        connect(&b->events, &BoxSignals::dblClick, this, [b] { b->model().setText(QString()); });
+    connect(&st.ui.designer, &DesignerModel::labelsVisibleChanged, this, [this](bool v) {
+        for (QLabel *l : Label)
+            l->setVisible(v);
+    });
+}
+
+void Form4::Command1_Click() { designerSave(st, dialogs); }
+
+void Form4::Command2_Click() { designerCheck(st, dialogs); }
+
+void Form4::Text1_Click(int index) { designer(st).text1(index).setText(QString()); }
+
+void Form4::Text2_Click(int index) { designer(st).text2(index).setText(QString()); }
 
 void Form4::Form_Load()
 {

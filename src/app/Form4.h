@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/Widgets.h"
+#include "platform/Dialogs.h"
 #include "state/ProgramState.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QWidget>
 
 #include <array>
@@ -15,9 +17,10 @@ namespace tovaq {
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(ProgramState &st, QWidget *parent = nullptr);
+    Form4(ProgramState &st, Dialogs &dialogs, QWidget *parent = nullptr);
 
     ProgramState &st;
+    Dialogs &dialogs;
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QGroupBox *Frame3 = nullptr;
@@ -27,12 +30,23 @@ public:
     LineBox *Text4 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
+    std::array<QLabel *, 5> Label{}; // Label1 to Label5
 
     // The load event: the window's own look only.
     void Form_Load();
+    // "保存参数" and "参数校验".
+    void Command1_Click();
+    void Command2_Click();
+    // A click or double-click empties a coordinate box; a double-click empties
+    // Text3 or Text4.
+    void Text1_Click(int index);
+    void Text2_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    void wireControls();
 };
 
 } // namespace tovaq

@@ -9,6 +9,8 @@ namespace tovaq {
 
 inline constexpr int AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5,
                      AnswerYes = 6, AnswerNo = 7;
+// The box was closed without a choice (asked for with CloseAnswersNothing).
+inline constexpr int AnswerClosed = 0;
 
 // Button sets and icons, added together as the program has always done.
 enum MessageStyle {
@@ -21,7 +23,11 @@ enum MessageStyle {
     Critical = 16,
     Question = 32,
     Exclamation = 48,
-    Information = 64
+    Information = 64,
+    // Closing the box with Esc or its close button answers AnswerClosed
+    // instead of counting as the cancelling button, for a question where
+    // every button chooses something.
+    CloseAnswersNothing = 0x1000000
 };
 
 class Dialogs {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace tovaq {
@@ -51,7 +52,18 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
     for (const Choice &c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
-    const int pressed = box.exec();
+    // Esc and the close button otherwise press the cancelling button; here
+    // they press a hidden one of their own.
+    QAbstractButton *closer = nullptr;
+    if (style & CloseAnswersNothing) {
+        closer = box.addButton(QString(), QMessageBox::RejectRole);
+        closer->hide();
+        box.setEscapeButton(closer);
+    }
+    box.exec();
+    if (closer && box.clickedButton() == closer)
+        return AnswerClosed;
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const Choice &c : choices)
         if (c.button == pressed)
             return c.answer;

@@ -48,6 +48,21 @@ Failure writeBytes(const QString &path, const QByteArray &bytes)
 
 Failure writeTextFile(const QString &path, const QString &text) { return writeBytes(path, encodeAnsi(text)); }
 
+Failure appendLine(const QString &path, const QString &line)
+{
+    QByteArray bytes;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("无法打开文件：%1").arg(path);
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return QStringLiteral("无法读取文件：%1").arg(path);
+        file.close();
+    }
+    return writeBytes(path, bytes + encodeAnsi(line) + "\r\n");
+}
+
 Failure writeLines(const QString &path, const QStringList &lines)
 {
     qsizetype size = 0;

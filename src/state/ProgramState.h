@@ -121,6 +121,7 @@ struct ProgramState {
     bool resizebo = false; // start-up has finished
     QString tr;            // output folder, ending in "\"
     std::int16_t printfolderlocked = 0;
+    QString printfolder;   // the print-folder batch's folder, ending in its separator
     bool baobiaojc = true; // no docket is being written
     bool printboo = true;
 

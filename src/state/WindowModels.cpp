@@ -91,10 +91,19 @@ bool DesignerModel::ensureLoaded()
     }
     m_text3.resetToDesign();
     m_text4.resetToDesign();
+    setLabelsVisible(true);
     setLoaded(true);
     return true;
 }
 
 void DesignerModel::unload() { setLoaded(false); }
+
+void DesignerModel::setLabelsVisible(bool v)
+{
+    if (v == m_labelsVisible)
+        return;
+    m_labelsVisible = v;
+    emit labelsVisibleChanged(v);
+}
 
 } // namespace tovaq

@@ -76,16 +76,23 @@ public:
     TextBoxModel &text2(int i) { return *m_text2[static_cast<size_t>(i)]; }
     TextBoxModel &text3() { return m_text3; }
     TextBoxModel &text4() { return m_text4; }
+    // The five explanation labels, shown as designed until a save is cancelled.
+    bool labelsVisible() const { return m_labelsVisible; }
+    void setLabelsVisible(bool v);
 
     // Loads the window when it is not loaded, every box with its design text.
     bool ensureLoaded();
     void unload();
+
+signals:
+    void labelsVisibleChanged(bool visible);
 
 private:
     std::array<std::unique_ptr<TextBoxModel>, PairCount> m_text1;
     std::array<std::unique_ptr<TextBoxModel>, PairCount> m_text2;
     TextBoxModel m_text3{QStringLiteral("Text3"), QStringLiteral("query")};
     TextBoxModel m_text4{QStringLiteral("Text4"), QStringLiteral("1")};
+    bool m_labelsVisible = true;
 };
 
 } // namespace tovaq

@@ -1,0 +1,54 @@
+#include "platform/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tovaq;
+
+namespace {
+
+// Acts on the message box once it is shown.
+void whenShown(std::function<void(QMessageBox &)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(*box);
+    });
+}
+
+void pressEsc(QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }
+
+TEST(QtDialogsTest, EscAnswersCancelOrNothingAsAsked)
+{
+    QtDialogs dialogs;
+    whenShown(pressEsc);
+    EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel, QString()), AnswerCancel);
+    whenShown(pressEsc);
+    EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()),
+              AnswerClosed);
+    whenShown([](QMessageBox &box) { box.close(); });
+    EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()),
+              AnswerClosed);
+    whenShown([](QMessageBox &box) { box.button(QMessageBox::Cancel)->click(); });
+    EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()),
+              AnswerCancel);
+    whenShown([](QMessageBox &box) {
+        EXPECT_EQ(box.buttons().size(), 4);
+        int shown = 0;
+        for (QAbstractButton *b : box.buttons())
+            shown += b->isVisible();
+        EXPECT_EQ(shown, 3);
+        box.button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()), AnswerYes);
+}
+
+} // namespace

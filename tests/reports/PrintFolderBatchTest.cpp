@@ -1,0 +1,136 @@
+#include "reports/PrintFolderBatch.h"
+#include "office/XlsxFixture.h"
+#include "platform/Dialogs.h"
+#include "reports/RecordingSpreadsheets.h"
+#include "state/ProgramState.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+
+using namespace tovaq;
+
+namespace {
+
+const QString Title = QStringLiteral("Tovaq之查询");
+
+class PrintFolderBatchTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        for (const char *name : {"ab.xlsx", "ABC1.xlsx", "xabc.xlsx", "y$abc.xlsx", "zabc.xlsx"})
+            writeWorkbook(data(QString::fromLatin1(name)), QByteArray(name));
+    }
+    QString data(const QString &name = QString()) const
+    {
+        return drives() + QStringLiteral("/c/data/") + name;
+    }
+    QString fprino(const QString &name = QString()) const
+    {
+        return drives() + QStringLiteral("/d/fprino/") + name;
+    }
+    void writeWorkbook(const QString &path, const QByteArray &text)
+    {
+        writeRaw(path, test::zipOf(test::oneSheetParts("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                                       text + "</t></is></c></row>")));
+    }
+    void enter(const QString &pageBox)
+    {
+        st.ui.pageBox().setText(pageBox);
+        printFolderBatch(st, dialogs);
+    }
+    // The first Enter: locks C:\data\ through the dialog.
+    void lock(const QString &pageBox = QStringLiteral("abc"))
+    {
+        dialogs.expectOpenFile(QStringLiteral("C:\\data\\ab.xlsx"));
+        dialogs.expectMessage(QStringLiteral("打印文件所在目录锁定为:     C:\\data/ab.xlsx"), Title, AnswerOk,
+                              OkOnly);
+        enter(pageBox);
+    }
+    static QStringList files(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+
+    ProgramState st;
+};
+
+TEST_F(PrintFolderBatchTest, FirstEnterLocksTheFolderSecondPrintsAndMoves)
+{
+    lock();
+    EXPECT_EQ(st.printfolderlocked, -1);
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("\r\n"));
+    EXPECT_EQ(st.ui.resultView.text(), QStringLiteral("\t\r\n"));
+    EXPECT_TRUE(st.ui.resultView.isVisible());
+    EXPECT_TRUE(QDir(fprino()).exists());
+    EXPECT_TRUE(files(printDir()).isEmpty());
+    EXPECT_EQ(st.ui.pageBox().text(), QStringLiteral("abc"));
+
+    const QByteArray abc1 = readRaw(data(QStringLiteral("ABC1.xlsx")));
+    enter(QStringLiteral("abc"));
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("\r\nC:\\data\\\r\n"));
+    EXPECT_EQ(st.ui.resultView.text(),
+              QStringLiteral("\t\r\nC:\\data\\\t\r\nABC1.xlsx\t\r\nxabc.xlsx\t\r\n"));
+    EXPECT_EQ(files(printDir()), (QStringList{QStringLiteral("ABC1.xlsx"), QStringLiteral("xabc.xlsx")}));
+    EXPECT_EQ(files(fprino()), (QStringList{QStringLiteral("ABC1.xlsx"), QStringLiteral("xabc.xlsx")}));
+    EXPECT_EQ(readRaw(fprino(QStringLiteral("ABC1.xlsx"))), abc1); // moved as it was
+    // ab.xlsx does not hold "abc"; the walk stops at y$abc.xlsx.
+    EXPECT_EQ(files(data()), (QStringList{QStringLiteral("ab.xlsx"), QStringLiteral("y$abc.xlsx"),
+                                          QStringLiteral("zabc.xlsx")}));
+    EXPECT_EQ(st.ui.pageBox().text(), QString());
+
+    // Upper case matches no lower-cased name; an empty box appends nothing.
+    enter(QStringLiteral("ZABC"));
+    enter(QString());
+    EXPECT_EQ(files(data()).size(), 3);
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("\r\nC:\\data\\\r\nC:\\data\\\r\n"));
+}
+
+TEST_F(PrintFolderBatchTest, ANameTakenInThePrintFolderKeepsBothFiles)
+{
+    writeWorkbook(fprino(QStringLiteral("xabc.xlsx")), "earlier");
+    const QByteArray earlier = readRaw(fprino(QStringLiteral("xabc.xlsx")));
+    const QByteArray xabc = readRaw(data(QStringLiteral("xabc.xlsx")));
+    lock();
+    enter(QStringLiteral("xabc"));
+    EXPECT_EQ(readRaw(fprino(QStringLiteral("xabc.xlsx"))), earlier);
+    EXPECT_EQ(readRaw(data(QStringLiteral("xabc.xlsx"))), xabc);
+    EXPECT_TRUE(st.ui.resultView.text().endsWith(QStringLiteral(
+        "xabc.xlsx\t\r\nxabc.xlsx 已打印，未移动：打印文件夹 d:/fprino/ 中已有同名文件。\r\n")));
+}
+
+TEST_F(PrintFolderBatchTest, NoFolderLockedAsksForOne)
+{
+    // A cancelled dialog empties the page box and locks nothing.
+    dialogs.expectOpenFile(QString());
+    enter(QStringLiteral("abc"));
+    EXPECT_EQ(st.printfolderlocked, 0);
+    EXPECT_EQ(st.ui.pageBox().text(), QString());
+
+    // An empty page box with no folder locked asks for the folder too.
+    dialogs.expectOpenFile(QStringLiteral("C:\\data\\ab.xlsx"));
+    dialogs.expectMessage(QStringLiteral("打印文件所在目录锁定为:     C:\\data/ab.xlsx"), Title);
+    enter(QString());
+    EXPECT_EQ(st.printfolderlocked, -1);
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("\r\n"));
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(PrintFolderBatchTest, AFailedPrintIsReportedAndEndsTheWalk)
+{
+    lock();
+    RecordingSpreadsheets app(dialogs);
+    for (const char *name : {"ABC1.xlsx", "xabc.xlsx"})
+        app.addWorkbook(data(QString::fromLatin1(name)));
+    app.failPrint(data(QStringLiteral("ABC1.xlsx")));
+    dialogs.expectMessage(QStringLiteral("无法打印 %1").arg(data(QStringLiteral("ABC1.xlsx"))), Title);
+    st.ui.pageBox().setText(QStringLiteral("abc"));
+    printFolderBatch(st, dialogs, app);
+    EXPECT_EQ(app.log(), (QStringList{QStringLiteral("open ") + data(QStringLiteral("ABC1.xlsx")),
+                                      QStringLiteral("print 1"), QStringLiteral("close")}));
+    EXPECT_TRUE(files(fprino()).isEmpty());
+    EXPECT_EQ(files(data()).size(), 5);
+    EXPECT_EQ(st.ui.pageBox().text(), QString());
+}
+
+} // namespace
