@@ -18,6 +18,7 @@ public:
     {
         m_sheet.setValue(row, column, value);
     }
+    int lastRow() const override { return m_sheet.lastRow(); }
 
 private:
     Worksheet &m_sheet;
@@ -25,7 +26,8 @@ private:
 
 class OfficeBook : public SpreadsheetBook {
 public:
-    OfficeBook(Dialogs &dialogs, std::unique_ptr<Workbook> book) : SpreadsheetBook(dialogs), m_book(std::move(book))
+    OfficeBook(Dialogs &dialogs, std::unique_ptr<Workbook> book)
+        : SpreadsheetBook(dialogs), m_book(std::move(book))
     {
         for (int i = 1; i <= m_book->worksheetCount(); ++i)
             m_sheets.push_back(std::make_unique<OfficeSheet>(*m_book->worksheet(i)));

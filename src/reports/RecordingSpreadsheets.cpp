@@ -36,6 +36,7 @@ public:
         else
             m_cells[{row, column}] = value;
     }
+    int lastRow() const override { return m_cells.empty() ? 0 : m_cells.rbegin()->first.first; }
 
 private:
     QStringList &m_log;
@@ -50,7 +51,8 @@ public:
         : SpreadsheetBook(dialogs), m_app(app), m_path(path), m_book(book)
     {
         for (size_t i = 0; i < m_book.sheets.size(); ++i)
-            m_sheets.push_back(std::make_unique<RecordedSheet>(app.m_log, m_book.sheets[i], static_cast<int>(i) + 1));
+            m_sheets.push_back(
+                std::make_unique<RecordedSheet>(app.m_log, m_book.sheets[i], static_cast<int>(i) + 1));
         m_taken.assign(m_sheets.size(), false);
     }
     int sheetCount() const override { return static_cast<int>(m_sheets.size()); }
@@ -106,7 +108,8 @@ void RecordingSpreadsheets::addWorkbook(const QString &path, int sheetCount)
     m_books[path] = Book{std::vector<Cells>(static_cast<size_t>(sheetCount))};
 }
 
-void RecordingSpreadsheets::setCell(const QString &path, int sheet, int row, int column, const CellValue &value)
+void RecordingSpreadsheets::setCell(const QString &path, int sheet, int row, int column,
+                                    const CellValue &value)
 {
     Book &book = m_books[path];
     if (static_cast<int>(book.sheets.size()) < sheet)
