@@ -76,24 +76,19 @@ private:
             return fail(QStringLiteral("引号没有闭合。"));
         const QString word = t->front().text;
         const std::vector<Token> args(t->begin() + 1, t->end());
-        if (word == u"row")
-            return readRow(args);
-        if (word == u"fee")
-            return readFee(args);
-        if (word == u"modelfee")
-            return readModelFee(args);
-        if (word == u"list")
-            return readList(args);
-        if (word == u"family")
-            return readFamily(args);
-        if (word == u"block")
-            return readBlock(args);
-        if (word == u"check")
-            return readCheck(args);
-        if (word == u"rule")
-            return readRule(args);
-        if (word == u"end")
-            return readEnd(args);
+        using Step = void (Reader::*)(const std::vector<Token> &);
+        static const std::map<QString, Step> steps{{QStringLiteral("row"), &Reader::readRow},
+                                                   {QStringLiteral("fee"), &Reader::readFee},
+                                                   {QStringLiteral("modelfee"), &Reader::readModelFee},
+                                                   {QStringLiteral("list"), &Reader::readList},
+                                                   {QStringLiteral("family"), &Reader::readFamily},
+                                                   {QStringLiteral("block"), &Reader::readBlock},
+                                                   {QStringLiteral("check"), &Reader::readCheck},
+                                                   {QStringLiteral("rule"), &Reader::readRule},
+                                                   {QStringLiteral("end"), &Reader::readEnd}};
+        const auto step = steps.find(word);
+        if (step != steps.end())
+            return (this->*step->second)(args);
         fail(QStringLiteral("不认识的条目“%1”。").arg(word));
     }
 

@@ -21,6 +21,19 @@ struct ListCounts {
         feeWrites = 0;
     std::set<QString> parts, keywords;
     std::map<QString, int> perFamily; // rules directly inside each family
+
+    QList<int> summary() const
+    {
+        return {rules,
+                singlePattern,
+                twoPattern,
+                modelOnly,
+                keywordOnly,
+                feeChecks,
+                feeWrites,
+                static_cast<int>(parts.size()),
+                static_cast<int>(keywords.size())};
+    }
 };
 
 void count(const PartRules &t, const std::vector<RuleEntry> &entries, ListCounts &c, const QString &family,
@@ -90,37 +103,24 @@ TEST_F(PartRulesTest, SampleTableHoldsTheStructureOfBothChains)
     ASSERT_FALSE(read.error) << read.error->toStdString();
     const PartRules &t = read.rules;
 
+    // Rules, single-pattern, two-pattern, model-only, keyword-only, fee checks,
+    // fee writes, distinct part numbers and distinct keywords of each list.
     const ListCounts append = countList(t, QStringLiteral("append"));
-    EXPECT_EQ(append.rules, 78);
-    EXPECT_EQ(append.singlePattern, 70);
-    EXPECT_EQ(append.twoPattern, 4);
-    EXPECT_EQ(append.modelOnly, 3);
-    EXPECT_EQ(append.keywordOnly, 1);
-    EXPECT_EQ(append.feeChecks, 0);
-    EXPECT_EQ(append.feeWrites, 2);
-    EXPECT_EQ(append.parts.size(), 60u);
-    EXPECT_EQ(append.keywords.size(), 23u);
-    EXPECT_EQ(append.perFamily, (std::map<QString, int>{{QStringLiteral("(none)"), 2},
-                                                        {QStringLiteral("first"), 15},
-                                                        {QStringLiteral("switch"), 29},
-                                                        {QStringLiteral("transceiver"), 10},
-                                                        {QStringLiteral("converter"), 22}}));
-
     const ListCounts first = countList(t, QStringLiteral("first"));
-    EXPECT_EQ(first.rules, 80);
-    EXPECT_EQ(first.singlePattern, 71);
-    EXPECT_EQ(first.twoPattern, 5);
-    EXPECT_EQ(first.modelOnly, 3);
-    EXPECT_EQ(first.keywordOnly, 1);
-    EXPECT_EQ(first.feeChecks, 1);
-    EXPECT_EQ(first.feeWrites, 7);
+    EXPECT_EQ(append.summary(), (QList<int>{78, 70, 4, 3, 1, 0, 2, 60, 23}));
+    EXPECT_EQ(first.summary(), (QList<int>{80, 71, 5, 3, 1, 1, 7, 60, 23}));
     EXPECT_EQ(first.parts, append.parts);
-    EXPECT_EQ(first.keywords.size(), 23u);
-    EXPECT_EQ(first.perFamily, (std::map<QString, int>{{QStringLiteral("(none)"), 2},
-                                                       {QStringLiteral("carrier"), 15},
-                                                       {QStringLiteral("switch"), 31},
-                                                       {QStringLiteral("transceiver"), 10},
-                                                       {QStringLiteral("converter"), 22}}));
+    using Families = std::map<QString, int>;
+    EXPECT_EQ(append.perFamily, (Families{{QStringLiteral("(none)"), 2},
+                                          {QStringLiteral("first"), 15},
+                                          {QStringLiteral("switch"), 29},
+                                          {QStringLiteral("transceiver"), 10},
+                                          {QStringLiteral("converter"), 22}}));
+    EXPECT_EQ(first.perFamily, (Families{{QStringLiteral("(none)"), 2},
+                                         {QStringLiteral("carrier"), 15},
+                                         {QStringLiteral("switch"), 31},
+                                         {QStringLiteral("transceiver"), 10},
+                                         {QStringLiteral("converter"), 22}}));
 
     const QString eth = QStringLiteral("换以太网转换芯片"), power = QStringLiteral("换电源"),
                   board = QStringLiteral("更换主板"), fan = QStringLiteral("风扇");

@@ -76,16 +76,15 @@ family transceiver "收发器" fee transceiver
 end
 )";
 
-struct Rec {
-    QString fault, repair, fee; // record columns 13, 14, 16
-};
-
+// A row of the workbook and the records keyed to it. Texts in UTF-8:
+// records as "fault;repair;fee" (record columns 13, 14 and 16), the cells
+// 5 to 12 expected after the run joined by ",".
 struct Case {
     const char *what;
-    QString model;
-    QString filled; // cell 5 before the run; cell 6 gets "|" & it & "修"
-    QList<Rec> records;
-    QStringList cells; // cells 5 to 12 after the run
+    const char *model;
+    const char *filled; // cell 5 before the run ("" for an empty row); cell 6 gets it & "修"
+    QList<const char *> records;
+    const char *cells;
 };
 
 class RepairOrderTest : public test::RepairTest {
@@ -103,12 +102,14 @@ protected:
         int row = 12;
         for (const Case &c : cases) {
             const QString key = QString::number(89 + row);
-            cells << test::SheetCell{row, 1, key} << test::SheetCell{row, 2, c.model};
-            if (!c.filled.isEmpty())
-                cells << test::SheetCell{row, 5, c.filled} << test::SheetCell{row, 6, c.filled + u'修'};
-            for (const Rec &r : c.records)
-                lines << record(
-                    {{1, QStringLiteral("4900")}, {4, key}, {13, r.fault}, {14, r.repair}, {16, r.fee}});
+            cells << test::SheetCell{row, 1, key} << test::SheetCell{row, 2, QString::fromUtf8(c.model)};
+            const QString filled = QString::fromUtf8(c.filled);
+            if (!filled.isEmpty())
+                cells << test::SheetCell{row, 5, filled} << test::SheetCell{row, 6, filled + u'修'};
+            for (const char *r : c.records) {
+                const QStringList f = QString::fromUtf8(r).split(u';');
+                lines << record({{1, QStringLiteral("4900")}, {4, key}, {13, f[0]}, {14, f[1]}, {16, f[2]}});
+            }
             ++row;
         }
         makeWorkbook(QStringLiteral("order.xlsx"), cells);
@@ -120,116 +121,80 @@ protected:
 
 TEST_F(RepairOrderTest, ChainsFeesAndTotalFillEachRow)
 {
-    const QString fan = QStringLiteral("换风扇"), eth = QStringLiteral("换以太网转换芯片"),
-                  cache = QStringLiteral("换数据缓存芯片");
     const QList<Case> cases{
         {"first-record chain, both patterns of the quantity pair, carrier fees",
-         QStringLiteral("XK-16电信级以太网交换机"),
-         QString(),
-         {{QStringLiteral("不开机"), fan, QString()}},
-         {QStringLiteral("|不开机"), QStringLiteral("|换风扇"), QStringLiteral("|11111111"),
-          QStringLiteral("3"), QString(), QStringLiteral("45"), QStringLiteral("15"),
-          QStringLiteral("84.24")}},
+         "XK-16电信级以太网交换机",
+         "",
+         {"不开机;换风扇;"},
+         "|不开机,|换风扇,|11111111,3,,45,15,84.24"},
         {"first-record chain, first pattern alone",
-         QStringLiteral("XK-17电信级以太网交换机"),
-         QString(),
-         {{QStringLiteral("不开机"), fan, QString()}},
-         {QStringLiteral("|不开机"), QStringLiteral("|换风扇"), QStringLiteral("|11111111"),
-          QStringLiteral("4"), QString(), QStringLiteral("45"), QStringLiteral("15"),
-          QStringLiteral("84.24")}},
+         "XK-17电信级以太网交换机",
+         "",
+         {"不开机;换风扇;"},
+         "|不开机,|换风扇,|11111111,4,,45,15,84.24"},
         {"append chain on a row filled before, both rules of the pair",
-         QStringLiteral("XK-16"),
-         QStringLiteral("|旧"),
-         {{QStringLiteral("不开机"), fan, QString()}},
-         {QStringLiteral("|旧|不开机"), QStringLiteral("|旧修|换风扇"), QStringLiteral("|11111111|11111111"),
-          QStringLiteral("7"), QString(), QString(), QString(), QString()}},
+         "XK-16",
+         "|旧",
+         {"不开机;换风扇;"},
+         "|旧|不开机,|旧修|换风扇,|11111111|11111111,7,,,,"},
         {"keyword block, then the append chain for the second record",
-         QStringLiteral("FT-4 FT-5收发器"),
-         QString(),
-         {{QStringLiteral("坏"), eth, QStringLiteral("100")},
-          {QStringLiteral("坏2"), QStringLiteral("换电源 ") + eth, QString()}},
-         {QStringLiteral("|坏|坏2"), u'|' + eth + QStringLiteral("|换电源 ") + eth,
-          QStringLiteral("|66666663|55555555|66666662|66666663"), QStringLiteral("4"), QStringLiteral("100"),
-          QStringLiteral("30"), QStringLiteral("7"), QStringLiteral("192.35")}},
+         "FT-4 FT-5收发器",
+         "",
+         {"坏;换以太网转换芯片;100", "坏2;换电源 换以太网转换芯片;"},
+         "|坏|坏2,|换以太网转换芯片|换电源 换以太网转换芯片,|66666663|55555555|66666662|66666663,4,100,30,7,"
+         "192.35"},
         {"the block's first pattern ends the block",
-         QStringLiteral("FT-3 FT-4收发器"),
-         QString(),
-         {{QStringLiteral("坏"), eth, QString()}},
-         {QStringLiteral("|坏"), u'|' + eth, QStringLiteral("|66666661"), QStringLiteral("1"), QString(),
-          QStringLiteral("30"), QStringLiteral("7"), QStringLiteral("51.95")}},
+         "FT-3 FT-4收发器",
+         "",
+         {"坏;换以太网转换芯片;"},
+         "|坏,|换以太网转换芯片,|66666661,1,,30,7,51.95"},
         {"the keyword-only rule overrides the block",
-         QStringLiteral("FT-4收发器"),
-         QString(),
-         {{QStringLiteral("坏"), eth + QStringLiteral("换复位芯片"), QString()}},
-         {QStringLiteral("|坏"), u'|' + eth + QStringLiteral("换复位芯片"), QStringLiteral("|77777777"),
-          QStringLiteral("1"), QString(), QStringLiteral("30"), QStringLiteral("7"),
-          QStringLiteral("51.95")}},
+         "FT-4收发器",
+         "",
+         {"坏;换以太网转换芯片换复位芯片;"},
+         "|坏,|换以太网转换芯片换复位芯片,|77777777,1,,30,7,51.95"},
         {"trailing blank: only the append chain's twin matches at the end of the text",
-         QStringLiteral("QS交换机"),
-         QString(),
-         {{QStringLiteral("x"), cache, QString()}, {QStringLiteral("y"), cache, QString()}},
-         {QStringLiteral("|x|y"), u'|' + cache + u'|' + cache, QStringLiteral("||44444444"),
-          QStringLiteral("1"), QString(), QStringLiteral("45"), QStringLiteral("12"),
-          QStringLiteral("80.03")}},
+         "QS交换机",
+         "",
+         {"x;换数据缓存芯片;", "y;换数据缓存芯片;"},
+         "|x|y,|换数据缓存芯片|换数据缓存芯片,||44444444,1,,45,12,80.03"},
         {"trailing blank: a blank after the phrase matches the first-record twin",
-         QStringLiteral("QS交换机"),
-         QString(),
-         {{QStringLiteral("x"), cache + QStringLiteral(" 完成"), QString()}},
-         {QStringLiteral("|x"), u'|' + cache + QStringLiteral(" 完成"), QStringLiteral("|44444444"),
-          QStringLiteral("1"), QString(), QStringLiteral("45"), QStringLiteral("12"),
-          QStringLiteral("80.03")}},
-        {"monitoring model, no record",
-         QStringLiteral("监控主机"),
-         QString(),
-         {},
-         {QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("50"),
-          QStringLiteral("10"), QStringLiteral("84.24")}},
-        {"scrapped: the first fee becomes 0",
-         QStringLiteral("监控主机"),
-         QString(),
-         {{QStringLiteral("坏"), QStringLiteral("报废"), QString()}},
-         {QStringLiteral("|坏"), QStringLiteral("|报废"), QStringLiteral("|"), QStringLiteral("0"),
-          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("14.04")}},
-        {"out of warranty",
-         QStringLiteral("X1"),
-         QString(),
-         {{QStringLiteral("超出保修"), QStringLiteral("检测"), QString()}},
-         {QStringLiteral("元器件老化"), QStringLiteral("|检测"), QStringLiteral("|"), QString(), QString(),
-          QString(), QString(), QString()}},
+         "QS交换机",
+         "",
+         {"x;换数据缓存芯片 完成;"},
+         "|x,|换数据缓存芯片 完成,|44444444,1,,45,12,80.03"},
+        {"monitoring model, no record", "监控主机", "", {}, ",,,0,0,50,10,84.24"},
+        {"scrapped: the first fee becomes 0", "监控主机", "", {"坏;报废;"}, "|坏,|报废,|,0,0,0,10,14.04"},
+        {"out of warranty", "X1", "", {"超出保修;检测;"}, "元器件老化,|检测,|,,,,,"},
         {"unguarded rule's fees, then the family's overwrite them",
-         QStringLiteral("GM-1收发器"),
-         QString(),
-         {{QStringLiteral("a"), QStringLiteral("换光模块"), QStringLiteral("20")}},
-         {QStringLiteral("|a"), QStringLiteral("|换光模块"), QStringLiteral("|22222222"), QStringLiteral("1"),
-          QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("7"), QStringLiteral("80.03")}},
+         "GM-1收发器",
+         "",
+         {"a;换光模块;20"},
+         "|a,|换光模块,|22222222,1,20,30,7,80.03"},
         {"fee check after the carrier guard",
-         QStringLiteral("XK-9电信级以太网交换机"),
-         QString(),
-         {{QStringLiteral("a"), QStringLiteral("换变压器"), QString()}},
-         {QStringLiteral("|a"), QStringLiteral("|换变压器"), QStringLiteral("|88888888"), QStringLiteral("1"),
-          QString(), QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("98.28")}},
+         "XK-9电信级以太网交换机",
+         "",
+         {"a;换变压器;"},
+         "|a,|换变压器,|88888888,1,,50,20,98.28"},
         {"a model fee rule keeps the record fee the chain wrote",
-         QStringLiteral("监控收发器"),
-         QString(),
-         {{QStringLiteral("a"), QStringLiteral("检测"), QStringLiteral("100")}},
-         {QStringLiteral("|a"), QStringLiteral("|检测"), QStringLiteral("|"), QStringLiteral("0"),
-          QStringLiteral("100"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("224.64")}},
+         "监控收发器",
+         "",
+         {"a;检测;100"},
+         "|a,|检测,|,0,100,50,10,224.64"},
         {"model fee rule 8 by its second pattern sets only the second fee",
-         QStringLiteral("NV-8"),
-         QString(),
+         "NV-8",
+         "",
          {},
-         {QString(), QString(), QString(), QStringLiteral("0"), QString(), QString(), QStringLiteral("10"),
-          QStringLiteral("14.04")}},
+         ",,,0,,,10,14.04"},
     };
     runCases(cases);
-    const QString copy = inOut(QStringLiteral("Aorder.xlsx"));
-    const std::unique_ptr<Workbook> book = openBook(copy);
+    const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Aorder.xlsx")));
     ASSERT_TRUE(book);
     for (int i = 0; i < cases.size(); ++i) {
         QStringList got;
         for (int c = 5; c <= 12; ++c)
             got << book->firstWorksheet().cell(12 + i, c).toText();
-        EXPECT_EQ(got, cases[i].cells) << cases[i].what;
+        EXPECT_EQ(got.join(u','), QString::fromUtf8(cases[i].cells)) << cases[i].what;
     }
     EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral(" OK !")));
 }
@@ -238,22 +203,13 @@ TEST_F(RepairOrderTest, APartNumberWithLeadingZerosKeepsThem)
 {
     writeAnsi(QStringLiteral("partrules.txt"),
               QStringLiteral("row A \"QS\" \"灯板\" 01234567 1\nlist append\nrule A\nlist first\nrule A\n"));
-    runCases({{"",
-               QStringLiteral("QS"),
-               QString(),
-               {{QStringLiteral("a"), QStringLiteral("灯板"), QString()}},
-               {}}});
+    runCases({{"", "QS", "", {"a;灯板;"}, ""}});
     EXPECT_EQ(cellOf(inOut(QStringLiteral("Aorder.xlsx")), 12, 7), QStringLiteral("|01234567"));
 }
 
 TEST_F(RepairOrderTest, AQuantityCellHoldingWordsCountsAsZeroAndTheCaptionSaysError)
 {
-    runCases({{"",
-               QStringLiteral("QS交换机"),
-               QStringLiteral("|旧"),
-               {{QStringLiteral("a"), QStringLiteral("换电源"), QString()}},
-               {}}},
-             {{12, 8, QStringLiteral("两个")}});
+    runCases({{"", "QS交换机", "|旧", {"a;换电源;"}, ""}}, {{12, 8, QStringLiteral("两个")}});
     EXPECT_EQ(cellOf(inOut(QStringLiteral("Aorder.xlsx")), 12, 7), QStringLiteral("|33333333"));
     EXPECT_EQ(cellOf(inOut(QStringLiteral("Aorder.xlsx")), 12, 8), QStringLiteral("1"));
     EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral(" ERROR !")))
