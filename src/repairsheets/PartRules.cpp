@@ -98,6 +98,12 @@ private:
             fail(QStringLiteral("型号样式不能为空。"));
             return false;
         }
+        // Model texts are compared as written, or upper-cased: a pattern with
+        // lower-case letters could never match the latter.
+        if (t.text != t.text.toUpper()) {
+            fail(QStringLiteral("型号样式“%1”不能有小写字母。").arg(t.text));
+            return false;
+        }
         *out = t.text;
         return true;
     }

@@ -171,6 +171,8 @@ TEST_F(PartRulesTest, BrokenTablesAreRefusedNamingFileAndLine)
          QStringLiteral("第 1 行：零件号“1234567”不是8位数字。")},
         {QStringLiteral("row A \"XK\" \"风扇\" 12345678 x\n"),
          QStringLiteral("第 1 行：数量“x”不是正整数。")},
+        {QStringLiteral("row A \"Xk\" \"风扇\" 12345678 1\n"),
+         QStringLiteral("第 1 行：型号样式“Xk”不能有小写字母。")},
         {QStringLiteral("row A \"XK\" \"风扇 12345678 1\n"), QStringLiteral("第 1 行：引号没有闭合。")},
         {head + QStringLiteral("row A \"XK\" \"风扇\" 12345678 1\n"),
          QStringLiteral("第 4 行：规则行编号“A”重复。")},
