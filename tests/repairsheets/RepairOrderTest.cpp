@@ -3,6 +3,8 @@
 
 #include "RepairFixture.h"
 
+#include <QFile>
+
 using namespace tovaq;
 
 namespace {
@@ -197,6 +199,20 @@ TEST_F(RepairOrderTest, ChainsFeesAndTotalFillEachRow)
         EXPECT_EQ(got.join(u','), QString::fromUtf8(cases[i].cells)) << cases[i].what;
     }
     EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral(" OK !")));
+}
+
+TEST_F(RepairOrderTest, TheSampleTableFillsACarrierSwitchRow)
+{
+    QFile::remove(home(QStringLiteral("partrules.txt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOVAQ_SOURCE_DIR "/data/partrules.txt"),
+                            home(QStringLiteral("partrules.txt"))));
+    runCases({{"", "XK-2100-6电信级以太网交换机", "", {"不转;换风扇;"}, ""}});
+    const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Aorder.xlsx")));
+    ASSERT_TRUE(book);
+    QStringList got;
+    for (int c = 7; c <= 12; ++c)
+        got << book->firstWorksheet().cell(12, c).toText();
+    EXPECT_EQ(got.join(u','), QStringLiteral("|31470001,3,,45,15,84.24"));
 }
 
 TEST_F(RepairOrderTest, APartNumberWithLeadingZerosKeepsThem)
