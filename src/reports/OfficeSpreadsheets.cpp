@@ -18,6 +18,7 @@ public:
     {
         m_sheet.setValue(row, column, value);
     }
+    int lastRow() const override { return m_sheet.lastRow(); }
 
 private:
     Worksheet &m_sheet;

@@ -36,6 +36,7 @@ public:
         else
             m_cells[{row, column}] = value;
     }
+    int lastRow() const override { return m_cells.empty() ? 0 : m_cells.rbegin()->first.first; }
 
 private:
     QStringList &m_log;

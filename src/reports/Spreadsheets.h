@@ -35,6 +35,8 @@ public:
     virtual void setNumber(int row, int column, double value) = 0;
     // Stores a value as it is, as when one cell is copied into another.
     virtual void setValue(int row, int column, const CellValue &value) = 0;
+    // The last row that holds a cell; 0 for an empty sheet.
+    virtual int lastRow() const = 0;
 };
 
 // One open workbook.

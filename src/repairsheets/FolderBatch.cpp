@@ -1,0 +1,177 @@
+#include "repairsheets/FolderBatch.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "repairsheets/RepairSheet.h"
+#include "reports/Spreadsheets.h"
+#include "state/ProgramState.h"
+#include "tables/NumberHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+#include <vector>
+
+namespace tovaq {
+
+namespace {
+
+constexpr int FirstDataRow = 12;
+constexpr int ScannedRows = 1000;
+
+// The records by their key number, each list in table order. Records whose
+// key is 0 or empty never match; a key that is no number is noted.
+class RecordKeys {
+public:
+    RecordKeys(const ProgramState &st, int keyColumn)
+    {
+        const qsizetype rows = static_cast<qsizetype>(st.designrows);
+        for (qsizetype k = 0; k < rows; ++k) {
+            const std::optional<double> key = ccnn(st.SUF(k, keyColumn));
+            if (!key)
+                m_badKey = true;
+            else if (*key != 0)
+                m_byKey[*key].push_back(k);
+        }
+    }
+
+    const std::vector<qsizetype> *matching(double key) const
+    {
+        const auto found = key == 0 ? m_byKey.end() : m_byKey.find(key);
+        return found == m_byKey.end() ? nullptr : &found->second;
+    }
+    bool badKey() const { return m_badKey; }
+
+private:
+    std::map<double, std::vector<qsizetype>> m_byKey;
+    bool m_badKey = false;
+};
+
+class Batch {
+public:
+    Batch(ProgramState &st, Spreadsheets &spreadsheets, const FolderBatchRun &run, const RunClock &clock)
+        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_keys(st, run.keyColumn), m_captions(st, clock)
+    {
+    }
+
+    void walk(const QString &folder)
+    {
+        const QDir dir(mapPath(folder));
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &name : names) {
+            if (name.contains(u'$'))
+                break;
+            if (isWorkbookName(name))
+                workbook(dir.filePath(name), name);
+        }
+        m_captions.complete(m_filesDone, !m_trouble);
+    }
+
+private:
+    static bool isWorkbookName(const QString &name)
+    {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        return suffix == u"xlsx" || suffix == u"xls" || suffix == u"xlsm";
+    }
+
+    void workbook(const QString &path, const QString &name)
+    {
+        const std::unique_ptr<SpreadsheetBook> opened = m_spreadsheets.open(path);
+        if (!opened) {
+            m_trouble = true;
+            return;
+        }
+        RepairSheet sheet(opened->firstSheet());
+        BatchWorkbook book{sheet};
+        measure(book);
+        const bool found = rows(book);
+        if (found && !opened->saveAs(outputCopy(name)))
+            m_trouble = true;
+        opened->close();
+        m_trouble = m_trouble || sheet.dataError();
+        ++m_filesDone;
+        m_captions.progress(m_filesDone);
+    }
+
+    // tr & "A" & name; the name is the folder's own, joined after the mapping.
+    QString outputCopy(const QString &name) const
+    {
+        return QDir(mapPath(m_st.tr)).filePath(QStringLiteral("A") + name);
+    }
+
+    void measure(BatchWorkbook &book) const
+    {
+        for (int r = 1; r <= ScannedRows; ++r)
+            if (book.sheet.holdsValue(r, 1))
+                book.lastrow = r;
+        book.bound = m_run.twiceLastrow ? 2 * book.lastrow : book.lastrow;
+    }
+
+    // Visits rows 12 to the bound (which a step may stretch); true when some
+    // record matched a row.
+    bool rows(BatchWorkbook &book)
+    {
+        bool found = false;
+        for (int r = FirstDataRow; r <= book.bound; ++r) {
+            if (m_st.designrows > 0)
+                found = records(book, r) || found;
+            if (m_run.rowEnd)
+                m_run.rowEnd(book, r);
+        }
+        return found;
+    }
+
+    bool records(BatchWorkbook &book, int r)
+    {
+        if (m_keys.badKey())
+            book.sheet.noteDataError();
+        const QString keyText = lcase(book.sheet.text(r, 1));
+        const std::optional<double> key = ccnn(keyText);
+        if (!key) {
+            book.sheet.noteDataError();
+            return false;
+        }
+        const std::vector<qsizetype> *matching = m_keys.matching(*key);
+        if (!matching)
+            return false;
+        for (qsizetype k : *matching)
+            if (taken(k))
+                m_run.recordStep(book, r, k, book.sheet.holdsValue(r, 5) || book.sheet.holdsValue(r, 6));
+        return true;
+    }
+
+    bool taken(qsizetype k) const
+    {
+        return !m_st.SUF.cellView(k, m_run.requiredColumns[0]).isEmpty() &&
+               !m_st.SUF.cellView(k, m_run.requiredColumns[1]).isEmpty();
+    }
+
+    ProgramState &m_st;
+    Spreadsheets &m_spreadsheets;
+    const FolderBatchRun &m_run;
+    RecordKeys m_keys;
+    RunCaptions m_captions;
+    int m_filesDone = 0;
+    bool m_trouble = false;
+};
+
+} // namespace
+
+QString pickedFolder(const QString &picked)
+{
+    const qsizetype cut = std::max(picked.lastIndexOf(u'\\'), picked.lastIndexOf(u'/'));
+    return picked.left(cut + 1);
+}
+
+void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
+                      const FolderBatchRun &run, const RunClock &clock)
+{
+    const QString picked = dialogs.openFile(QStringLiteral("打开"), WorkbookFilter.toString(), QString());
+    if (picked.isEmpty())
+        return;
+    Batch(st, spreadsheets, run, clock).walk(pickedFolder(picked));
+}
+
+} // namespace tovaq

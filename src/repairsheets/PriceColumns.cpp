@@ -1,0 +1,42 @@
+#include "repairsheets/FolderBatch.h"
+#include "repairsheets/RepairRuns.h"
+#include "repairsheets/RepairSheet.h"
+#include "repairsheets/RowShift.h"
+#include "state/ProgramState.h"
+
+namespace tovaq {
+
+namespace {
+
+// Workbook columns 5 to 12 receive record columns 6 to 13.
+constexpr int FirstCell = 5, LastCell = 12, ColumnOffset = 1;
+
+void priceRecord(const ProgramState &st, BatchWorkbook &book, int row, qsizetype k, bool filled)
+{
+    RepairSheet &sheet = book.sheet;
+    if (!filled) {
+        for (int c = FirstCell; c <= LastCell; ++c)
+            sheet.setText(row, c, st.SUF(k, c + ColumnOffset));
+        return;
+    }
+    shiftRowsDown(book, row);
+    sheet.setText(row + 1, FirstCell, st.SUF(k, FirstCell + ColumnOffset));
+    sheet.setText(row + 1, FirstCell + 1, st.SUF(k, FirstCell + 1 + ColumnOffset));
+}
+
+} // namespace
+
+void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets, const RunClock &clock)
+{
+    FolderBatchRun run;
+    run.keyColumn = 2;
+    run.requiredColumns[0] = 6;
+    run.requiredColumns[1] = 7;
+    run.twiceLastrow = true;
+    run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
+        priceRecord(st, book, row, k, filled);
+    };
+    excelFolderBatch(st, dialogs, spreadsheets, run, clock);
+}
+
+} // namespace tovaq

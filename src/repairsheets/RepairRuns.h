@@ -1,0 +1,32 @@
+#pragma once
+
+#include "repairsheets/RunCaptions.h"
+
+namespace tovaq {
+
+class Dialogs;
+class Spreadsheets;
+struct ProgramState;
+
+// The runs of the repair sheets, each called once by its typed command after
+// the console has set tr, the caption, forexel and runstart, selected the
+// records into SUF and set designrows. Each runs to its end inside the call.
+
+// "An order": fills the matching rows of a folder of repair workbooks with the
+// record texts, the part numbers and quantities of the rule table, the fees
+// and the total. The rule table is read from the program folder first; a table
+// that cannot be read is named in a message and nothing is opened.
+void excelbijiaok(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
+                  const RunClock &clock = systemNow);
+
+// "An prices": copies record columns 6 to 13 into cells 5 to 12 of the
+// matching rows; each further record of a row gets a row inserted below it.
+void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
+                  const RunClock &clock = systemNow);
+
+// "An keptfile": moves every file of a picked folder whose name holds a value
+// of the parameter window's column into tr, and lists in tr's nofile.txt the
+// values no file was found for and the files left where they were.
+void excelbijiaop88(ProgramState &st, Dialogs &dialogs, const RunClock &clock = systemNow);
+
+} // namespace tovaq

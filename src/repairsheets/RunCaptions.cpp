@@ -1,0 +1,58 @@
+#include "repairsheets/RunCaptions.h"
+
+#include "platform/Numbers.h"
+#include "state/ProgramState.h"
+
+#include <cmath>
+
+namespace tovaq {
+
+QDateTime systemNow() { return QDateTime::currentDateTime(); }
+
+RunCaptions::RunCaptions(ProgramState &st, RunClock clock) : m_st(st), m_clock(std::move(clock)) {}
+
+QString RunCaptions::timeText(const QDateTime &at) { return at.time().toString(QStringLiteral("H:mm:ss")); }
+
+// Seconds since runstart by date and time, so a run over midnight counts right.
+double RunCaptions::elapsedSeconds()
+{
+    m_st.runnow = m_clock();
+    if (!m_st.runstart.isValid())
+        return 0;
+    return static_cast<double>(m_st.runstart.secsTo(m_st.runnow));
+}
+
+// Seconds per workbook cut to two decimals; 0 before the first workbook.
+double RunCaptions::rate(double elapsed, int filesDone)
+{
+    if (filesDone <= 0)
+        return 0;
+    return std::floor(elapsed / filesDone * 100) / 100;
+}
+
+void RunCaptions::progress(int filesDone)
+{
+    const double elapsed = elapsedSeconds();
+    m_st.ui.caption.setText(m_st.forexel + QStringLiteral(" ") + QString::number(filesDone) +
+                            QStringLiteral(" →") + timeText(m_st.runnow) + QStringLiteral("→：") +
+                            numberText(rate(elapsed, filesDone)) + QStringLiteral(" 秒/张。"));
+}
+
+void RunCaptions::complete(int filesDone, bool ok)
+{
+    const double elapsed = elapsedSeconds();
+    m_st.ui.caption.setText(m_st.forexel + QStringLiteral(" ") + QStringLiteral("   Complete") +
+                            QStringLiteral(" ") + timeText(m_st.runnow) + QStringLiteral("→：") +
+                            numberText(elapsed) + QStringLiteral(" 秒。") + QStringLiteral("→：") +
+                            numberText(rate(elapsed, filesDone)) + QStringLiteral(" 秒/张。") +
+                            (ok ? QStringLiteral(" OK !") : QStringLiteral(" ERROR !")));
+}
+
+void RunCaptions::sorted()
+{
+    m_st.ui.caption.setText(m_st.forexel + QStringLiteral(" ") + QStringLiteral("   Complete") +
+                            QStringLiteral(" ") + timeText(m_clock()) + QStringLiteral("→：") +
+                            QStringLiteral(" OK !"));
+}
+
+} // namespace tovaq

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace tovaq {
+
+struct ProgramState;
+
+// The clock the runs read; tests set it.
+using RunClock = std::function<QDateTime()>;
+QDateTime systemNow();
+
+// Progress and end captions of the repair runs, each beginning with forexel.
+class RunCaptions {
+public:
+    RunCaptions(ProgramState &st, RunClock clock);
+
+    // After each workbook: forexel, the workbooks done, the time and the seconds per workbook.
+    void progress(int filesDone);
+    // After the last workbook: the time, the elapsed seconds, the seconds per
+    // workbook, and " OK !" or " ERROR !".
+    void complete(int filesDone, bool ok);
+    // The end of the file sorting: forexel, "   Complete", the time, " OK !".
+    void sorted();
+
+private:
+    double elapsedSeconds();
+    static double rate(double elapsed, int filesDone);
+    static QString timeText(const QDateTime &at);
+
+    ProgramState &m_st;
+    RunClock m_clock;
+};
+
+} // namespace tovaq

@@ -1,0 +1,151 @@
+#include "repairsheets/FolderBatch.h"
+#include "repairsheets/RepairSheet.h"
+
+#include "RepairFixture.h"
+
+#include <QFile>
+
+using namespace tovaq;
+
+namespace {
+
+class FolderBatchTest : public test::RepairTest {
+protected:
+    // A run on key column 2 that records every step it is handed.
+    FolderBatchRun recordingRun(bool twice = false)
+    {
+        FolderBatchRun run;
+        run.keyColumn = 2;
+        run.requiredColumns[0] = 6;
+        run.requiredColumns[1] = 7;
+        run.twiceLastrow = twice;
+        run.recordStep = [this](BatchWorkbook &book, int row, qsizetype k, bool filled) {
+            steps << QStringLiteral("%1:%2:%3").arg(row).arg(k).arg(filled ? "filled" : "empty");
+            book.sheet.setText(row, 5, QStringLiteral("r%1").arg(k));
+        };
+        run.rowEnd = [this](BatchWorkbook &, int row) { rowEnds << row; };
+        return run;
+    }
+    void run(const FolderBatchRun &r, const QString &picked)
+    {
+        dialogs.expectOpenFile(picked);
+        excelFolderBatch(st, dialogs, spreadsheets, r, clock());
+    }
+    // Records keyed by column 2, with columns 6 and 7 filled unless said otherwise.
+    void records(const QList<std::pair<QString, bool>> &keys)
+    {
+        QStringList lines;
+        for (const auto &[key, complete] : keys)
+            lines << record({{1, QStringLiteral("200")},
+                             {2, key},
+                             {6, complete ? QStringLiteral("f6") : QString()},
+                             {7, QStringLiteral("f7")},
+                             {8, QStringLiteral("n%1").arg(lines.size())}});
+        select(lines, QStringLiteral("200"));
+        ASSERT_EQ(st.designrows, keys.size());
+    }
+
+    QStringList steps;
+    QList<int> rowEnds;
+};
+
+TEST_F(FolderBatchTest, MatchesRowsByKeyNumberAndSavesOnlyTheOutputCopy)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")},
+                                            {13, 1, QStringLiteral("00123")},
+                                            {15, 1, QStringLiteral("7")},
+                                            {16, 1, QStringLiteral("0")}});
+    makeWorkbook(QStringLiteral("b.xlsx"), {{12, 1, QStringLiteral("99")}});
+    writeRaw(inFolder(QStringLiteral("notes.txt")), "not a workbook");
+    const QByteArray a = readRaw(inFolder(QStringLiteral("a.xlsx")));
+    const QByteArray b = readRaw(inFolder(QStringLiteral("b.xlsx")));
+    records({{QStringLiteral("5"), true},
+             {QStringLiteral("123"), true},
+             {QStringLiteral("0"), true},
+             {QString(), true},
+             {QStringLiteral("7"), false},
+             {QStringLiteral("5"), true}});
+
+    run(recordingRun(), inFolder(QStringLiteral("b.xlsx")));
+
+    // The second record of key 5 sees the row filled by the first; key 7's
+    // record lacks column 6 and is not taken, but still makes the copy.
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("12:0:empty"), QStringLiteral("12:5:filled"),
+                                  QStringLiteral("13:1:empty")}));
+    EXPECT_EQ(rowEnds, (QList<int>{12, 13, 14, 15, 16, 12}));
+    EXPECT_EQ(cellOf(inOut(QStringLiteral("Aa.xlsx")), 12, 5), QStringLiteral("r5"));
+    EXPECT_EQ(cellOf(inOut(QStringLiteral("Aa.xlsx")), 13, 5), QStringLiteral("r1"));
+    EXPECT_FALSE(exists(inOut(QStringLiteral("Ab.xlsx"))));
+    EXPECT_FALSE(exists(inOut(QStringLiteral("Anotes.txt"))));
+    EXPECT_EQ(readRaw(inFolder(QStringLiteral("a.xlsx"))), a);
+    EXPECT_EQ(readRaw(inFolder(QStringLiteral("b.xlsx"))), b);
+    EXPECT_EQ(st.ui.caption.text(),
+              QStringLiteral("Tovaq  9:00:00←start:    Complete 9:00:10→：10 秒。→：5 秒/张。 OK !"));
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(FolderBatchTest, ALockFileEndsTheWalk)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});
+    writeRaw(inFolder(QStringLiteral("~$a.xlsx")), "lock");
+    makeWorkbook(QStringLiteral("维修.xlsx"), {{12, 1, QStringLiteral("5")}});
+    records({{QStringLiteral("5"), true}});
+    run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));
+    EXPECT_TRUE(exists(inOut(QStringLiteral("Aa.xlsx"))));
+    EXPECT_FALSE(exists(inOut(QStringLiteral("A维修.xlsx"))));
+    EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral("→：10 秒/张。 OK !")));
+}
+
+TEST_F(FolderBatchTest, AnEmptyFirstColumnVisitsNoRowButCountsTheWorkbook)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 2, QStringLiteral("model")}});
+    records({{QStringLiteral("5"), true}});
+    run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(rowEnds.isEmpty());
+    EXPECT_FALSE(exists(inOut(QStringLiteral("Aa.xlsx"))));
+    EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral("→：10 秒。→：10 秒/张。 OK !")));
+}
+
+TEST_F(FolderBatchTest, ProgressAndEndCaptionsAcrossMidnight)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});
+    records({{QStringLiteral("5"), true}});
+    st.runstart = QDateTime(QDate(2026, 3, 2), QTime(23, 59, 57));
+    now = QDateTime(QDate(2026, 3, 3), QTime(0, 0, 4));
+    QStringList captions;
+    QObject::connect(&st.ui.caption, &TextBoxModel::changed, [&] { captions << st.ui.caption.text(); });
+    run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Tovaq  9:00:00←start: 1 →0:00:04→：7 秒/张。"),
+                                     QStringLiteral("Tovaq  9:00:00←start:    Complete 0:00:04→：7 秒。→：7 "
+                                                    "秒/张。 OK !")}));
+}
+
+TEST_F(FolderBatchTest, CancelOpensNothingAndKeepsTheCaption)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});
+    records({{QStringLiteral("5"), true}});
+    run(recordingRun(), QString());
+    EXPECT_TRUE(rowEnds.isEmpty());
+    EXPECT_EQ(st.ui.caption.text(), QStringLiteral("Tovaq "));
+}
+
+TEST_F(FolderBatchTest, KeysHoldingWordsMatchNothingAndTheCaptionSaysError)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("合计")}, {13, 1, QStringLiteral("5")}});
+    records({{QStringLiteral("5"), true}, {QStringLiteral("x5"), true}});
+    run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("13:0:empty")});
+    EXPECT_TRUE(st.ui.caption.text().endsWith(QStringLiteral(" ERROR !")));
+}
+
+TEST_F(FolderBatchTest, AnOutputCopyThatExistsIsReplacedWhole)
+{
+    makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});
+    writeRaw(inOut(QStringLiteral("Aa.xlsx")), "old bytes");
+    records({{QStringLiteral("5"), true}});
+    run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));
+    EXPECT_EQ(cellOf(inOut(QStringLiteral("Aa.xlsx")), 12, 5), QStringLiteral("r0"));
+}
+
+} // namespace
