@@ -1,5 +1,7 @@
 #include "repairsheets/FeeRules.h"
 
+#include "console/DateNumberHelpers.h"
+
 #include "platform/Numbers.h"
 #include "repairsheets/RepairSheet.h"
 #include "tables/NumberHelpers.h"
@@ -79,27 +81,6 @@ void rowEndFees(const PartRules &rules, RepairSheet &sheet, int row)
     noRepair(sheet, row);
     outOfWarranty(sheet, row);
     total(sheet, row);
-}
-
-QString wct(double &fc)
-{
-    const double v = std::floor(fc * 1000);
-    const double a = std::fabs(fc * 1000 - v);
-    if (a < 0.00002)
-        fc = v / 1000;
-    if (a > 0.99988)
-        fc = v / 1000 + 0.001;
-    const double w = std::floor(fc);
-    const double b = std::fabs(fc - w);
-    if (b < 0.000001)
-        fc = w;
-    if (b > 0.999998477)
-        fc = w + 1;
-    const double x = std::floor(1000 * fc);
-    double y = std::floor(100 * fc);
-    if (std::fabs(x - 10 * y) >= 5)
-        y = y + 1;
-    return numberText(y / 100);
 }
 
 } // namespace tovaq

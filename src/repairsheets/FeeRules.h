@@ -18,8 +18,4 @@ void writeFees(RepairSheet &sheet, int row, const FeeWrite &fee, const QString &
 // total in cell 12.
 void rowEndFees(const PartRules &rules, RepairSheet &sheet, int row);
 
-// A number rounded half up to two decimals, as text ("80.03", "140.4");
-// fc is left holding its value after floating-point noise is snapped away.
-QString wct(double &fc);
-
 } // namespace tovaq

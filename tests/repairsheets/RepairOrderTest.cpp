@@ -1,5 +1,6 @@
 #include "repairsheets/FeeRules.h"
 #include "repairsheets/RepairRuns.h"
+#include "console/DateNumberHelpers.h"
 
 #include "RepairFixture.h"
 
@@ -247,10 +248,8 @@ TEST(Wct, RoundsHalfUpAtTheThirdDecimal)
     const std::pair<double, const char *> cases[] = {
         {57 * 1.404, "80.03"},   {100 * 1.404, "140.4"}, {110 * 1.404, "154.44"}, {12 * 1.404, "16.85"},
         {137 * 1.404, "192.35"}, {0.125, "0.13"},        {7.999999, "8"},         {2.675, "2.68"}};
-    for (auto [value, text] : cases) {
-        double fc = value;
-        EXPECT_EQ(wct(fc), QString::fromUtf8(text)) << value;
-    }
+    for (auto [value, text] : cases)
+        EXPECT_EQ(wct(value), QString::fromUtf8(text)) << value;
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "ConsoleFixture.h"
+#include "office/XlsxFixture.h"
+
+#include <QDir>
+
+using namespace tovaq;
+
+namespace {
+
+class PrintFolderKeyTest : public test::ConsoleTest {
+protected:
+    void pageEnter(const QString &text)
+    {
+        st.ui.pageBox().setText(text);
+        QTest::keyClick(form->Text1[4], Qt::Key_Return);
+    }
+};
+
+// Enter in the page box: the first locks the folder, the next prints and moves.
+TEST_F(PrintFolderKeyTest, EnterInThePageBoxLocksThenPrintsAndMoves)
+{
+    const QString folder = drives() + QStringLiteral("/c/data/");
+    for (const char *name : {"ab.xlsx", "xabc.xlsx"})
+        writeRaw(folder + QString::fromLatin1(name),
+                 test::zipOf(test::oneSheetParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")));
+
+    dialogs.expectOpenFile(QStringLiteral("C:\\data\\ab.xlsx"));
+    dialogs.expectMessage(QStringLiteral("打印文件所在目录锁定为:     C:\\data/ab.xlsx"),
+                          QStringLiteral("Tovaq之查询"), AnswerOk, OkOnly);
+    pageEnter(QStringLiteral("abc"));
+    EXPECT_EQ(st.ui.pageBox().text(), QStringLiteral("abc"));
+
+    pageEnter(QStringLiteral("abc"));
+    EXPECT_EQ(QDir(drives() + QStringLiteral("/d/fprino")).entryList(QDir::Files),
+              QStringList{QStringLiteral("xabc.xlsx")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("ab.xlsx")});
+    EXPECT_TRUE(st.ui.pageBox().text().isEmpty());
+}
+
+} // namespace
