@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextMapping.h"
+#include "app/ModelLink.h"
 #include "state/ViewModel.h"
 
 #include <QLineEdit>
@@ -23,8 +23,8 @@ public:
     RichView(ViewModel &model, QWidget *parent = nullptr);
     ViewModel &model() { return m_model; }
     // The widget's position of a text position, and back.
-    qsizetype toWidget(qsizetype pos) const { return m_map.toWidget(pos); }
-    qsizetype toModel(qsizetype pos) const { return m_map.toModel(pos); }
+    qsizetype toWidget(qsizetype pos) const { return m_link->toWidget(pos); }
+    qsizetype toModel(qsizetype pos) const { return m_link->toModel(pos); }
     void setWordWrap(bool on);
 
 signals:
@@ -41,15 +41,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    void showText();
-    void showSelection();
-    void showFormat(const CharFormatSpan &span);
-    void takeEdit();
-    void takeSelection();
-
     ViewModel &m_model;
-    CrLfMapping m_map;
-    bool m_updating = false;
+    ModelLink *m_link;
 };
 
 // A text box showing a TextBoxModel: one line (QLineEdit) or several
@@ -89,7 +82,6 @@ protected:
 
 private:
     TextBoxModel &m_model;
-    bool m_updating = false;
 };
 
 class MemoBox : public QPlainTextEdit {
@@ -109,10 +101,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    void showText();
     TextBoxModel &m_model;
-    CrLfMapping m_map;
-    bool m_updating = false;
 };
 
 // The key code a key event gives, as the program's key handlers count it:

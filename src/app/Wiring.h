@@ -9,8 +9,7 @@ class Form1;
 void wireLayout(Form1 &f);  // relayout, hold-down buttons, analysis layout, reset (LayoutWiring.cpp)
 void wirePopup(Form1 &f);   // popup menu, focus flags, copy and paste (PopupWiring.cpp)
 void wireTables(Form1 &f);  // frame buttons of the table operations (TablesWiring.cpp)
-void wireReader(Form1 &f);  // reader and paging buttons, options (ReaderWiring.cpp)
-void wireConsole(Form1 &f); // key presses of the query box and the page box (ConsoleWiring.cpp)
+void wireReader(Form1 &f);  // reader and paging buttons, options, box paste (ReaderWiring.cpp)
 
 inline void wireAll(Form1 &f)
 {
@@ -18,7 +17,6 @@ inline void wireAll(Form1 &f)
     wirePopup(f);
     wireTables(f);
     wireReader(f);
-    wireConsole(f);
 }
 
 } // namespace tovaq

@@ -228,3 +228,33 @@ TEST_F(PopupTest, WidgetsOwnContextMenusAreOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewMouseTest, PressSelectsTheWholeTextOrShowsTheMenu)
+{
+    ProgramState st;
+    st.ui.resultView.setText(QStringLiteral("ab\r\ncd"));
+    struct Case {
+        int button, shift;
+        bool wholeText, menu;
+    };
+    const Case cases[] = {{4, 2, true, false},  {4, 3, false, false}, {4, 0, false, false},
+                          {2, 0, false, true},  {2, 2, false, true},  {1, 2, false, false}};
+    for (const Case &c : cases) {
+        st.ui.resultView.setSelStart(1);
+        int menus = 0;
+        RichTextBox_MouseDown(st, 3, c.button, c.shift, [&] { ++menus; });
+        EXPECT_EQ(st.ui.resultView.selLength(), c.wholeText ? 6 : 0) << c.button << " " << c.shift;
+        EXPECT_EQ(menus, c.menu ? 1 : 0) << c.button << " " << c.shift;
+    }
+    ASSERT_EQ(st.ui.resultView.formats().size(), 1);
+    EXPECT_EQ(st.ui.resultView.formats()[0].pointSize, 28);
+
+    st.ui.resultView.setSelStart(4);
+    st.ui.resultView.setSelLength(2);
+    RichTextBox_MouseUp(st, 3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("cd"));
+}
+
+} // namespace
