@@ -21,19 +21,14 @@ ModelLink::ModelLink(QLineEdit *widget, TextModel &model) : QObject(widget), m_l
 }
 
 ModelLink::ModelLink(QPlainTextEdit *widget, TextModel &model)
-    : QObject(widget), m_plain(widget), m_model(model)
+    : QObject(widget), m_plain(widget), m_model(model), m_view(qobject_cast<const ViewModel *>(&model))
 {
     connectModel();
+    if (m_view)
+        connect(m_view, &ViewModel::formatApplied, this, &ModelLink::showFormat);
     connect(widget, &QPlainTextEdit::textChanged, this, &ModelLink::takeEdit);
     connect(widget, &QPlainTextEdit::selectionChanged, this, &ModelLink::takeSelection);
     connect(widget, &QPlainTextEdit::cursorPositionChanged, this, &ModelLink::takeSelection);
-    showText();
-}
-
-ModelLink::ModelLink(QPlainTextEdit *widget, ViewModel &model) : ModelLink(widget, static_cast<TextModel &>(model))
-{
-    m_view = &model;
-    connect(&model, &ViewModel::formatApplied, this, &ModelLink::showFormat);
     showText();
 }
 

@@ -18,10 +18,9 @@ namespace tovaq {
 // shown in the widget's plain format with only the formats the model holds.
 class ModelLink : public QObject {
 public:
+    // A view's link (the model a ViewModel) also shows the formats its model holds.
     ModelLink(QLineEdit *widget, TextModel &model);
     ModelLink(QPlainTextEdit *widget, TextModel &model);
-    // A view's link also shows the formats its model holds.
-    ModelLink(QPlainTextEdit *widget, ViewModel &model);
 
     // The widget's position of a text position, and back.
     qsizetype toWidget(qsizetype pos) const { return m_map.toWidget(pos); }

@@ -19,13 +19,14 @@ void wirePopup(Form1 &f)
     }
     for (int i : {1, 2, 3}) {
         RichView *v = f.view(i);
-        QObject::connect(v, &RichView::gotFocus, &f, [&st, i] { viewGotFocus(st, i); });
-        QObject::connect(v, &RichView::lostFocus, &f, [&st, i] { viewLostFocus(st, i); });
-        QObject::connect(v, &RichView::mouseDown, &f, [&f, v, i](int button, int shift, float x, float y) {
-            RichTextBox_MouseDown(f.st, i, button, shift,
-                                  [&f, v, x, y] { showPopupMenu(*f.kong, *v, *v->viewport(), x, y); });
-        });
-        QObject::connect(v, &RichView::mouseUp, &f, [&st, i] { RichTextBox_MouseUp(st, i); });
+        QObject::connect(&v->events, &BoxSignals::gotFocus, &f, [&st, i] { viewGotFocus(st, i); });
+        QObject::connect(&v->events, &BoxSignals::lostFocus, &f, [&st, i] { viewLostFocus(st, i); });
+        QObject::connect(
+            &v->events, &BoxSignals::mouseDown, &f, [&f, v, i](int button, int shift, float x, float y) {
+                RichTextBox_MouseDown(f.st, i, button, shift,
+                                      [&f, v, x, y] { showPopupMenu(*f.kong, *v, *v->viewport(), x, y); });
+            });
+        QObject::connect(&v->events, &BoxSignals::mouseUp, &f, [&st, i] { RichTextBox_MouseUp(st, i); });
     }
 }
 

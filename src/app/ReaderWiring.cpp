@@ -18,9 +18,11 @@ void wireBoxPaste(Form1 &f, int index)
     // A multi-line box takes its mouse events on its viewport.
     auto *area = qobject_cast<QAbstractScrollArea *>(box);
     QWidget *place = area ? area->viewport() : box;
-    QObject::connect(events, &BoxSignals::mouseDown, box, [&f, box, place, index](int button, int, float x, float y) {
-        Text1_MouseDown(f.st, index, button, [&f, box, place, x, y] { showPopupMenu(*f.kong, *box, *place, x, y); });
-    });
+    QObject::connect(
+        events, &BoxSignals::mouseDown, box, [&f, box, place, index](int button, int, float x, float y) {
+            Text1_MouseDown(f.st, index, button,
+                            [&f, box, place, x, y] { showPopupMenu(*f.kong, *box, *place, x, y); });
+        });
     QObject::connect(events, &BoxSignals::mouseUp, box, [&f, index](int, int, float, float) {
         Text1_MouseUp(f.st, index, QGuiApplication::clipboard()->text());
     });

@@ -80,28 +80,26 @@ void RichView::mousePressEvent(QMouseEvent *e)
     // The middle button never pastes the X11 selection here.
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mousePressEvent(e);
-    emit mouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardPress(this, e);
 }
 
 void RichView::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mouseReleaseEvent(e);
-    emit mouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardRelease(this, e);
 }
 
 void RichView::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    if (movesFocus(e))
-        emit gotFocus();
+    events.forwardFocus(e, true);
 }
 
 void RichView::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (movesFocus(e))
-        emit lostFocus();
+    events.forwardFocus(e, false);
 }
 
 void RichView::insertFromMimeData(const QMimeData *source)

@@ -14,6 +14,25 @@ namespace tovaq {
 int buttonCode(Qt::MouseButton b);
 int shiftCode(Qt::KeyboardModifiers m);
 
+// The events of a box or a view, as the program's handlers take them.
+class BoxSignals : public QObject {
+    Q_OBJECT
+public:
+    // Passes a control's mouse and focus events on as the events below.
+    void forwardPress(const QWidget *box, const QMouseEvent *e);
+    void forwardRelease(const QWidget *box, const QMouseEvent *e);
+    void forwardFocus(const QFocusEvent *e, bool in);
+
+signals:
+    // keyAscii may be changed by the handler; 0 swallows the key.
+    void keyPress(int &keyAscii);
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+    void dblClick();
+    void gotFocus();
+    void lostFocus();
+};
+
 // A rich text view showing a ViewModel. Its own context menu and the X11
 // middle-click paste are off: the program's popup menu and copy and paste
 // take their place.
@@ -26,12 +45,7 @@ public:
     qsizetype toWidget(qsizetype pos) const { return m_link->toWidget(pos); }
     qsizetype toModel(qsizetype pos) const { return m_link->toModel(pos); }
     void setWordWrap(bool on);
-
-signals:
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
-    void gotFocus();
-    void lostFocus();
+    BoxSignals events;
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -47,24 +61,6 @@ private:
 
 // A text box showing a TextBoxModel: one line (QLineEdit) or several
 // (multi-line, where Enter gives CR LF).
-class BoxSignals : public QObject {
-    Q_OBJECT
-public:
-    // Passes a box's mouse and focus events on as the events above.
-    void forwardPress(const QWidget *box, const QMouseEvent *e);
-    void forwardRelease(const QWidget *box, const QMouseEvent *e);
-    void forwardFocus(const QFocusEvent *e, bool in);
-
-signals:
-    // keyAscii may be changed by the handler; 0 swallows the key.
-    void keyPress(int &keyAscii);
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
-    void dblClick();
-    void gotFocus();
-    void lostFocus();
-};
-
 class LineBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -239,8 +239,8 @@ TEST(ViewMouseTest, PressSelectsTheWholeTextOrShowsTheMenu)
         int button, shift;
         bool wholeText, menu;
     };
-    const Case cases[] = {{4, 2, true, false},  {4, 3, false, false}, {4, 0, false, false},
-                          {2, 0, false, true},  {2, 2, false, true},  {1, 2, false, false}};
+    const Case cases[] = {{4, 2, true, false}, {4, 3, false, false}, {4, 0, false, false},
+                          {2, 0, false, true}, {2, 2, false, true},  {1, 2, false, false}};
     for (const Case &c : cases) {
         st.ui.resultView.setSelStart(1);
         int menus = 0;

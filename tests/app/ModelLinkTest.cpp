@@ -19,7 +19,7 @@ namespace {
 // The boxes and views as the user and other programs reach them: selections
 // made in the widget, texts set without a key press, pages replaced after a
 // highlight.
-class BoxLinkTest : public test::ProgramFolderTest {
+class ModelLinkTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -74,7 +74,7 @@ protected:
     Form1 f{st, dialogs, 28800};
 };
 
-TEST_F(BoxLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)
+TEST_F(ModelLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)
 {
     st.ui.queryBox().setText(QStringLiteral("查寻条件"));
     st.ui.countBox().setText(QStringLiteral("12\r\n345"));
@@ -83,8 +83,9 @@ TEST_F(BoxLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)
         QList<Qt::Key> keys; // with Shift held
         QString copied;
     };
-    const Case cases[] = {{queryBox(), {Qt::Key_Right, Qt::Key_Right}, QStringLiteral("寻条")},
-                          {countBox(), {Qt::Key_Right, Qt::Key_Right, Qt::Key_End}, QStringLiteral("2\r\n345")}};
+    const Case cases[] = {
+        {queryBox(), {Qt::Key_Right, Qt::Key_Right}, QStringLiteral("寻条")},
+        {countBox(), {Qt::Key_Right, Qt::Key_Right, Qt::Key_End}, QStringLiteral("2\r\n345")}};
     for (const Case &c : cases) {
         c.box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(c.box, Qt::Key_Home);
@@ -96,7 +97,7 @@ TEST_F(BoxLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)
     }
 }
 
-TEST_F(BoxLinkTest, PopupPasteReplacesASelectionMadeByTheMouse)
+TEST_F(ModelLinkTest, PopupPasteReplacesASelectionMadeByTheMouse)
 {
     st.ui.queryBox().setText(QStringLiteral("abcdef"));
     QTest::mouseClick(queryBox(), Qt::LeftButton, {}, lineBoxPlace(queryBox(), 1));
@@ -111,20 +112,22 @@ TEST_F(BoxLinkTest, PopupPasteReplacesASelectionMadeByTheMouse)
     st.ui.countBox().setText(QStringLiteral("1\r\n2345"));
     QTest::mouseClick(countBox()->viewport(), Qt::LeftButton, {}, memoPlace(countBox(), 0));
     QTest::mouseClick(countBox()->viewport(), Qt::LeftButton, Qt::ShiftModifier, memoPlace(countBox(), 4));
-    ASSERT_EQ(countBox()->textCursor().selectedText(), QStringLiteral("1\u2029" "23"));
+    ASSERT_EQ(countBox()->textCursor().selectedText(), QStringLiteral("1\u2029"
+                                                                      "23"));
     clipboard()->setText(QStringLiteral("Z"));
     chooseFromBoxPopup(countBox(), f.paste1);
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("Z45"));
     EXPECT_EQ(countBox()->toPlainText(), QStringLiteral("Z45"));
 }
 
-TEST_F(BoxLinkTest, PagesShownAfterAHighlightAreInThePlainFormat)
+TEST_F(ModelLinkTest, PagesShownAfterAHighlightAreInThePlainFormat)
 {
     st.ui.pageSizeBox().setText(QStringLiteral("10"));
     writeAnsi(QStringLiteral("a.txt"), QStringLiteral("xx abc yyyzzzzzzzzzuuuuuuuuuu"));
     dialogs.expectOpenFile(home(QStringLiteral("a.txt")));
     f.Command1[0]->click();
-    const QString start = QStringLiteral("开始阅读！这是第%1页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！");
+    const QString start =
+        QStringLiteral("开始阅读！这是第%1页,\r\n如果要跳页，请在页面框中修改页数后，按下“▼”！");
     dialogs.expectMessage(start.arg(0), QStringLiteral("Tovaq"));
     f.Command2[1]->click();
 
@@ -161,7 +164,7 @@ TEST_F(BoxLinkTest, PagesShownAfterAHighlightAreInThePlainFormat)
     }
 }
 
-TEST_F(BoxLinkTest, TextsSetThroughTheAccessibilityInterfaceReachTheModel)
+TEST_F(ModelLinkTest, TextsSetThroughTheAccessibilityInterfaceReachTheModel)
 {
     // Esc in the query box runs the text the box shows.
     QString ranOnEsc;
