@@ -1,16 +1,9 @@
-#include "app/Form1.h"
+#include "ShownMainWindow.h"
 #include "reader/HitDisplay.h"
-#include "support/ProgramFolderTest.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
-#include <QApplication>
-#include <QClipboard>
-#include <QMenu>
-#include <QTest>
 #include <QTextCursor>
-#include <QTimer>
-#include <QWindow>
 
 using namespace tovaq;
 
@@ -19,18 +12,8 @@ namespace {
 // The boxes and views as the user and other programs reach them: selections
 // made in the widget, texts set without a key press, pages replaced after a
 // highlight.
-class ModelLinkTest : public test::ProgramFolderTest {
+class ModelLinkTest : public test::ShownMainWindow {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        clipboard()->setText(QStringLiteral("before"));
-    }
-
-    static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
     QLineEdit *queryBox() const { return static_cast<QLineEdit *>(f.Text1[1]); }
     QPlainTextEdit *countBox() const { return static_cast<QPlainTextEdit *>(f.Text1[2]); }
 
@@ -50,28 +33,11 @@ protected:
         return box->cursorRect(c).center();
     }
 
-    // A right-button press on a box, the item chosen from the popup menu,
-    // and the button's release.
+    // A right-button press on a box and the item chosen from the popup menu.
     void chooseFromBoxPopup(QWidget *box, QAction *item)
     {
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_EQ(menu, f.kong);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            chosen = true;
-        });
-        QWidget *target = qobject_cast<QPlainTextEdit *>(box) ? countBox()->viewport() : box;
-        QTest::mousePress(target, Qt::RightButton, {}, QPoint(8, 8));
-        EXPECT_TRUE(chosen);
-        QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(8, 8));
-        QCoreApplication::processEvents();
-        f.windowHandle()->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &f; }));
+        chooseFromPopup(box == countBox() ? countBox()->viewport() : box, item);
     }
-
-    ProgramState st;
-    Form1 f{st, dialogs, 28800};
 };
 
 TEST_F(ModelLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)

@@ -1,70 +1,37 @@
+#include "ShownMainWindow.h"
 #include "app/CopyPaste.h"
-#include "app/Form1.h"
-#include "support/ProgramFolderTest.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
-#include <QWindow>
 
 using namespace tovaq;
 
 namespace {
 
-class PopupTest : public test::ProgramFolderTest {
+class PopupTest : public test::ShownMainWindow {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        clipboard()->setText(QStringLiteral("before"));
-    }
-
-    static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
     QWidget *viewport(int view) { return f.view(view)->viewport(); }
 
     // Right-clicks view `view` and chooses the menu item with a click.
     void chooseFromPopup(int view, QAction *item)
     {
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
+        ShownMainWindow::chooseFromPopup(viewport(view), item, [&](QMenu *menu) {
             // The menu opening takes no focus of the program's own.
             EXPECT_TRUE(focusFlag(view)) << view;
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_EQ(menu, f.kong);
             const QList<QAction *> items = menu->actions();
             ASSERT_EQ(items.size(), 3);
             EXPECT_EQ(items[0]->text(), QStringLiteral("_复制"));
             EXPECT_EQ(items[1]->text(), QStringLiteral("空格栏"));
             EXPECT_FALSE(items[1]->isEnabled());
             EXPECT_EQ(items[2]->text(), QStringLiteral("_粘贴"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            chosen = true;
         });
-        QTest::mousePress(viewport(view), Qt::RightButton, {}, QPoint(10, 10));
-        EXPECT_TRUE(chosen);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        // The offscreen platform leaves no window active after a popup; a
-        // desktop gives the activation back to the main window.
-        QCoreApplication::processEvents();
-        f.windowHandle()->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &f; }));
     }
 
     bool focusFlag(int view) const
     {
         return view == 1 ? st.richtext1cps : view == 2 ? st.richtext2cps : st.richtext3cps == -1;
     }
-
-    ProgramState st;
-    Form1 f{st, dialogs, 28800};
 };
 
 TEST_F(PopupTest, CopyThroughThePopupTakesTheFocusedViewsSelection)
