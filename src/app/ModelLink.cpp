@@ -36,6 +36,8 @@ void ModelLink::connectModel()
 {
     connect(&m_model, &TextModel::textReset, this, &ModelLink::showText);
     connect(&m_model, &TextModel::selectionChanged, this, &ModelLink::showSelection);
+    QWidget *widget = m_line ? static_cast<QWidget *>(m_line) : m_plain;
+    connect(&m_model, &TextModel::visibleChanged, widget, &QWidget::setVisible);
 }
 
 // ---- the model's changes, shown

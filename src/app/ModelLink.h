@@ -16,6 +16,7 @@ namespace tovaq {
 // text or selection (a key, the mouse, a paste, a text set on the widget, an
 // accessibility client) is handed to the model. A text the model replaces is
 // shown in the widget's plain format with only the formats the model holds.
+// The widget is shown and hidden with its model.
 class ModelLink : public QObject {
 public:
     // A view's link (the model a ViewModel) also shows the formats its model holds.

@@ -1,13 +1,10 @@
 #include "app/Widgets.h"
 
 #include "app/Twips.h"
-#include "platform/TextFiles.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace tovaq {
 
@@ -66,7 +63,6 @@ RichView::RichView(ViewModel &model, QWidget *parent)
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(&m_model, &ViewModel::visibleChanged, this, &QWidget::setVisible);
     setVisible(m_model.isVisible());
 }
 
@@ -138,7 +134,6 @@ LineBox::LineBox(TextBoxModel &model, QWidget *parent) : QLineEdit(parent), m_mo
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
     new ModelLink(this, m_model);
-    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
 }
 
 void LineBox::keyPressEvent(QKeyEvent *e)
@@ -191,7 +186,6 @@ MemoBox::MemoBox(TextBoxModel &model, QWidget *parent) : QPlainTextEdit(parent),
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
     new ModelLink(this, m_model);
-    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent *e)

@@ -37,6 +37,9 @@ protected:
         QTimer::singleShot(0, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             ASSERT_EQ(menu, f.kong);
+            // The menu opens where the button was pressed, and the control holds the focus.
+            EXPECT_EQ(menu->pos(), target->mapToGlobal(QPoint(10, 10)));
+            EXPECT_TRUE(target->hasFocus() || target->parentWidget()->hasFocus());
             if (opened)
                 opened(menu);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
