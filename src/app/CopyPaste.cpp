@@ -94,6 +94,17 @@ void paste1_Click(ProgramState &st)
         pasteInto(st.ui.resultView);
 }
 
+void RichTextBox_MouseDown(ProgramState &st, int view, int button, int shift,
+                           const std::function<void()> &showMenu)
+{
+    if (button == 4 && shift == 2)
+        selectWholeText(viewModel(st, view));
+    if (button == 2)
+        showMenu();
+}
+
+void RichTextBox_MouseUp(ProgramState &st, int view) { copySelection(viewModel(st, view)); }
+
 void copySelection(const ViewModel &view) { putOnClipboard(view.selText()); }
 
 void selectWholeText(ViewModel &view)

@@ -2,6 +2,8 @@
 
 #include "state/ProgramState.h"
 
+#include <functional>
+
 namespace tovaq {
 
 // The program's own copy and paste on the system clipboard (plain text), for
@@ -21,7 +23,15 @@ void copy1_Click(ProgramState &st);
 // the clipboard is then cleared.
 void paste1_Click(ProgramState &st);
 
-// The view's selection onto the clipboard (every mouse-up in a view).
+// A press in view 1, 2 or 3: Ctrl alone with the middle button selects the
+// whole text at size 28; the right button shows the popup menu (showMenu),
+// whose item runs before this returns.
+void RichTextBox_MouseDown(ProgramState &st, int view, int button, int shift,
+                           const std::function<void()> &showMenu);
+// A release in a view, any button: its selection goes to the clipboard.
+void RichTextBox_MouseUp(ProgramState &st, int view);
+
+// The view's selection onto the clipboard.
 void copySelection(const ViewModel &view);
 // Ctrl with the middle button: the whole text selected and shown at size 28.
 void selectWholeText(ViewModel &view);

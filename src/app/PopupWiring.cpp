@@ -1,29 +1,11 @@
-#include "app/PopupWiring.h"
-
 #include "app/CopyPaste.h"
 #include "app/Form1.h"
-#include "app/Twips.h"
+#include "app/PopupMenu.h"
 #include "app/Wiring.h"
 
 #include <QMenu>
 
 namespace tovaq {
-
-void viewMouseDown(Form1 &f, int view, int button, int shift, float x, float y)
-{
-    if (button == 4 && shift == 2)
-        selectWholeText(viewModel(f.st, view));
-    if (button == 2) {
-        // The menu's items act on the focused control, so the view takes the
-        // focus first.
-        RichView *v = f.view(view);
-        v->setFocus(Qt::MouseFocusReason);
-        const double k = twipsPerPixel(v);
-        f.kong->exec(v->viewport()->mapToGlobal(QPointF(x / k, y / k).toPoint()));
-    }
-}
-
-void viewMouseUp(Form1 &f, int view) { copySelection(viewModel(f.st, view)); }
 
 void wirePopup(Form1 &f)
 {
@@ -37,12 +19,14 @@ void wirePopup(Form1 &f)
     }
     for (int i : {1, 2, 3}) {
         RichView *v = f.view(i);
-        QObject::connect(v, &RichView::gotFocus, &f, [&st, i] { viewGotFocus(st, i); });
-        QObject::connect(v, &RichView::lostFocus, &f, [&st, i] { viewLostFocus(st, i); });
-        QObject::connect(v, &RichView::mouseDown, &f, [&f, i](int button, int shift, float x, float y) {
-            viewMouseDown(f, i, button, shift, x, y);
-        });
-        QObject::connect(v, &RichView::mouseUp, &f, [&f, i] { viewMouseUp(f, i); });
+        QObject::connect(&v->events, &BoxSignals::gotFocus, &f, [&st, i] { viewGotFocus(st, i); });
+        QObject::connect(&v->events, &BoxSignals::lostFocus, &f, [&st, i] { viewLostFocus(st, i); });
+        QObject::connect(
+            &v->events, &BoxSignals::mouseDown, &f, [&f, v, i](int button, int shift, float x, float y) {
+                RichTextBox_MouseDown(f.st, i, button, shift,
+                                      [&f, v, x, y] { showPopupMenu(*f.kong, *v, *v->viewport(), x, y); });
+            });
+        QObject::connect(&v->events, &BoxSignals::mouseUp, &f, [&st, i] { RichTextBox_MouseUp(st, i); });
     }
 }
 

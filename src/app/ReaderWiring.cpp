@@ -1,11 +1,11 @@
 #include "app/Form1.h"
+#include "app/PopupMenu.h"
 #include "app/Wiring.h"
 #include "reader/ReaderButtons.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QMenu>
 
 namespace tovaq {
 
@@ -15,14 +15,14 @@ void wireBoxPaste(Form1 &f, int index)
 {
     QWidget *box = f.Text1[static_cast<size_t>(index)];
     BoxSignals *events = f.Text1Events[static_cast<size_t>(index)];
-    QObject::connect(events, &BoxSignals::mouseDown, box, [&f, box, index](int button, int, float, float) {
-        Text1_MouseDown(f.st, index, button, [&f, box] {
-            box->setEnabled(false);
-            box->setEnabled(true);
-            box->setFocus();
-            f.kong->exec(QCursor::pos());
+    // A multi-line box takes its mouse events on its viewport.
+    auto *area = qobject_cast<QAbstractScrollArea *>(box);
+    QWidget *place = area ? area->viewport() : box;
+    QObject::connect(
+        events, &BoxSignals::mouseDown, box, [&f, box, place, index](int button, int, float x, float y) {
+            Text1_MouseDown(f.st, index, button,
+                            [&f, box, place, x, y] { showPopupMenu(*f.kong, *box, *place, x, y); });
         });
-    });
     QObject::connect(events, &BoxSignals::mouseUp, box, [&f, index](int, int, float, float) {
         Text1_MouseUp(f.st, index, QGuiApplication::clipboard()->text());
     });

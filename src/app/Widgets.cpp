@@ -1,13 +1,10 @@
 #include "app/Widgets.h"
 
 #include "app/Twips.h"
-#include "platform/TextFiles.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextCursor>
 
 namespace tovaq {
 
@@ -60,19 +57,12 @@ int keyAscii(const QKeyEvent *e)
 
 // ---- RichView
 
-RichView::RichView(ViewModel &model, QWidget *parent) : QPlainTextEdit(parent), m_model(model)
+RichView::RichView(ViewModel &model, QWidget *parent)
+    : QPlainTextEdit(parent), m_model(model), m_link(new ModelLink(this, model))
 {
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(&m_model, &ViewModel::textReset, this, &RichView::showText);
-    connect(&m_model, &ViewModel::selectionChanged, this, &RichView::showSelection);
-    connect(&m_model, &ViewModel::formatApplied, this, &RichView::showFormat);
-    connect(&m_model, &ViewModel::visibleChanged, this, &QWidget::setVisible);
-    connect(this, &QPlainTextEdit::textChanged, this, &RichView::takeEdit);
-    connect(this, &QPlainTextEdit::selectionChanged, this, &RichView::takeSelection);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &RichView::takeSelection);
-    showText();
     setVisible(m_model.isVisible());
 }
 
@@ -81,97 +71,31 @@ void RichView::setWordWrap(bool on)
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void RichView::showText()
-{
-    m_updating = true;
-    setPlainText(m_map.build(m_model.text()));
-    for (const CharFormatSpan &s : m_model.formats())
-        showFormat(s);
-    m_updating = false;
-    showSelection();
-}
-
-void RichView::showSelection()
-{
-    if (m_updating)
-        return;
-    m_updating = true;
-    QTextCursor c = textCursor();
-    const qsizetype start = m_map.toWidget(m_model.selStart());
-    const qsizetype end = m_map.toWidget(m_model.selStart() + m_model.selLength());
-    c.setPosition(static_cast<int>(start));
-    c.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    setTextCursor(c);
-    m_updating = false;
-}
-
-void RichView::showFormat(const CharFormatSpan &span)
-{
-    if (span.length <= 0)
-        return;
-    const bool was = m_updating;
-    m_updating = true;
-    QTextCursor c(document());
-    c.setPosition(static_cast<int>(m_map.toWidget(span.start)));
-    c.setPosition(static_cast<int>(m_map.toWidget(span.start + span.length)), QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    if (span.color)
-        f.setForeground(*span.color);
-    if (span.pointSize && *span.pointSize > 0)
-        f.setFontPointSize(*span.pointSize);
-    if (span.bold)
-        f.setFontWeight(*span.bold ? QFont::Bold : QFont::Normal);
-    c.mergeCharFormat(f);
-    m_updating = was;
-}
-
-void RichView::takeEdit()
-{
-    if (m_updating)
-        return;
-    const QString text = withCrLf(toPlainText());
-    m_map.build(text);
-    m_model.setTextFromEdit(text);
-    takeSelection();
-}
-
-void RichView::takeSelection()
-{
-    if (m_updating)
-        return;
-    const QTextCursor c = textCursor();
-    const qsizetype start = m_map.toModel(c.selectionStart());
-    const qsizetype end = m_map.toModel(c.selectionEnd());
-    m_model.setSelectionFromWidget(start, end - start);
-}
-
 void RichView::mousePressEvent(QMouseEvent *e)
 {
     // The middle button never pastes the X11 selection here.
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mousePressEvent(e);
-    emit mouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardPress(this, e);
 }
 
 void RichView::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QPlainTextEdit::mouseReleaseEvent(e);
-    emit mouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(this, e), twipsY(this, e));
+    events.forwardRelease(this, e);
 }
 
 void RichView::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    if (movesFocus(e))
-        emit gotFocus();
+    events.forwardFocus(e, true);
 }
 
 void RichView::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (movesFocus(e))
-        emit lostFocus();
+    events.forwardFocus(e, false);
 }
 
 void RichView::insertFromMimeData(const QMimeData *source)
@@ -209,48 +133,7 @@ LineBox::LineBox(TextBoxModel &model, QWidget *parent) : QLineEdit(parent), m_mo
 {
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
-    setText(m_model.text());
-    connect(&m_model, &TextBoxModel::changed, this, [this] {
-        if (m_updating || text() == m_model.text())
-            return;
-        m_updating = true;
-        setText(m_model.text());
-        m_updating = false;
-    });
-    connect(&m_model, &TextBoxModel::selectionChanged, this, [this] {
-        if (m_updating)
-            return;
-        m_updating = true;
-        setSelection(static_cast<int>(m_model.selStart()), static_cast<int>(m_model.selLength()));
-        if (m_model.selLength() == 0)
-            setCursorPosition(static_cast<int>(m_model.selStart()));
-        m_updating = false;
-    });
-    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
-        m_updating = true;
-        m_model.setText(t);
-        m_updating = false;
-    });
-    connect(this, &QLineEdit::selectionChanged, this, [this] {
-        if (m_updating)
-            return;
-        m_updating = true;
-        if (hasSelectedText()) {
-            m_model.setSelStart(selectionStart());
-            m_model.setSelLength(selectedText().size());
-        } else {
-            m_model.setSelStart(cursorPosition());
-        }
-        m_updating = false;
-    });
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int pos) {
-        if (m_updating || hasSelectedText())
-            return;
-        m_updating = true;
-        m_model.setSelStart(pos);
-        m_updating = false;
-    });
+    new ModelLink(this, m_model);
 }
 
 void LineBox::keyPressEvent(QKeyEvent *e)
@@ -302,39 +185,7 @@ MemoBox::MemoBox(TextBoxModel &model, QWidget *parent) : QPlainTextEdit(parent),
 {
     setObjectName(model.objectName());
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(&m_model, &TextBoxModel::changed, this, [this] {
-        if (!m_updating)
-            showText();
-    });
-    connect(&m_model, &TextBoxModel::visibleChanged, this, &QWidget::setVisible);
-    connect(&m_model, &TextBoxModel::selectionChanged, this, [this] {
-        if (m_updating)
-            return;
-        m_updating = true;
-        QTextCursor c = textCursor();
-        c.setPosition(static_cast<int>(m_map.toWidget(m_model.selStart())));
-        c.setPosition(static_cast<int>(m_map.toWidget(m_model.selStart() + m_model.selLength())),
-                      QTextCursor::KeepAnchor);
-        setTextCursor(c);
-        m_updating = false;
-    });
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_updating)
-            return;
-        m_updating = true;
-        const QString text = withCrLf(toPlainText());
-        m_map.build(text);
-        m_model.setText(text);
-        m_updating = false;
-    });
-    showText();
-}
-
-void MemoBox::showText()
-{
-    m_updating = true;
-    setPlainText(m_map.build(m_model.text()));
-    m_updating = false;
+    new ModelLink(this, m_model);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent *e)

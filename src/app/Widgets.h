@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextMapping.h"
+#include "app/ModelLink.h"
 #include "state/ViewModel.h"
 
 #include <QLineEdit>
@@ -14,50 +14,11 @@ namespace tovaq {
 int buttonCode(Qt::MouseButton b);
 int shiftCode(Qt::KeyboardModifiers m);
 
-// A rich text view showing a ViewModel. Its own context menu and the X11
-// middle-click paste are off: the program's popup menu and copy and paste
-// take their place.
-class RichView : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    RichView(ViewModel &model, QWidget *parent = nullptr);
-    ViewModel &model() { return m_model; }
-    // The widget's position of a text position, and back.
-    qsizetype toWidget(qsizetype pos) const { return m_map.toWidget(pos); }
-    qsizetype toModel(qsizetype pos) const { return m_map.toModel(pos); }
-    void setWordWrap(bool on);
-
-signals:
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
-    void gotFocus();
-    void lostFocus();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void insertFromMimeData(const QMimeData *source) override;
-
-private:
-    void showText();
-    void showSelection();
-    void showFormat(const CharFormatSpan &span);
-    void takeEdit();
-    void takeSelection();
-
-    ViewModel &m_model;
-    CrLfMapping m_map;
-    bool m_updating = false;
-};
-
-// A text box showing a TextBoxModel: one line (QLineEdit) or several
-// (multi-line, where Enter gives CR LF).
+// The events of a box or a view, as the program's handlers take them.
 class BoxSignals : public QObject {
     Q_OBJECT
 public:
-    // Passes a box's mouse and focus events on as the events above.
+    // Passes a control's mouse and focus events on as the events below.
     void forwardPress(const QWidget *box, const QMouseEvent *e);
     void forwardRelease(const QWidget *box, const QMouseEvent *e);
     void forwardFocus(const QFocusEvent *e, bool in);
@@ -72,6 +33,34 @@ signals:
     void lostFocus();
 };
 
+// A rich text view showing a ViewModel. Its own context menu and the X11
+// middle-click paste are off: the program's popup menu and copy and paste
+// take their place.
+class RichView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    RichView(ViewModel &model, QWidget *parent = nullptr);
+    ViewModel &model() { return m_model; }
+    // The widget's position of a text position, and back.
+    qsizetype toWidget(qsizetype pos) const { return m_link->toWidget(pos); }
+    qsizetype toModel(qsizetype pos) const { return m_link->toModel(pos); }
+    void setWordWrap(bool on);
+    BoxSignals events;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    ViewModel &m_model;
+    ModelLink *m_link;
+};
+
+// A text box showing a TextBoxModel: one line (QLineEdit) or several
+// (multi-line, where Enter gives CR LF).
 class LineBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -89,7 +78,6 @@ protected:
 
 private:
     TextBoxModel &m_model;
-    bool m_updating = false;
 };
 
 class MemoBox : public QPlainTextEdit {
@@ -109,10 +97,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    void showText();
     TextBoxModel &m_model;
-    CrLfMapping m_map;
-    bool m_updating = false;
 };
 
 // The key code a key event gives, as the program's key handlers count it:

@@ -4,7 +4,46 @@
 
 namespace tovaq {
 
-ViewModel::ViewModel(const QString &name, QObject *parent) : QObject(parent) { setObjectName(name); }
+TextModel::TextModel(const QString &name, const QString &text, bool visible, QObject *parent)
+    : QObject(parent), m_text(text), m_visible(visible)
+{
+    setObjectName(name);
+}
+
+void TextModel::setSelStart(qsizetype start)
+{
+    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
+    m_selLength = 0;
+    emit selectionChanged();
+}
+
+void TextModel::setSelLength(qsizetype length)
+{
+    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
+    emit selectionChanged();
+}
+
+void TextModel::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    emit visibleChanged(visible);
+}
+
+void TextModel::setSelectionFromWidget(qsizetype start, qsizetype length)
+{
+    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
+    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
+}
+
+void TextModel::clipSelection()
+{
+    m_selStart = std::min(m_selStart, m_text.size());
+    m_selLength = std::min(m_selLength, m_text.size() - m_selStart);
+}
+
+ViewModel::ViewModel(const QString &name, QObject *parent) : TextModel(name, QString(), false, parent) {}
 
 void ViewModel::setText(const QString &text)
 {
@@ -13,19 +52,6 @@ void ViewModel::setText(const QString &text)
     m_selLength = 0;
     m_formats.clear();
     emit textReset();
-}
-
-void ViewModel::setSelStart(qsizetype start)
-{
-    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
-    m_selLength = 0;
-    emit selectionChanged();
-}
-
-void ViewModel::setSelLength(qsizetype length)
-{
-    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
-    emit selectionChanged();
 }
 
 void ViewModel::setSelText(const QString &text)
@@ -94,14 +120,6 @@ void ViewModel::setSelBold(bool bold)
     applyFormat(s);
 }
 
-void ViewModel::setVisible(bool visible)
-{
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged(visible);
-}
-
 void ViewModel::setTextFromEdit(const QString &text)
 {
     if (!m_formats.isEmpty()) {
@@ -116,43 +134,35 @@ void ViewModel::setTextFromEdit(const QString &text)
         keepFormatsAround(head, m_text.size() - tail, text.size() - m_text.size());
     }
     m_text = text;
-    m_selStart = std::min(m_selStart, m_text.size());
-    m_selLength = std::min(m_selLength, m_text.size() - m_selStart);
-}
-
-void ViewModel::setSelectionFromWidget(qsizetype start, qsizetype length)
-{
-    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
-    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
+    clipSelection();
 }
 
 TextBoxModel::TextBoxModel(const QString &name, const QString &designText, QObject *parent)
-    : QObject(parent), m_text(designText), m_designText(designText)
+    : TextModel(name, designText, true, parent), m_designText(designText)
 {
-    setObjectName(name);
+}
+
+bool TextBoxModel::takeText(const QString &text)
+{
+    if (text == m_text)
+        return false;
+    m_text = text;
+    clipSelection();
+    return true;
 }
 
 void TextBoxModel::setText(const QString &text)
 {
-    if (text == m_text)
+    if (!takeText(text))
         return;
-    m_text = text;
-    m_selStart = std::min(m_selStart, m_text.size());
-    m_selLength = std::min(m_selLength, m_text.size() - m_selStart);
+    emit textReset();
     emit changed();
 }
 
-void TextBoxModel::setSelStart(qsizetype start)
+void TextBoxModel::setTextFromEdit(const QString &text)
 {
-    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
-    m_selLength = 0;
-    emit selectionChanged();
-}
-
-void TextBoxModel::setSelLength(qsizetype length)
-{
-    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
-    emit selectionChanged();
+    if (takeText(text))
+        emit changed();
 }
 
 void TextBoxModel::setSelText(const QString &text)
@@ -164,14 +174,6 @@ void TextBoxModel::setSelText(const QString &text)
     m_selStart = std::min(caret, m_text.size());
     m_selLength = 0;
     emit selectionChanged();
-}
-
-void TextBoxModel::setVisible(bool visible)
-{
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged(visible);
 }
 
 } // namespace tovaq

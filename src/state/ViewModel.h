@@ -18,19 +18,14 @@ struct CharFormatSpan {
     std::optional<bool> bold;
 };
 
-// The content of one rich text view, kept exactly as set: CR LF line ends count
-// as two characters, and selection start and length count in this text. The
-// widget only shows it and maps positions to its own document.
-class ViewModel : public QObject {
+// The text and selection of a box or a view, kept as the program counts them:
+// CR LF line ends count as two characters. The widget only shows them; its
+// one link to the model (app/ModelLink) hands back every change made there,
+// by a key, the mouse, a paste, the program or an accessibility client.
+class TextModel : public QObject {
     Q_OBJECT
 public:
-    explicit ViewModel(const QString &name, QObject *parent = nullptr);
-
     const QString &text() const { return m_text; }
-    // Replaces the text; the selection becomes an insertion point at 0 and all
-    // formats are dropped.
-    void setText(const QString &text);
-
     qsizetype selStart() const { return m_selStart; }
     qsizetype selLength() const { return m_selLength; }
     // Moves the insertion point (clipped to the text) and empties the selection.
@@ -38,6 +33,41 @@ public:
     // Selects length characters from the start (clipped to the text).
     void setSelLength(qsizetype length);
     QString selText() const { return m_text.mid(m_selStart, m_selLength); }
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+
+    // The widget's text after a change made there, rebuilt with CR LF line ends.
+    virtual void setTextFromEdit(const QString &text) = 0;
+    // The widget's selection after a change made there, in this text's positions.
+    void setSelectionFromWidget(qsizetype start, qsizetype length);
+
+signals:
+    // The program replaced the text: the widget shows it afresh.
+    void textReset();
+    void selectionChanged();
+    void visibleChanged(bool visible);
+
+protected:
+    TextModel(const QString &name, const QString &text, bool visible, QObject *parent);
+    // Keeps the selection inside the text after the text changed.
+    void clipSelection();
+
+    QString m_text;
+    qsizetype m_selStart = 0;
+    qsizetype m_selLength = 0;
+    bool m_visible;
+};
+
+// The content of one rich text view, with the formats applied to it.
+class ViewModel : public TextModel {
+    Q_OBJECT
+public:
+    explicit ViewModel(const QString &name, QObject *parent = nullptr);
+
+    // Replaces the text; the selection becomes an insertion point at 0 and all
+    // formats are dropped.
+    void setText(const QString &text);
     // Replaces the selection with text and leaves the insertion point after it.
     void setSelText(const QString &text);
 
@@ -49,66 +79,44 @@ public:
     double selFontSize() const { return m_selFontSize; }
     const QList<CharFormatSpan> &formats() const { return m_formats; }
 
-    bool isVisible() const { return m_visible; }
-    void setVisible(bool visible);
-
-    // The widget's text after an edit by the user, rebuilt with CR LF line ends.
-    void setTextFromEdit(const QString &text);
-    // The widget's selection after a user action, in this text's positions.
-    void setSelectionFromWidget(qsizetype start, qsizetype length);
+    void setTextFromEdit(const QString &text) override;
 
 signals:
-    void textReset();
-    void selectionChanged();
     void formatApplied(const tovaq::CharFormatSpan &span);
-    void visibleChanged(bool visible);
 
 private:
     void applyFormat(CharFormatSpan span);
     // Formats after the text from..to was replaced by a text `shift` longer.
     void keepFormatsAround(qsizetype from, qsizetype to, qsizetype shift);
 
-    QString m_text;
-    qsizetype m_selStart = 0;
-    qsizetype m_selLength = 0;
     QColor m_selColor = Qt::black;
     double m_selFontSize = 0;
     QList<CharFormatSpan> m_formats;
-    bool m_visible = false;
 };
 
-// A text box: its text, selection and visibility. Its change signal fires on
-// every change of the text, made by the user or by the program.
-class TextBoxModel : public QObject {
+// A text box. Its change signal fires on every change of the text, whoever
+// made it: a key, a paste, the program or another program.
+class TextBoxModel : public TextModel {
     Q_OBJECT
 public:
     explicit TextBoxModel(const QString &name, const QString &designText = QString(),
                           QObject *parent = nullptr);
 
-    const QString &text() const { return m_text; }
     void setText(const QString &text);
-    qsizetype selStart() const { return m_selStart; }
-    qsizetype selLength() const { return m_selLength; }
-    void setSelStart(qsizetype start);
-    void setSelLength(qsizetype length);
-    QString selText() const { return m_text.mid(m_selStart, m_selLength); }
     void setSelText(const QString &text);
-    bool isVisible() const { return m_visible; }
-    void setVisible(bool visible);
     const QString &designText() const { return m_designText; }
     void resetToDesign() { setText(m_designText); }
 
+    void setTextFromEdit(const QString &text) override;
+
 signals:
     void changed();
-    void selectionChanged();
-    void visibleChanged(bool visible);
 
 private:
-    QString m_text;
+    // Takes the text; false when it is the text already held.
+    bool takeText(const QString &text);
+
     QString m_designText;
-    qsizetype m_selStart = 0;
-    qsizetype m_selLength = 0;
-    bool m_visible = true;
 };
 
 // An option button's selection; options of one group exclude each other.

@@ -1,70 +1,37 @@
+#include "ShownMainWindow.h"
 #include "app/CopyPaste.h"
-#include "app/Form1.h"
-#include "support/ProgramFolderTest.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
-#include <QWindow>
 
 using namespace tovaq;
 
 namespace {
 
-class PopupTest : public test::ProgramFolderTest {
+class PopupTest : public test::ShownMainWindow {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        clipboard()->setText(QStringLiteral("before"));
-    }
-
-    static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
     QWidget *viewport(int view) { return f.view(view)->viewport(); }
 
     // Right-clicks view `view` and chooses the menu item with a click.
     void chooseFromPopup(int view, QAction *item)
     {
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
+        ShownMainWindow::chooseFromPopup(viewport(view), item, [&](QMenu *menu) {
             // The menu opening takes no focus of the program's own.
             EXPECT_TRUE(focusFlag(view)) << view;
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_EQ(menu, f.kong);
             const QList<QAction *> items = menu->actions();
             ASSERT_EQ(items.size(), 3);
             EXPECT_EQ(items[0]->text(), QStringLiteral("_复制"));
             EXPECT_EQ(items[1]->text(), QStringLiteral("空格栏"));
             EXPECT_FALSE(items[1]->isEnabled());
             EXPECT_EQ(items[2]->text(), QStringLiteral("_粘贴"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-            chosen = true;
         });
-        QTest::mousePress(viewport(view), Qt::RightButton, {}, QPoint(10, 10));
-        EXPECT_TRUE(chosen);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        // The offscreen platform leaves no window active after a popup; a
-        // desktop gives the activation back to the main window.
-        QCoreApplication::processEvents();
-        f.windowHandle()->requestActivate();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &f; }));
     }
 
     bool focusFlag(int view) const
     {
         return view == 1 ? st.richtext1cps : view == 2 ? st.richtext2cps : st.richtext3cps == -1;
     }
-
-    ProgramState st;
-    Form1 f{st, dialogs, 28800};
 };
 
 TEST_F(PopupTest, CopyThroughThePopupTakesTheFocusedViewsSelection)
@@ -225,6 +192,36 @@ TEST_F(PopupTest, WidgetsOwnContextMenusAreOff)
         QCoreApplication::sendEvent(target, &e);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << w->objectName().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewMouseTest, PressSelectsTheWholeTextOrShowsTheMenu)
+{
+    ProgramState st;
+    st.ui.resultView.setText(QStringLiteral("ab\r\ncd"));
+    struct Case {
+        int button, shift;
+        bool wholeText, menu;
+    };
+    const Case cases[] = {{4, 2, true, false}, {4, 3, false, false}, {4, 0, false, false},
+                          {2, 0, false, true}, {2, 2, false, true},  {1, 2, false, false}};
+    for (const Case &c : cases) {
+        st.ui.resultView.setSelStart(1);
+        int menus = 0;
+        RichTextBox_MouseDown(st, 3, c.button, c.shift, [&] { ++menus; });
+        EXPECT_EQ(st.ui.resultView.selLength(), c.wholeText ? 6 : 0) << c.button << " " << c.shift;
+        EXPECT_EQ(menus, c.menu ? 1 : 0) << c.button << " " << c.shift;
+    }
+    ASSERT_EQ(st.ui.resultView.formats().size(), 1);
+    EXPECT_EQ(st.ui.resultView.formats()[0].pointSize, 28);
+
+    st.ui.resultView.setSelStart(4);
+    st.ui.resultView.setSelLength(2);
+    RichTextBox_MouseUp(st, 3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("cd"));
 }
 
 } // namespace

@@ -59,7 +59,12 @@ protected:
 
     QWidget *queryBox() const { return form->Text1[1]; }
     QString boxText() { return st.ui.queryBox().text(); }
-    void setBox(const QString &text) { st.ui.queryBox().setText(text); }
+    // The box holds the text as a clerk leaves it after typing: caret at its end.
+    void setBox(const QString &text)
+    {
+        st.ui.queryBox().setText(text);
+        st.ui.queryBox().setSelStart(text.size());
+    }
     void key(char c) { QTest::keyClick(queryBox(), c); }
     void keys(const QString &text) { QTest::keyClicks(queryBox(), text); }
     void esc() { QTest::keyClick(queryBox(), Qt::Key_Escape); }
