@@ -5,6 +5,5 @@ namespace tovaq {
 // Not built yet: the press goes on as if the block had nothing to do.
 void printFolderBatch(KeyPress &) {}
 void outputFolderPrompt(KeyPress &) {}
-void enterSearch(KeyPress &) {}
 
 } // namespace tovaq
