@@ -22,10 +22,13 @@ void highlightQuery(ProgramState &st, const QColor &colour, bool every)
 {
     st.rgs = highlightedQuery(st);
     ViewModel &view = st.ui.pageView;
-    forEachHighlight(lcase(view.text()), st.rgs, [&](qsizetype rgn) {
-        st.rgn = static_cast<double>(rgn);
-        markOccurrence(view, rgn, st.rgs.size(), colour);
-    }, every);
+    forEachHighlight(
+        lcase(view.text()), st.rgs,
+        [&](qsizetype rgn) {
+            st.rgn = static_cast<double>(rgn);
+            markOccurrence(view, rgn, st.rgs.size(), colour);
+        },
+        every);
 }
 
 void showHit(ProgramState &st, const TextArray &hits, double slot, const QColor &colour, bool every)

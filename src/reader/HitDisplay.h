@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "state/ProgramState.h"
 
 #include <QColor>
 

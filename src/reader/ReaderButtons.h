@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "reader/SearchFlavor.h"
+#include "state/ProgramState.h"
 
 #include <functional>
 

@@ -51,8 +51,8 @@ struct MainControls {
 // the count box, and what it searched.
 struct ParagraphMemory {
     QString separator;
-    QString count;     // empty before the first search
-    QString query;     // the query box text as typed
+    QString count;      // empty before the first search
+    QString query;      // the query box text as typed
     size_t textKey = 0; // of the whole-text view's text searched
 };
 

@@ -70,6 +70,7 @@ TEST_F(EnterSearchTest, ParagraphSearchCutsAtTheTypedSeparator)
     typeSeparator(QStringLiteral("。"), true);
     ASSERT_EQ(count(), QStringLiteral("。\r\n"));
     typeQuery(QStringLiteral("丙"));
+    st.boyong = true; // as a search that found no separator ahead once left it
     paragraphEnter();
 
     EXPECT_EQ(page(), QStringLiteral("\r\n丙丁。"));
@@ -98,6 +99,14 @@ TEST_F(EnterSearchTest, EveryOccurrenceOnThePageIsHighlighted)
     EXPECT_EQ(count(), QStringLiteral("3"));
     // At the first character, right after another, and further on.
     EXPECT_EQ(highlights(HitColour::Text), (Spans{{0, 2}, {2, 2}, {7, 2}}));
+
+    // A one-character stop at the text's very first character: the piece starts there.
+    st.ui.wholeView.setText(QStringLiteral("。甲。"));
+    typeSeparator(QStringLiteral("。"), false);
+    typeQuery(QStringLiteral("甲"));
+    paragraphEnter();
+    EXPECT_EQ(page(), QStringLiteral("。甲。"));
+    EXPECT_EQ(highlights(HitColour::Text), (Spans{{1, 1}}));
 }
 
 TEST_F(EnterSearchTest, FurtherEntersStepOnWithTheKeptSeparator)
@@ -166,8 +175,11 @@ TEST_F(EnterSearchTest, RefusalsAndEmptyResults)
     // No to the help question: nothing is searched.
     typeSeparator(QStringLiteral("。"), true);
     typeQuery(QStringLiteral("丙"));
+    st.ui.resultView.setVisible(true);
     dialogs.expectMessage(SearchHelp, QStringLiteral("Tovaq "), AnswerNo);
     enter();
+    EXPECT_FALSE(st.ui.resultView.isVisible());
+    EXPECT_EQ(st.ni, 0);
     EXPECT_EQ(st.texthits[0], QStringLiteral("kept"));
     EXPECT_EQ(count(), QStringLiteral("。\r\n"));
 
@@ -192,7 +204,8 @@ TEST_F(EnterSearchTest, TheReaderArrowsWalkTheHitsOfEnter)
         const char *shows;
         double ni;
     };
-    const Press presses[] = {{2, "\r\n丙戊。", 2}, {3, "\r\n丙戊。", 1}, {3, "\r\n丙丁。", 0}, {2, "\r\n丙丁。", 1}};
+    const Press presses[] = {
+        {2, "\r\n丙戊。", 2}, {3, "\r\n丙戊。", 1}, {3, "\r\n丙丁。", 0}, {2, "\r\n丙丁。", 1}};
     for (const Press &p : presses) {
         form->Command1[static_cast<size_t>(p.button)]->click();
         EXPECT_EQ(page(), QString::fromUtf8(p.shows));
