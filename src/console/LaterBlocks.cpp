@@ -9,6 +9,5 @@ void printFolderBatch(KeyPress &press) { printFolderBatch(press.st, press.dialog
 
 // Not built yet: the press goes on as if the block had nothing to do.
 void outputFolderPrompt(KeyPress &) {}
-void enterSearch(KeyPress &) {}
 
 } // namespace tovaq

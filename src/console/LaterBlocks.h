@@ -12,7 +12,5 @@ void printFolderBatch(KeyPress &press);
 // A typed command holding "An": asks for the output folder before the report
 // commands are tested.
 void outputFolderPrompt(KeyPress &press);
-// Enter in the query box with no typed command.
-void enterSearch(KeyPress &press);
 
 } // namespace tovaq
