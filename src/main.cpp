@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "platform/AtomicFile.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    tovaq::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tovaq::ProgramState state;
