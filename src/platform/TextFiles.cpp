@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <new>
 
 namespace tovaq {
@@ -47,7 +48,8 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes)
         qint64 read = 0;
         QByteArray chunk;
         while (read <= MaxTextFileBytes) {
-            chunk = file.read(chunkBytes);
+            // No larger than what is left, so a small file costs a small buffer.
+            chunk = file.read(std::min<qint64>(chunkBytes, std::max<qint64>(size - read, 4096)));
             if (chunk.isEmpty())
                 break;
             read += chunk.size();
