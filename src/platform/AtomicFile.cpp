@@ -67,8 +67,10 @@ Failure AtomicFile::commit()
         m_failed = true;
     }
     if (m_failed) {
-        m_file.cancelWriting();
-        m_file.commit(); // removes the temporary file
+        if (m_file.isOpen()) {
+            m_file.cancelWriting();
+            m_file.commit(); // removes the temporary file
+        }
         return writeFailure(m_path, m_errno);
     }
     errno = 0;
