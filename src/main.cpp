@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Translations.h"
+#include "platform/AtomicFile.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    tovaq::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tovaq::installQtTranslations();

@@ -1,6 +1,7 @@
 #include "office/Printing.h"
 
 #include "office/LibreOffice.h"
+#include "platform/TextFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,9 @@ Failure copyPrintJob(const QString &file, const QString &folderPath, const QStri
     QDir folder(folderPath);
     if (!folder.mkpath(QStringLiteral(".")))
         return QStringLiteral("无法打印 %1：打印文件夹 %2 无法建立").arg(jobName, folderPath);
-    if (!QFile::copy(file, freeJobPath(folder, jobName)))
+    QFile source(file);
+    const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    if (source.error() != QFileDevice::NoError || writeBytes(freeJobPath(folder, jobName), bytes))
         return QStringLiteral("无法打印 %1：不能写入打印文件夹 %2").arg(jobName, folderPath);
     return std::nullopt;
 }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <new>
+#include <set>
+
 namespace tovaq {
 
 namespace {
@@ -91,12 +94,32 @@ Workbook::Opened Workbook::open(const QString &path)
     const auto fail = [&file](const QString &reason) {
         return Opened{nullptr, QStringLiteral("无法打开工作簿 %1：%2").arg(file, reason)};
     };
-    if (!QFileInfo(file).isFile())
+    if (const Failure refused = pathRefusal(path))
+        return Opened{nullptr, QStringLiteral("无法打开工作簿：%1").arg(*refused)};
+    const QFileInfo info(file);
+    if (info.isDir())
+        return fail(QStringLiteral("这是一个文件夹，不是工作簿。"));
+    if (!info.isFile())
         return fail(QStringLiteral("文件不存在。"));
+    if (info.size() > ZipLimits().totalBytes)
+        return fail(QStringLiteral("文件有 %1 字节，超过了工作簿的上限 %2 字节。")
+                        .arg(info.size())
+                        .arg(ZipLimits().totalBytes));
+    try {
+        return openFile(file, fail);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("内存不足。"));
+    }
+}
+
+template <typename Fail> Workbook::Opened Workbook::openFile(const QString &file, const Fail &fail)
+{
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("文件无法读取。"));
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("文件无法读取。"));
     std::unique_ptr<Workbook> book(new Workbook(file));
     if (isLegacyOfficeFile(bytes)) {
         QString error;
@@ -108,7 +131,7 @@ Workbook::Opened Workbook::open(const QString &path)
         bytes = *converted;
     }
     if (const std::optional<QString> reason = book->load(bytes))
-        return fail(*reason);
+        return fail(book->m_package.refusal().isEmpty() ? *reason : book->m_package.refusal());
     return {std::move(book), std::nullopt};
 }
 
@@ -165,6 +188,7 @@ std::optional<QString> Workbook::loadWorkbookPart()
 
 std::optional<QString> Workbook::loadSheets(const std::map<QString, QString> &sheetParts)
 {
+    std::set<QString> taken; // two sheets over one part would write into each other
     for (pugi::xml_node s = xml::child(xml::root(m_workbookXml), "sheets").first_child(); s;
          s = s.next_sibling()) {
         if (!xml::is(s, "sheet"))
@@ -179,6 +203,8 @@ std::optional<QString> Workbook::loadSheets(const std::map<QString, QString> &sh
             part == sheetParts.end() ? std::nullopt : m_package.read(part->second);
         if (!bytes || !sheet->load(*bytes))
             return QStringLiteral("工作表“%1”无法读取。").arg(name);
+        if (!taken.insert(sheet->part()).second)
+            return QStringLiteral("工作表“%1”与另一张工作表共用同一个部件。").arg(name);
         m_sheets.push_back(std::move(sheet));
     }
     if (m_sheets.empty())
@@ -279,7 +305,12 @@ Failure Workbook::save()
     return writeTo(m_path);
 }
 
-Failure Workbook::saveAs(const QString &path) { return writeTo(mapPath(path)); }
+Failure Workbook::saveAs(const QString &path)
+{
+    if (const Failure refused = pathRefusal(path))
+        return QStringLiteral("无法保存工作簿：%1").arg(*refused);
+    return writeTo(mapPath(path));
+}
 
 Failure Workbook::close(bool saveChanges) { return saveChanges ? save() : std::nullopt; }
 

@@ -7,11 +7,18 @@
 
 #include <zip.h>
 
+#include <new>
+
 namespace tovaq {
 
 namespace {
 
-QString errorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
+constexpr qint64 ChunkBytes = qint64(1) << 20;
+
+// The library's own texts are English; the user gets ours, with its code.
+QString errorText(int code) { return QStringLiteral("压缩包错误代码 %1").arg(code); }
+
+QString megabytes(qint64 bytes) { return QString::number(bytes >> 20); }
 
 } // namespace
 
@@ -22,16 +29,20 @@ ZipPackage::~ZipPackage() = default;
 ZipPackage::ZipPackage(ZipPackage &&) noexcept = default;
 ZipPackage &ZipPackage::operator=(ZipPackage &&) noexcept = default;
 
-std::optional<QString> ZipPackage::load(QByteArray bytes)
+std::optional<QString> ZipPackage::load(QByteArray bytes, ZipLimits limits)
 {
     m_archive.reset();
+    m_limits = limits;
+    m_inflated = 0;
+    m_refusal.clear();
     m_bytes = std::move(bytes);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), m_bytes.size(), 0, &error);
     zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
-        const QString reason = errorText(&error);
+        const QString reason =
+            QStringLiteral("不是完整的 zip 压缩包，%1").arg(errorText(zip_error_code_zip(&error)));
         zip_source_free(source);
         zip_error_fini(&error);
         return reason;
@@ -64,17 +75,61 @@ std::optional<QByteArray> ZipPackage::read(const QString &name) const
         return std::nullopt;
     const zip_int64_t index = zip_name_locate(m_archive.get(), name.toUtf8().constData(), 0);
     zip_stat_t stat;
-    if (index < 0 || zip_stat_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) < 0 ||
-        !(stat.valid & ZIP_STAT_SIZE))
+    if (index < 0 || zip_stat_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) < 0)
+        return std::nullopt;
+    // What the header declares is checked but never trusted: reading stops
+    // once a part gives more.
+    const qint64 declared = (stat.valid & ZIP_STAT_SIZE) && stat.size <= quint64(m_limits.totalBytes)
+                                ? static_cast<qint64>(stat.size)
+                                : m_limits.totalBytes + 1;
+    if (refusedPast(name, declared, declared))
         return std::nullopt;
     zip_file_t *file = zip_fopen_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0);
     if (!file)
         return std::nullopt;
-    QByteArray out(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, out.data(), stat.size);
-    // Closing checks the CRC of what was read.
-    const bool ok = got == static_cast<zip_int64_t>(stat.size) && zip_fclose(file) == 0;
-    return ok ? std::optional<QByteArray>(out) : std::nullopt;
+    QByteArray out;
+    bool ok = false;
+    try {
+        ok = readChunks(file, name, declared, out);
+    } catch (const std::bad_alloc &) {
+        out = QByteArray();
+        m_refusal = QStringLiteral("内存不足，部件“%1”无法读取。").arg(name);
+    }
+    // Closing checks the CRC of what was read, and is never skipped.
+    ok = zip_fclose(file) == 0 && ok;
+    // The size the header declares only checks what was read.
+    ok = ok && out.size() == declared;
+    return ok ? std::optional<QByteArray>(std::move(out)) : std::nullopt;
+}
+
+bool ZipPackage::refusedPast(const QString &name, qint64 partBytes, qint64 more) const
+{
+    if (partBytes > m_limits.partBytes)
+        m_refusal =
+            QStringLiteral("部件“%1”解压后超过 %2 MB，工作簿太大。").arg(name, megabytes(m_limits.partBytes));
+    else if (m_inflated + more > m_limits.totalBytes)
+        m_refusal = QStringLiteral("工作簿解压后超过 %1 MB，太大了。").arg(megabytes(m_limits.totalBytes));
+    else
+        return false;
+    return true;
+}
+
+bool ZipPackage::readChunks(zip_file *file, const QString &name, qint64 declared, QByteArray &out) const
+{
+    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk.data(), ChunkBytes);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (refusedPast(name, out.size() + got, got))
+            return false;
+        out.append(chunk.constData(), got);
+        m_inflated += got;
+        if (out.size() > declared)
+            return false; // more than the header says: corrupt
+    }
 }
 
 // The rewrite works on a copy in a temporary file, libzip's most travelled
@@ -91,10 +146,7 @@ std::optional<QByteArray> ZipPackage::rewritten(const std::map<QString, QByteArr
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(copy).constData(), 0, &code);
     if (!archive) {
-        zip_error_t zerror;
-        zip_error_init_with_code(&zerror, code);
-        *error = errorText(&zerror);
-        zip_error_fini(&zerror);
+        *error = QStringLiteral("无法打开临时文件，%1").arg(errorText(code));
         return std::nullopt;
     }
     bool ok = true;
@@ -112,16 +164,18 @@ std::optional<QByteArray> ZipPackage::rewritten(const std::map<QString, QByteArr
         }
     }
     if (!ok || zip_close(archive) < 0) {
-        *error = QString::fromUtf8(zip_strerror(archive));
+        *error = QStringLiteral("无法写成新的压缩包，%1")
+                     .arg(errorText(zip_error_code_zip(zip_get_error(archive))));
         zip_discard(archive);
         return std::nullopt;
     }
     QFile written(copy);
-    if (!written.open(QIODevice::ReadOnly)) {
+    QByteArray result = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    if (written.error() != QFileDevice::NoError) {
         *error = QStringLiteral("无法读取临时文件");
         return std::nullopt;
     }
-    return written.readAll();
+    return result;
 }
 
 } // namespace tovaq

@@ -10,8 +10,17 @@
 
 struct zip;
 struct zip_source;
+struct zip_file;
 
 namespace tovaq {
+
+// How much a package may unpack to. A part's header may declare any size, and
+// a small file may inflate to gigabytes, so parts are read in chunks and
+// refused past these caps.
+struct ZipLimits {
+    qint64 partBytes = qint64(256) << 20;
+    qint64 totalBytes = qint64(1) << 30;
+};
 
 // A zip package (an Office Open XML file) held in memory. Parts are read by
 // name; a rewrite replaces, adds or removes the named parts and copies every
@@ -24,13 +33,17 @@ public:
     ZipPackage &operator=(ZipPackage &&) noexcept;
 
     // Takes the bytes of an archive; the reason when they are no intact zip.
-    std::optional<QString> load(QByteArray bytes);
+    std::optional<QString> load(QByteArray bytes, ZipLimits limits = {});
     const QByteArray &bytes() const { return m_bytes; }
 
     QStringList names() const;
     bool contains(const QString &name) const;
-    // The uncompressed part; nullopt when it is missing or cannot be read.
+    // The uncompressed part; nullopt when it is missing or cannot be read,
+    // or when it passes a cap (refusal() then tells which).
     std::optional<QByteArray> read(const QString &name) const;
+    // Why the last reads were refused: a part or the package over its cap,
+    // or no memory left; empty when nothing was refused.
+    const QString &refusal() const { return m_refusal; }
 
     // The archive with `replaced` parts written (added when new) and `removed`
     // parts left out; nullopt and the reason in `error` on failure.
@@ -41,8 +54,16 @@ private:
     struct Closer {
         void operator()(zip *archive) const;
     };
+    // Sets the refusal when a part of partBytes, or more bytes read out of
+    // the package, would pass a cap.
+    bool refusedPast(const QString &name, qint64 partBytes, qint64 more) const;
+    bool readChunks(zip_file *file, const QString &name, qint64 declared, QByteArray &out) const;
+
     QByteArray m_bytes;
     std::unique_ptr<zip, Closer> m_archive;
+    ZipLimits m_limits;
+    mutable qint64 m_inflated = 0; // bytes read out of the package so far
+    mutable QString m_refusal;
 };
 
 } // namespace tovaq

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tovaq {
@@ -17,16 +18,33 @@ QByteArray codePageName()
     return numeric ? "CP" + name : name;
 }
 
-QString decodeAnsi(const QByteArray &bytes)
+AnsiDecoder::AnsiDecoder() : m_decoder(codePageName().constData())
 {
-    QStringDecoder decoder(codePageName().constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringConverter::Latin1);
+    if (!m_decoder.isValid())
+        m_decoder = QStringDecoder(QStringConverter::Latin1);
+}
+
+QString AnsiDecoder::decode(QByteArrayView piece) { return m_decoder.decode(piece); }
+
+QString AnsiDecoder::finish()
+{
     // A lead byte cut off at the end would be held back as pending input and
     // lost; a line feed after the last byte makes it a bad byte that is
     // replaced, and is taken off again.
-    QString text = decoder.decode(bytes + '\n');
-    text.chop(1);
+    QString rest = m_decoder.decode(QByteArrayView("\n", 1));
+    if (rest.endsWith(u'\n'))
+        rest.chop(1);
+    return rest;
+}
+
+QString decodeAnsi(QByteArrayView bytes, qsizetype chunkBytes)
+{
+    AnsiDecoder decoder;
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += chunkBytes)
+        text += decoder.decode(bytes.sliced(at, std::min(chunkBytes, bytes.size() - at)));
+    text += decoder.finish();
     return text;
 }
 

@@ -23,29 +23,56 @@ QString drivesFolder()
     return QDir::homePath() + QStringLiteral("/.local/share/tovaq/drives");
 }
 
+namespace {
+
+// The drive a path from the root ("\\a\\b") is on, as on the machines the
+// paths were written for.
+constexpr char16_t DefaultDrive = u'c';
+
+bool isSharePath(const QString &path)
+{
+    return path.size() >= 2 && (path[0] == u'\\' || path[0] == u'/') && (path[1] == u'\\' || path[1] == u'/');
+}
+
+// root followed by the parts of rest, cleaned as a rooted path, so ".." never
+// climbs above root; a trailing separator stays.
+QString under(const QString &root, const QString &rest)
+{
+    QStringList parts;
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != u".") {
+            parts << part;
+        }
+    }
+    const QString mapped = parts.isEmpty() ? root : root + u'/' + parts.join(u'/');
+    return rest.endsWith(u'/') ? mapped + u'/' : mapped;
+}
+
+} // namespace
+
+Failure pathRefusal(const QString &path)
+{
+    if (isSharePath(path))
+        return QStringLiteral("不能使用网络共享路径“%1”，请使用本机的盘符路径。").arg(path);
+    return std::nullopt;
+}
+
 QString mapPath(const QString &path)
 {
+    if (isSharePath(path))
+        return QString();
     QString p = path;
     p.replace(u'\\', u'/');
-    if (p.size() >= 2 && p[1] == u':' && p[0].isLetter()) {
-        // The rest is cleaned as a rooted path, so ".." never climbs out of the drive.
-        const bool trailing = p.endsWith(u'/');
-        QStringList parts;
-        for (const QString &part : p.mid(2).split(u'/', Qt::SkipEmptyParts)) {
-            if (part == u"..") {
-                if (!parts.isEmpty())
-                    parts.removeLast();
-            } else if (part != u".") {
-                parts << part;
-            }
-        }
-        const QString rest = parts.isEmpty() ? QString() : u'/' + parts.join(u'/');
-        const QString mapped = drivesFolder() + u'/' + p[0].toLower() + rest;
-        return trailing ? mapped + u'/' : mapped;
-    }
+    if (p.size() >= 2 && p[1] == u':' && p[0].isLetter())
+        return under(drivesFolder() + u'/' + p[0].toLower(), p.mid(2));
+    if (path.startsWith(u'\\'))
+        return under(drivesFolder() + u'/' + QChar(DefaultDrive), p);
     if (p.startsWith(u'/'))
         return p;
-    return programFolder() + u'/' + p;
+    return under(programFolder(), p);
 }
 
 QString safeFileName(const QString &name)

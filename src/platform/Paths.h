@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextFiles.h"
+
 #include <QString>
 
 // Where files live. Every file access goes through mapPath, so Windows paths in
@@ -12,9 +14,13 @@ QString programFolder();
 QString programFile(const QString &name);
 // $TOVAQ_DRIVES, default ~/.local/share/tovaq/drives.
 QString drivesFolder();
-// "X:\a\b" -> <drives>/x/a/b; "\" becomes "/"; a native absolute path passes
-// through; a relative path is taken inside the program folder.
+// "X:\a\b" -> <drives>/x/a/b; "\" becomes "/"; "\a\b" is on the default
+// drive, c:; a native absolute path passes through; a relative path is taken
+// inside the program folder. ".." never climbs out of the drive or the program
+// folder. A network share ("\\server\share") maps to nothing.
 QString mapPath(const QString &path);
+// Why a path cannot be used (a network share), or nothing.
+Failure pathRefusal(const QString &path);
 // A file name built from data: path separators and ".." are replaced, so the
 // data never chooses the folder.
 QString safeFileName(const QString &name);

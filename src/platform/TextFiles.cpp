@@ -1,9 +1,12 @@
 #include "platform/TextFiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <new>
 
 namespace tovaq {
 
@@ -25,25 +28,51 @@ QString withCrLf(const QString &text)
     return out;
 }
 
-TextRead readTextFile(const QString &path)
+TextRead readTextFile(const QString &path, qsizetype chunkBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {QString(), QStringLiteral("无法打开文件：%1").arg(path)};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {QString(), QStringLiteral("无法读取文件：%1").arg(path)};
-    return {withCrLf(decodeAnsi(bytes)), std::nullopt};
+    const qint64 size = file.size();
+    if (size > MaxTextFileBytes)
+        return {QString(),
+                QStringLiteral("文件太大，无法读入：%1 有 %2 字节，最多只能读入 %3 字节（256 MB）。")
+                    .arg(path)
+                    .arg(size)
+                    .arg(MaxTextFileBytes)};
+    const QString unreadable = QStringLiteral("无法读取文件：%1").arg(path);
+    try {
+        AnsiDecoder decoder;
+        QString text;
+        text.reserve(size);
+        qint64 read = 0;
+        QByteArray chunk;
+        while (read <= MaxTextFileBytes) {
+            // No larger than what is left, so a small file costs a small buffer.
+            chunk = file.read(std::min<qint64>(chunkBytes, std::max<qint64>(size - read, 4096)));
+            if (chunk.isEmpty())
+                break;
+            read += chunk.size();
+            text += decoder.decode(chunk);
+        }
+        text += decoder.finish();
+        if (file.error() != QFileDevice::NoError || read > MaxTextFileBytes)
+            return {QString(), unreadable};
+        // Bytes that decode to nothing are a failed decode, never an empty text.
+        if (read > 0 && text.isEmpty())
+            return {QString(), QStringLiteral("无法按代码页 %1 解码文件：%2")
+                                   .arg(QString::fromLatin1(codePageName()), path)};
+        return {withCrLf(text), std::nullopt};
+    } catch (const std::bad_alloc &) {
+        return {QString(), QStringLiteral("内存不足，无法读入文件：%1").arg(path)};
+    }
 }
 
-Failure writeBytes(const QString &path, const QByteArray &bytes)
+Failure writeBytes(const QString &path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入文件：%1").arg(path);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("无法写入文件：%1").arg(path);
-    return std::nullopt;
+    AtomicFile file(path);
+    file.write(bytes);
+    return file.commit();
 }
 
 Failure writeTextFile(const QString &path, const QString &text) { return writeBytes(path, encodeAnsi(text)); }

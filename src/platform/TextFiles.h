@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +22,15 @@ struct TextRead {
     bool ok() const { return !error; }
 };
 
+// The largest text, table or dictionary file that is read (256 MiB): a text
+// in memory takes several times its size on disk.
+constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
+
 // Lone LF -> CR LF; CR LF and lone CR stay.
 QString withCrLf(const QString &text);
-// Reads and decodes a whole file (a mapped path).
-TextRead readTextFile(const QString &path);
+// Reads and decodes a whole file (a mapped path), chunkBytes at a time. A file
+// above MaxTextFileBytes is refused, with its size, before it is read.
+TextRead readTextFile(const QString &path, qsizetype chunkBytes = DecodeChunkBytes);
 // Writes text encoded in the code page, as it stands.
 Failure writeTextFile(const QString &path, const QString &text);
 // Writes each line followed by CR LF.
@@ -32,6 +39,6 @@ Failure writeLines(const QString &path, const QStringList &lines);
 // is rewritten whole, so a failure leaves it as it was.
 Failure appendLine(const QString &path, const QString &line);
 // Writes raw bytes atomically.
-Failure writeBytes(const QString &path, const QByteArray &bytes);
+Failure writeBytes(const QString &path, QByteArrayView bytes);
 
 } // namespace tovaq

@@ -47,8 +47,8 @@ bool readsAsPageNumber(ProgramState &st, Dialogs &dialogs)
 PageSize pageSize(ProgramState &st)
 {
     const auto size = toDouble(st.ui.pageSizeBox().text());
-    if (!size || !(*size > 0) || !std::isfinite(*size))
-        return {0, QStringLiteral("每页字数框中须为大于0的数字！")};
+    if (!size || !(*size >= 1) || !(*size <= MaxPageSize) || *size != std::floor(*size))
+        return {0, QStringLiteral("每页字数框中须为1到%1之间的整数！").arg(numberText(MaxPageSize))};
     return {*size, QString()};
 }
 
@@ -92,7 +92,8 @@ bool openText(ProgramState &st, Dialogs &dialogs)
         dialogs.openFile(QStringLiteral("打开"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
         return false;
-    const TextRead read = readTextFile(mapPath(path));
+    const Failure refused = pathRefusal(path);
+    const TextRead read = refused ? TextRead{QString(), refused} : readTextFile(mapPath(path));
     QString failure = read.error.value_or(QString());
     if (failure.isEmpty() && read.text.isEmpty())
         failure = QStringLiteral("文件是空的，没有可以阅读的内容：%1").arg(path);

@@ -9,7 +9,11 @@
 // through them.
 namespace tovaq {
 
-// The page-size box as a usable page size, or the refusal to show.
+// The largest page size: the largest text read holds fewer characters.
+constexpr double MaxPageSize = 268435456;
+
+// The page-size box as a usable page size (a whole number from 1 to
+// MaxPageSize), or the refusal to show.
 struct PageSize {
     double size = 0;
     QString refusal; // empty when the size is usable

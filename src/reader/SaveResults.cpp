@@ -38,6 +38,10 @@ QString chooseFile(ProgramState &st, Dialogs &dialogs)
         dialogs.saveFile(QStringLiteral("保存"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
         return {};
+    if (const Failure refused = pathRefusal(path)) {
+        dialogs.message(*refused, OkOnly | Exclamation, TitleSave);
+        return {};
+    }
     if (QFileInfo::exists(mapPath(path))) {
         st.X = dialogs.message(path + QStringLiteral("已经存在。\r\n要替换她吗？"), YesNo, TitleSave);
         if (st.X != AnswerYes)

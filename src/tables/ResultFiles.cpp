@@ -4,17 +4,13 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
-
-#include <QFile>
-#include <QStringDecoder>
+#include "state/ViewModel.h"
 
 namespace tovaq {
 
 namespace {
 
 constexpr qsizetype ChunkChars = 1 << 20;
-
-QString writeFailure(const QString &path) { return QStringLiteral("无法写入文件：%1").arg(path); }
 
 } // namespace
 
@@ -28,7 +24,6 @@ ResultWriter::ResultWriter(const QString &name)
 {
     if (!m_encoder.isValid())
         m_encoder = QStringEncoder(QStringConverter::Latin1);
-    m_failed = !m_file.open(QIODevice::WriteOnly);
     m_buffer.reserve(ChunkChars + 4096);
 }
 
@@ -42,19 +37,15 @@ void ResultWriter::line(QStringView text)
 
 void ResultWriter::flush()
 {
-    if (!m_failed && !m_buffer.isEmpty()) {
-        const QByteArray bytes = m_encoder.encode(m_buffer);
-        m_failed = m_file.write(bytes) != bytes.size();
-    }
+    if (!m_buffer.isEmpty())
+        m_file.write(QByteArray(m_encoder.encode(m_buffer)));
     m_buffer.resize(0);
 }
 
 Failure ResultWriter::finish()
 {
     flush();
-    if (m_failed || !m_file.commit())
-        return writeFailure(m_name);
-    return std::nullopt;
+    return m_file.commit();
 }
 
 Failure writeResultLines(const QString &name, const QStringList &lines)
@@ -67,28 +58,11 @@ Failure writeResultLines(const QString &name, const QStringList &lines)
 
 Failure readBack(const QString &name, ViewModel &view)
 {
-    const QString path = programFile(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法打开文件：%1").arg(path);
-    // Decoded chunk by chunk into a text sized once, so a large listing is
-    // never held twice (as bytes and as text) at the same time.
-    QStringDecoder decoder(codePageName().constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringConverter::Latin1);
-    QString text;
-    text.reserve(file.size());
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(4 * ChunkChars);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            return QStringLiteral("无法读取文件：%1").arg(path);
-        text += decoder.decode(chunk);
-    }
-    text += decoder.decode(QByteArray());
-    if (text.isEmpty())
-        return std::nullopt;
-    text.squeeze();
-    view.setText(withCrLf(text));
+    const TextRead read = readTextFile(programFile(name));
+    if (!read.ok())
+        return read.error;
+    if (!read.text.isEmpty())
+        view.setText(read.text);
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/TextFiles.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -38,10 +38,9 @@ private:
     void flush();
 
     QString m_name;
-    QSaveFile m_file;
+    AtomicFile m_file;
     QStringEncoder m_encoder;
     QString m_buffer;
-    bool m_failed = false;
 };
 
 // Writes a whole result file, each line followed by CR LF.

@@ -23,9 +23,25 @@ TEST_F(FilesTest, WindowsPathsMapUnderTheDrivesFolder)
         {"c:", drives() + QStringLiteral("/c")},
         {"/tmp/a.txt", QStringLiteral("/tmp/a.txt")},
         {"coclus.txt", home(QStringLiteral("coclus.txt"))},
+        // From the root: the default drive, c:.
+        {"\\etc\\passwd", drives() + QStringLiteral("/c/etc/passwd")},
+        {"\\..\\x", drives() + QStringLiteral("/c/x")},
+        {"\\out\\", drives() + QStringLiteral("/c/out/")},
+        // Relative: cleaned inside the program folder.
+        {"..\\..\\z1.xlsx", home(QStringLiteral("z1.xlsx"))},
+        {"a\\..\\..\\b\\.\\c.txt", home(QStringLiteral("b/c.txt"))},
+        {"out\\", home(QStringLiteral("out/"))},
+        // Network shares lead nowhere.
+        {"\\\\server\\share\\a.txt", QString()},
+        {"//server/share/a.txt", QString()},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(mapPath(QString::fromUtf8(c.path)), c.expected) << c.path;
+    for (const Case &c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(mapPath(path), c.expected) << c.path;
+        EXPECT_EQ(pathRefusal(path).has_value(), c.expected.isEmpty()) << c.path;
+    }
+    EXPECT_EQ(pathRefusal(QStringLiteral("\\\\server\\share")),
+              QStringLiteral("不能使用网络共享路径“\\\\server\\share”，请使用本机的盘符路径。"));
     EXPECT_EQ(programFolder(), home());
 }
 
@@ -44,6 +60,39 @@ TEST_F(FilesTest, ReadGivesCrLfLineEnds)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.text, QStringLiteral("一\r\n二\r\n三\r四\r\n"));
     EXPECT_FALSE(readTextFile(home(QStringLiteral("missing.txt"))).ok());
+}
+
+TEST_F(FilesTest, TextsAboveTheLimitAreRefusedBeforeReading)
+{
+    // Sparse files: their size costs no disk and no reading.
+    for (const qint64 size : {MaxTextFileBytes + 1, (qint64(1) << 29) + 1}) {
+        QFile big(home(QStringLiteral("big.txt")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(size));
+        big.close();
+        const TextRead r = readTextFile(big.fileName());
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(*r.error,
+                  QStringLiteral("文件太大，无法读入：%1 有 %2 字节，最多只能读入 268435456 字节（256 MB）。")
+                      .arg(big.fileName())
+                      .arg(size));
+    }
+}
+
+TEST_F(FilesTest, ReadingInChunksKeepsCharactersCutBetweenThem)
+{
+    // Two-byte characters at every offset against every chunk size, a bad
+    // byte among them and a lead byte cut off at the end.
+    const QByteArray bytes = ansi(QStringLiteral("中a文\n字典b")) + QByteArray("\x81") +
+                             ansi(QStringLiteral("牛")) + QByteArray("\xd6");
+    writeRaw(QStringLiteral("gbk.txt"), bytes);
+    const QString whole = withCrLf(decodeAnsi(bytes));
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("中a文\r\n字典b")));
+    for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+        EXPECT_EQ(decodeAnsi(bytes, chunk), decodeAnsi(bytes)) << chunk;
+        const TextRead r = readTextFile(home(QStringLiteral("gbk.txt")), chunk);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.text, whole) << chunk;
+    }
 }
 
 TEST_F(FilesTest, WritesAreWholeOrNothing)

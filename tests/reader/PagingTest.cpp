@@ -165,19 +165,20 @@ TEST_F(PagingTest, PageNumbersOutsideThePagesAreRefused)
 TEST_F(PagingTest, UnusablePageSizesAreRefused)
 {
     openText(QStringLiteral("a.txt"), QStringLiteral("abc"));
-    for (const char *size : {"0", "-5", "页"}) {
+    const QString refusal = QStringLiteral("每页字数框中须为1到268435456之间的整数！");
+    for (const char *size : {"0", "-5", "页", "0.000001", "2.5", "1e300", "268435457"}) {
         st.ui.pageSizeBox().setText(QString::fromUtf8(size));
         st.ui.pageBox().setText(QStringLiteral("-1"));
-        dialogs.expectMessage(QStringLiteral("每页字数框中须为大于0的数字！"), TitleSearch);
+        dialogs.expectMessage(refusal, TitleSearch);
         click2(1);
-        dialogs.expectMessage(QStringLiteral("每页字数框中须为大于0的数字！"), TitleSearch);
+        dialogs.expectMessage(refusal, TitleSearch);
         click1(0); // refused before the open dialog
+        EXPECT_EQ(st.yna, 0) << size;
     }
-    st.ui.pageSizeBox().setText(QStringLiteral("0.000001"));
-    dialogs.expectMessage(QStringLiteral("文本需要的页数超过1000001页，请在每页字数框中加大每页的字数！"),
-                          TitleSearch);
-    click2(1);
-    EXPECT_EQ(st.yna, 0);
+    for (const char *size : {"1", "268435456"}) {
+        st.ui.pageSizeBox().setText(QString::fromUtf8(size));
+        EXPECT_TRUE(pageSize(st).refusal.isEmpty()) << size;
+    }
 }
 
 TEST_F(PagingTest, AFileThatCannotBeReadLeavesTheReaderAsItWas)

@@ -1,0 +1,155 @@
+#include "office/Workbook.h"
+#include "office/XlsxFixture.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextFiles.h"
+#include "support/ProgramFolderTest.h"
+#include "tables/ResultFiles.h"
+
+#include <QDir>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+using namespace tovaq;
+using test::ansi;
+
+namespace {
+
+class SafeWritesTest : public test::ProgramFolderTest {
+protected:
+    // Every kind of save the program makes, each onto a file that holds
+    // `before`: a text, a result file and a workbook.
+    struct Save {
+        const char *name;
+        std::function<Failure(const QString &)> run;
+    };
+    std::vector<Save> saves() const
+    {
+        // Each save is larger than the room left, and all but the last fit
+        // in one write buffer.
+        const QString line(100, u'甲');
+        const QString big(40000, u'字');
+        return {
+            {"text.txt",
+             [line](const QString &path) {
+                 return writeLines(path, {line, line});
+             }},
+            {"between.txt",
+             [line](const QString &) { return writeResultLines(QStringLiteral("between.txt"), {line}); }},
+            {"big.txt", [big](const QString &path) { return writeTextFile(path, big); }},
+            {"z1.xlsx",
+             [](const QString &path) {
+                 Workbook::Opened opened = Workbook::open(path);
+                 if (!opened.book)
+                     return opened.error;
+                 opened.book->firstWorksheet().setText(2, 2, QStringLiteral("新"));
+                 return opened.book->save();
+             }},
+        };
+    }
+    static bool isWorkbook(const char *name) { return QByteArray(name).endsWith(".xlsx"); }
+    QByteArray original(const char *name) const
+    {
+        return isWorkbook(name) ? test::zipOf(test::templateParts()) : ansi(QStringLiteral("原来的内容\r\n"));
+    }
+    // Runs every save with writes failing; each reports its file, and every
+    // file and the folder stay as they were.
+    void expectEverySaveRefused(
+        const QString &folder, const QString &reason, const std::function<void()> &beforeEach = [] {})
+    {
+        for (const Save &s : saves()) {
+            beforeEach();
+            const QString path = folder + u'/' + QString::fromLatin1(s.name);
+            const QByteArray before = readFile(path);
+            const QStringList entries = QDir(folder).entryList(QDir::Files);
+            const Failure failed = s.run(path);
+            ASSERT_TRUE(failed) << s.name;
+            EXPECT_TRUE(failed->contains(path)) << failed->toStdString();
+            // A workbook names the step that failed, its first write into a temporary copy.
+            EXPECT_TRUE(failed->contains(reason) || isWorkbook(s.name)) << failed->toStdString();
+            EXPECT_EQ(readFile(path), before) << s.name;
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), entries) << s.name;
+        }
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeOriginals()
+    {
+        for (const Save &s : saves())
+            writeRaw(QString::fromLatin1(s.name), original(s.name));
+    }
+};
+
+TEST_F(SafeWritesTest, ADiskThatFillsUpKeepsEveryOriginal)
+{
+    writeOriginals();
+    // A disk with room for 100 more bytes.
+    qint64 room = 100;
+    const AtomicFile::SeamGuard full([&room](QIODevice &device, QByteArrayView bytes) -> qint64 {
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const qint64 n = device.write(bytes.data(), std::min<qint64>(room, bytes.size()));
+        room -= n;
+        return n;
+    });
+    expectEverySaveRefused(home(), QStringLiteral("磁盘空间不足"), [&room] { room = 100; });
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files).size(), saves().size()); // no temporary file left
+}
+
+TEST_F(SafeWritesTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
+{
+    writeOriginals();
+    ignoreFileSizeSignal();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64; // smaller than every save, larger than no original
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expectEverySaveRefused(home(), QStringLiteral("文件超过了允许的大小"));
+    setrlimit(RLIMIT_FSIZE, &old);
+}
+
+// The same on a real full file system, where the test may mount one: in a
+// child process with a mount namespace of its own, so nothing outlives it.
+TEST_F(SafeWritesTest, AFullFileSystemKeepsEveryOriginal)
+{
+    const QString folder = home(QStringLiteral("small"));
+    QDir().mkpath(folder);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const QByteArray at = QFile::encodeName(folder);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", at.constData(), "tmpfs", 0, "size=256k") != 0)
+            _exit(77);
+        for (const Save &s : saves())
+            writeRaw(QStringLiteral("small/") + QString::fromLatin1(s.name), original(s.name));
+        QFile filler(folder + QStringLiteral("/filler"));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        // The result file is written in the program folder, which is here.
+        qputenv("TOVAQ_HOME", at);
+        expectEverySaveRefused(folder, QStringLiteral("磁盘空间不足"));
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
