@@ -1,0 +1,28 @@
+#include "reports/Spreadsheets.h"
+
+#include "platform/Dialogs.h"
+
+namespace tovaq {
+
+bool reportSpreadsheetFailure(Dialogs &dialogs, const Failure &failure)
+{
+    if (!failure)
+        return false;
+    dialogs.message(*failure, OkOnly, QStringLiteral("Tovaq之查询"));
+    return true;
+}
+
+bool SpreadsheetBook::printOut(int index) { return !reportSpreadsheetFailure(m_dialogs, doPrintOut(index)); }
+
+bool SpreadsheetBook::saveAs(const QString &path) { return !reportSpreadsheetFailure(m_dialogs, doSaveAs(path)); }
+
+void SpreadsheetBook::close() { doClose(); }
+
+std::unique_ptr<SpreadsheetBook> Spreadsheets::open(const QString &path)
+{
+    Opened opened = doOpen(path);
+    reportSpreadsheetFailure(m_dialogs, opened.error);
+    return std::move(opened.book);
+}
+
+} // namespace tovaq
