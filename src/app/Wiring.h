@@ -11,6 +11,7 @@ void wirePopup(Form1 &f);   // popup menu, focus flags, copy and paste (PopupWir
 void wireTables(Form1 &f);  // frame buttons of the table operations (TablesWiring.cpp)
 void wireReader(Form1 &f);  // reader and paging buttons, options (ReaderWiring.cpp)
 void wireConsole(Form1 &f); // key presses of the query box and the page box (ConsoleWiring.cpp)
+void wireBatches(Form1 &f); // the report batches' timers (BatchWiring.cpp)
 
 inline void wireAll(Form1 &f)
 {
@@ -19,6 +20,7 @@ inline void wireAll(Form1 &f)
     wireTables(f);
     wireReader(f);
     wireConsole(f);
+    wireBatches(f);
 }
 
 } // namespace tovaq

@@ -4,7 +4,6 @@ namespace tovaq {
 
 // Not built yet: the press goes on as if the block had nothing to do.
 void printFolderBatch(KeyPress &) {}
-void outputFolderPrompt(KeyPress &) {}
 void enterSearch(KeyPress &) {}
 
 } // namespace tovaq
