@@ -34,6 +34,11 @@ TEST_F(BatchDriverTest, CaptionsOfATenKeyBatch)
     recordingWriter(5);
     dockword();
     ASSERT_TRUE(timerOn(5));
+    // The window's Timer5 runs with it, once a second.
+    QTimer *timer5 = form->findChild<QTimer *>(QStringLiteral("Timer5"));
+    ASSERT_TRUE(timer5);
+    EXPECT_TRUE(timer5->isActive());
+    EXPECT_EQ(timer5->interval(), 1000);
     EXPECT_EQ(st.statlistcount, 10);
     EXPECT_EQ(st.batchcursor, -1);
     EXPECT_EQ(st.batchitem, 1);
@@ -53,6 +58,7 @@ TEST_F(BatchDriverTest, CaptionsOfATenKeyBatch)
     tick(5);
     EXPECT_EQ(caption(), forexel + QStringLiteral(" 10   Complete 14:12:30→：619 秒。→：56.27 秒/张。 OK !"));
     EXPECT_FALSE(timerOn(5));
+    EXPECT_FALSE(timer5->isActive());
     EXPECT_EQ(st.batchcursor, -1);
     EXPECT_EQ(st.batchitem, 1);
     EXPECT_TRUE(st.baobiaojc);
