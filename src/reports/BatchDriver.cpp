@@ -1,5 +1,6 @@
 #include "reports/BatchDriver.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "reports/ReportRuns.h"
@@ -8,6 +9,7 @@
 #include "tables/Split.h"
 
 #include <cmath>
+#include <exception>
 #include <optional>
 
 namespace tovaq {
@@ -181,11 +183,23 @@ void excelfileTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs)
                           timeText(st.clock.now()) + QStringLiteral("→：") + QStringLiteral(" OK !"));
 }
 
+void stopAfterFailure(ProgramState &st, Dialogs &dialogs, int timer, const QString &what)
+{
+    stopBatch(st, timer);
+    // The designer fills' folder is chosen again next time, as after their own end.
+    const BatchKind *kind = kindOf(timer);
+    if (timer == ExcelfileTimer || (kind && kind->unlocksFolder))
+        st.folderlocked = 0;
+    st.X = dialogs.message(QStringLiteral(" 请注意：\r\n报表自动化（Timer%1）出现错误：").arg(timer) + what +
+                               QStringLiteral("\r\n报表自动化已经停止，请检查后重试。"),
+                           OkOnly | Critical, QStringLiteral("Tovaq"));
+}
+
 } // namespace
 
-BatchLock::BatchLock(ProgramState &st) : m_st(st) { m_st.baobiaojc = false; }
+BatchLock::BatchLock(ProgramState &st) : m_st(st), m_was(st.baobiaojc) { m_st.baobiaojc = false; }
 
-BatchLock::~BatchLock() { m_st.baobiaojc = true; }
+BatchLock::~BatchLock() { m_st.baobiaojc = m_was; }
 
 void runCaption(ProgramState &st)
 {
@@ -214,12 +228,18 @@ void batchTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, int t
 {
     if (!st.ui.batchTimer(timer).isEnabled() || !st.baobiaojc)
         return;
-    if (timer == ExcelfileTimer) {
-        excelfileTick(st, dialogs, runs);
-        return;
+    // A failure ends the batch here, reported, rather than leaving the timer
+    // to fail again every second.
+    try {
+        if (timer == ExcelfileTimer)
+            excelfileTick(st, dialogs, runs);
+        else if (const BatchKind *kind = kindOf(timer))
+            keyTick(st, dialogs, runs, *kind);
+    } catch (const std::exception &e) {
+        stopAfterFailure(st, dialogs, timer, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        stopAfterFailure(st, dialogs, timer, QStringLiteral("未知错误"));
     }
-    if (const BatchKind *kind = kindOf(timer))
-        keyTick(st, dialogs, runs, *kind);
 }
 
 } // namespace tovaq

@@ -30,11 +30,13 @@ bool batchRunning(ProgramState &st);
 
 // One tick of Timer3 to Timer10. A tick of a timer that is off, or one that
 // comes while a key is still being handled (baobiaojc false, for example
-// during a writer's message box), returns at once.
+// during a writer's message box), returns at once. A failure inside the tick
+// is reported in a message and ends the batch.
 void batchTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, int timer);
 
-// The batch lock: held (baobiaojc false) while it lives, released on every way
-// out, so an early return or a failure never leaves the batches locked.
+// The batch lock: held (baobiaojc false) while it lives and given back as it
+// was on every way out, so an early return or a failure never leaves the
+// batches locked, and a writer may take it again inside a tick.
 class BatchLock {
 public:
     explicit BatchLock(ProgramState &st);
@@ -44,6 +46,7 @@ public:
 
 private:
     ProgramState &m_st;
+    bool m_was;
 };
 
 } // namespace tovaq

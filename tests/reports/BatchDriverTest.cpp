@@ -57,6 +57,7 @@ TEST_F(BatchDriverTest, CaptionsOfATenKeyBatch)
     setClock(14, 12, 30);
     tick(5);
     EXPECT_EQ(caption(), forexel + QStringLiteral(" 10   Complete 14:12:30→：619 秒。→：56.27 秒/张。 OK !"));
+    EXPECT_EQ(form->windowTitle(), caption());
     EXPECT_FALSE(timerOn(5));
     EXPECT_FALSE(timer5->isActive());
     EXPECT_EQ(st.batchcursor, -1);
@@ -178,6 +179,24 @@ TEST_F(BatchDriverTest, AWriterThatStopsTheBatchLeavesItAtRest)
     EXPECT_TRUE(st.baobiaojc);
     EXPECT_FALSE(caption().contains(QStringLiteral("Complete")));
     EXPECT_EQ(written, QStringList{QStringLiteral("k1/1")});
+}
+
+TEST_F(BatchDriverTest, AFailingWriterIsReportedAndEndsTheBatch)
+{
+    dockwordSource({QStringLiteral("k1"), QStringLiteral("k2")});
+    form->runs.writer(5) = [](ProgramState &s, Dialogs &) -> KeyOutcome {
+        BatchLock own(s); // a writer holds the lock too
+        throw std::runtime_error("disk full");
+    };
+    dockword();
+    dialogs.expectMessage(QStringLiteral(" 请注意：\r\n报表自动化（Timer5）出现错误：disk full\r\n"
+                                         "报表自动化已经停止，请检查后重试。"),
+                          QStringLiteral("Tovaq"), AnswerOk, OkOnly | Critical);
+    tick(5);
+    EXPECT_FALSE(timerOn(5));
+    EXPECT_EQ(st.batchcursor, -1);
+    EXPECT_EQ(st.batchitem, 1);
+    EXPECT_TRUE(st.baobiaojc);
 }
 
 TEST_F(BatchDriverTest, AnEmptyWriterSlotWritesNothingAndEndsInError)
