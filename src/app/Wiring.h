@@ -11,7 +11,9 @@ void wirePopup(Form1 &f);   // popup menu, focus flags, copy and paste (PopupWir
 void wireTables(Form1 &f);  // frame buttons of the table operations (TablesWiring.cpp)
 void wireReader(Form1 &f);  // reader and paging buttons, options (ReaderWiring.cpp)
 void wireConsole(Form1 &f); // key presses of the query box and the page box (ConsoleWiring.cpp)
-void wireBatches(Form1 &f); // the report batches' timers (BatchWiring.cpp)
+
+// The report batches' timers, Timer3 to Timer10 (BatchWiring.cpp).
+void wireBatches(Form1 &f);
 
 inline void wireAll(Form1 &f)
 {
