@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/ReportRunsTable.h"
 #include "app/Widgets.h"
 #include "state/ProgramState.h"
 #include "platform/Dialogs.h"
-#include "reports/ReportRuns.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -25,8 +25,9 @@ using ReportRun = std::function<void(ProgramState &, Dialogs &)>;
 using BatchWriter = std::function<KeyOutcome(ProgramState &, Dialogs &)>;
 
 // The report runs and writers that the typed commands and the batch ticks
-// call, as far as they are built. An empty slot is a run that does nothing
-// yet; a batch whose writer slot is empty writes nothing and ends in ERROR.
+// call. The main window fills the slots (app/ReportRunsTable.cpp); an empty
+// slot is a run that does nothing, and a batch whose writer slot is empty
+// writes nothing and ends in ERROR.
 struct ReportRuns {
     // The designer load: puts a designer line into the designer window's boxes.
     std::function<void(ProgramState &, const QString &line)> Opensesame;
@@ -50,8 +51,5 @@ struct ReportRuns {
     // Timer9 off and clears folderlocked itself.
     ReportRun qqrs;
 };
-
-// The runs and writers built so far; each later writer fills its slot here.
-ReportRuns reportRuns();
 
 } // namespace tovaq
