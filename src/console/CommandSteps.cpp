@@ -48,10 +48,10 @@ std::optional<std::int16_t> designerKeyColumn(KeyPress &press)
     const int column = m.hasMatch() && m.captured(1).size() <= 3 ? m.captured(1).toInt() : 0;
     if (column >= 1 && column <= SplitColumns)
         return static_cast<std::int16_t>(column);
-    press.st.X = press.dialogs.message(QStringLiteral(" 请注意：\r\n报表设计器“1”框中的关键字段列数“") +
-                                           box.trimmed() +
-                                           QStringLiteral("”不是1到99之间的整数，请在报表设计器中更改后重试。"),
-                                       OkOnly, ConsoleTitle);
+    press.st.X = press.dialogs.message(
+        QStringLiteral(" 请注意：\r\n报表设计器“1”框中的关键字段列数“") + box.trimmed() +
+            QStringLiteral("”不是1到99之间的整数，请在报表设计器中更改后重试。"),
+        OkOnly, ConsoleTitle);
     return std::nullopt;
 }
 
@@ -60,8 +60,9 @@ bool refusedWhileBatchRuns(KeyPress &press)
     if (!batchRunning(press.st))
         return false;
     press.st.X = press.dialogs.message(
-        QStringLiteral(" 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"), OkOnly,
-        ConsoleTitle);
+        QStringLiteral(
+            " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"),
+        OkOnly, ConsoleTitle);
     return true;
 }
 
@@ -70,7 +71,8 @@ bool refusedInTwoTableMode(KeyPress &press)
     if (!press.st.comp)
         return false;
     press.st.X = press.dialogs.message(
-        QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"), OkOnly, ConsoleTitle);
+        QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"), OkOnly,
+        ConsoleTitle);
     return true;
 }
 

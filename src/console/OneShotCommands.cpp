@@ -37,8 +37,9 @@ bool keyInHand(KeyPress &press)
         !st.statlist.at(static_cast<qsizetype>(st.batchcursor)).isEmpty())
         return true;
     press.st.X = press.dialogs.message(
-        QStringLiteral(" 温情提示：\r\nAn Sesame Open 按照当前关键字列表中的关键字更新，但现在没有可用的关键字。"
-                       "请先用An testsesame A 或 An testsesame B 建立关键字列表后重试。"),
+        QStringLiteral(
+            " 温情提示：\r\nAn Sesame Open 按照当前关键字列表中的关键字更新，但现在没有可用的关键字。"
+            "请先用An testsesame A 或 An testsesame B 建立关键字列表后重试。"),
         OkOnly, ConsoleTitle);
     return false;
 }
@@ -61,8 +62,10 @@ void anSesameOpen(KeyPress &press)
 {
     if (!keyInHand(press))
         return;
-    informationMessage(press, QStringLiteral("An Sesame Open 可以读取保存在") + P() +
-                                  QStringLiteral("\\automation2.bin的参数信息，通过依次打开多个或者单个excel文件，批量更新！"));
+    informationMessage(
+        press,
+        QStringLiteral("An Sesame Open 可以读取保存在") + P() +
+            QStringLiteral("\\automation2.bin的参数信息，通过依次打开多个或者单个excel文件，批量更新！"));
     if (!designerLoad(press, QStringLiteral("automation2.bin")))
         return;
     ProgramState &st = press.st;

@@ -32,8 +32,9 @@ void refuse(KeyPress &press, const QString &text)
 
 bool outputFolderPrompt(KeyPress &press)
 {
-    QString folder = press.dialogs.input(QStringLiteral("请输入An化文件的存储 路径(默认为：d:\\Atovaq output\\)："),
-                                         QStringLiteral("Query of the tovaq"), DefaultFolder);
+    QString folder =
+        press.dialogs.input(QStringLiteral("请输入An化文件的存储 路径(默认为：d:\\Atovaq output\\)："),
+                            QStringLiteral("Query of the tovaq"), DefaultFolder);
     if (folder.isEmpty())
         folder = DefaultFolder;
     if (!folder.endsWith(u'\\'))

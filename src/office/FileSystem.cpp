@@ -22,7 +22,8 @@ bool fileExists(const QString &path) { return QFileInfo(mapPath(path)).isFile();
 
 QStringList folderFiles(const QString &folder)
 {
-    QStringList names = QDir(mapPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QStringList names =
+        QDir(mapPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     // Plain UTF-16 order, independent of the locale.
     std::sort(names.begin(), names.end());
     return names;

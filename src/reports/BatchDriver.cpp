@@ -19,9 +19,11 @@ namespace {
 // How one batch finds a key's records before its writer runs.
 struct BatchKind {
     int timer;
-    // The key's records in the table in hand and their count; nothing when
-    // the source file could not be loaded.
+    // The key's records in the table in hand and their count, nothing when
+    // the source file could not be loaded; nullptr: the records of the key in
+    // `table`, a file of the program folder.
     std::optional<double> (*lookUp)(ProgramState &, Dialogs &, const QString &key);
+    const char *table;
     bool clearsDocketTemplates; // excelce2 before the writer
     bool setsDesignrows;        // the designer fills walk designrows
     bool unlocksFolder;         // the closing tick clears folderlocked
@@ -41,26 +43,22 @@ std::optional<double> wordLookUp(ProgramState &st, Dialogs &dialogs, const QStri
     return query5(st, dialogs, key, -1);
 }
 
-template <const char *file>
-std::optional<double> tableLookUp(ProgramState &st, Dialogs &dialogs, const QString &key)
-{
-    return query7(st, dialogs, key, programFolder() + QString::fromUtf8(file));
-}
-
-constexpr char BenFile[] = "\\3138.txt";
-constexpr char DesignerFile[] = "/3159.txt";
-constexpr char TomationFile[] = "/3160.txt";
-constexpr char DanFile[] = "\\3160.txt";
-
 const BatchKind Kinds[] = {
-    {3, docketLookUp, true, false, false},                     // "An docket"
-    {4, docketLookUp, true, false, false},                     // "An testdocket"
-    {5, wordLookUp, false, false, false},                      // "An dockword"
-    {6, tableLookUp<BenFile>, false, false, false},            // "An bendocket"
-    {7, tableLookUp<DesignerFile>, false, true, false},        // "An testsesame A" and "B"
-    {8, tableLookUp<TomationFile>, false, true, true},         // "An tomation"
-    {10, tableLookUp<DanFile>, false, false, false},           // "An dandocket"
+    {3, docketLookUp, nullptr, true, false, false},   // "An docket"
+    {4, docketLookUp, nullptr, true, false, false},   // "An testdocket"
+    {5, wordLookUp, nullptr, false, false, false},    // "An dockword"
+    {6, nullptr, "\\3138.txt", false, false, false},  // "An bendocket"
+    {7, nullptr, "/3159.txt", false, true, false},    // "An testsesame A" and "B"
+    {8, nullptr, "/3160.txt", false, true, true},     // "An tomation"
+    {10, nullptr, "\\3160.txt", false, false, false}, // "An dandocket"
 };
+
+std::optional<double> lookUp(ProgramState &st, Dialogs &dialogs, const BatchKind &kind, const QString &key)
+{
+    if (kind.lookUp)
+        return kind.lookUp(st, dialogs, key);
+    return query7(st, dialogs, key, programFolder() + QString::fromUtf8(kind.table));
+}
 
 const BatchKind *kindOf(int timer)
 {
@@ -125,7 +123,7 @@ void handleKey(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, const
     const QString key = st.statlist.at(static_cast<qsizetype>(st.batchcursor));
     if (key.isEmpty())
         return;
-    const std::optional<double> found = kind.lookUp(st, dialogs, key);
+    const std::optional<double> found = lookUp(st, dialogs, kind, key);
     // A key without lines is never written from the cells of the key before.
     if (!found || *found <= 0)
         return;
@@ -141,14 +139,9 @@ void handleKey(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, const
     if (!writer)
         return;
     switch (writer(st, dialogs)) {
-    case KeyOutcome::Written:
-        keyWritten(st);
-        break;
-    case KeyOutcome::NotWritten:
-        break;
-    case KeyOutcome::BatchStopped:
-        stopBatch(st, kind.timer);
-        break;
+    case KeyOutcome::Written: keyWritten(st); break;
+    case KeyOutcome::NotWritten: break;
+    case KeyOutcome::BatchStopped: stopBatch(st, kind.timer); break;
     }
 }
 
@@ -179,8 +172,8 @@ void excelfileTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs)
     BatchLock lock(st);
     runs.qqrs(st, dialogs);
     st.folderlocked = -1;
-    st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete") + numberText(st.batchitem) + u' ' +
-                          timeText(st.clock.now()) + QStringLiteral("→：") + QStringLiteral(" OK !"));
+    st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete") + numberText(st.batchitem) +
+                          u' ' + timeText(st.clock.now()) + QStringLiteral("→：") + QStringLiteral(" OK !"));
 }
 
 void stopAfterFailure(ProgramState &st, Dialogs &dialogs, int timer, const QString &what)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "state/CellTable.h"
 #include "state/TextArray.h"
 #include "state/TimerModel.h"
 #include "state/ViewModel.h"
 #include "state/WindowModels.h"
-#include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QString>

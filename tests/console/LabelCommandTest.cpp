@@ -24,7 +24,8 @@ protected:
     {
         writeRaw(QStringLiteral("z1.xlsx"), test::zipOf(test::oneSheetParts("")));
         writeAnsi(QStringLiteral("z1z6型号综合统计.txt"),
-                  labelRecord(QStringLiteral("z6"), QStringLiteral("T1"), QStringLiteral("M3")) + QStringLiteral("\r\n") +
+                  labelRecord(QStringLiteral("z6"), QStringLiteral("T1"), QStringLiteral("M3")) +
+                      QStringLiteral("\r\n") +
                       labelRecord(QStringLiteral("z6"), QStringLiteral("T3"), QStringLiteral("M3")) +
                       QStringLiteral("\r\n"));
         // Three models but two types: the blocks the merge compares are the types'.
@@ -41,7 +42,7 @@ import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps([[ws.cell(r, c).value for c in range(1, 5)] for r in range(5, 9)]))
 )"),
-                                                              path});
+                                                          path});
         EXPECT_TRUE(reader.waitForFinished(60000));
         EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
         return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
@@ -50,7 +51,8 @@ print(json.dumps([[ws.cell(r, c).value for c in range(1, 5)] for r in range(5, 9
 
 TEST_F(LabelCommandTest, AnLabelMergesTheTypeBlocksAndSavesADatedCopy)
 {
-    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
         GTEST_SKIP() << "python3-openpyxl is not installed";
     makeFiles();
     command(QStringLiteral("An label"), [this] { dialogs.expectOpenFile(home(QStringLiteral("z1.xlsx"))); });
@@ -75,7 +77,8 @@ TEST_F(LabelCommandTest, AMissingFileIsNamedBeforeAnythingChanges)
     const QByteArray z1 = file(QStringLiteral("z1.xlsx"));
     QFile::remove(home(QStringLiteral("z1z6型号综合统计.txt")));
     command(QStringLiteral("An label"), [this] {
-        dialogs.expectMessage(QStringLiteral(" 请注意：\r\n文件不存在：") + home(QStringLiteral("z1z6型号综合统计.txt")) +
+        dialogs.expectMessage(QStringLiteral(" 请注意：\r\n文件不存在：") +
+                                  home(QStringLiteral("z1z6型号综合统计.txt")) +
                                   QStringLiteral("\r\nAn label 需要此文件，本次命令已停止。"),
                               QStringLiteral("Tovaq之查询"));
     });

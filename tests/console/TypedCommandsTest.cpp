@@ -24,15 +24,18 @@ protected:
     }
     QString sesameInformation(QChar which, const QString &file) const
     {
-        return QStringLiteral("An testsesame %1可以读取保存在%2\\%3的参数信息，按照%2/designer%1.xlsx设计模板，报表自动化！")
+        return QStringLiteral(
+                   "An testsesame "
+                   "%1可以读取保存在%2\\%3的参数信息，按照%2/designer%1.xlsx设计模板，报表自动化！")
             .arg(which)
             .arg(programFolder(), file);
     }
     void expectSesameNotice()
     {
-        expectConsoleMessage(QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
-                                            "并将其更名为3159.txt，并保存在此安装目录下") +
-                             programFolder() + QStringLiteral("。"));
+        expectConsoleMessage(
+            QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
+                           "并将其更名为3159.txt，并保存在此安装目录下") +
+            programFolder() + QStringLiteral("。"));
     }
     void runOrder(const QString &answer, const QString &refusal = QString())
     {
@@ -80,7 +83,8 @@ TEST_F(TypedCommandsTest, AFolderThatCannotBeMadeEndsTheCommand)
     load({QStringLiteral("4900\ta")});
     form->runs.excelbijiaok = [](ProgramState &, Dialogs &) { ADD_FAILURE() << "the run must not start"; };
     st.tr = QStringLiteral("d:\\earlier\\");
-    runOrder(QStringLiteral("out"), QStringLiteral("存储路径须带盘符（如 d:\\Atovaq output\\）或为绝对路径：out\\"));
+    runOrder(QStringLiteral("out"),
+             QStringLiteral("存储路径须带盘符（如 d:\\Atovaq output\\）或为绝对路径：out\\"));
     QDir().mkpath(drives() + QStringLiteral("/x"));
     QFile blocker(drives() + QStringLiteral("/x/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -106,11 +110,12 @@ TEST_F(TypedCommandsTest, AnDocketCancelledAtItsNoticeChangesNothingButTr)
     st.statlistcount = 1;
     st.forexel = QStringLiteral("earlier");
     command(QStringLiteral("An docket"), [this] {
-        expectConsoleMessage(QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
-                                            "并将其更名为3139.txt，并保存在此安装目录下") +
-                                 programFolder() +
-                                 QStringLiteral("在此目录下，还应有，更名为3137.txt，3138.txt的辅助数据表文件。"),
-                             AnswerCancel);
+        expectConsoleMessage(
+            QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
+                           "并将其更名为3139.txt，并保存在此安装目录下") +
+                programFolder() +
+                QStringLiteral("在此目录下，还应有，更名为3137.txt，3138.txt的辅助数据表文件。"),
+            AnswerCancel);
     });
     EXPECT_EQ(st.tr, DefaultFolder);
     EXPECT_EQ(st.statlist.at(0), QStringLiteral("old"));
@@ -129,9 +134,10 @@ TEST_F(TypedCommandsTest, AnTestsesameAWithoutItsTemplateBuildsTheKeyListAndStar
     command(QStringLiteral("An testsesame A"), [this] {
         expectConsoleMessage(sesameInformation(u'A', QStringLiteral("automation.bin")));
         expectSesameNotice();
-        expectConsoleMessage(programFolder() +
-                             QStringLiteral("\\designerA.xlsx文件不存在，请先将需要设计的EXCEL 样本文件复制到安装目录下，"
-                                            "并更名为designerA.xlsx"));
+        expectConsoleMessage(
+            programFolder() +
+            QStringLiteral("\\designerA.xlsx文件不存在，请先将需要设计的EXCEL 样本文件复制到安装目录下，"
+                           "并更名为designerA.xlsx"));
     });
     EXPECT_EQ(st.statlistcount, 2);
     EXPECT_EQ(st.statlist.at(1), QStringLiteral("k2"));
@@ -158,7 +164,8 @@ TEST_F(TypedCommandsTest, AMissingParameterFileOrKeyColumnEndsTheCommandBeforeTh
     for (const QString &column : {QStringLiteral("x\r\n"), QStringLiteral("0"), QStringLiteral("100")}) {
         writeAnsi(QStringLiteral("automation.bin"), QStringLiteral("query*") + column);
         command(QStringLiteral("An testdocket"), [&] {
-            expectConsoleMessage(QStringLiteral(" 请注意：\r\n报表设计器“1”框中的关键字段列数“") + column.trimmed() +
+            expectConsoleMessage(QStringLiteral(" 请注意：\r\n报表设计器“1”框中的关键字段列数“") +
+                                 column.trimmed() +
                                  QStringLiteral("”不是1到99之间的整数，请在报表设计器中更改后重试。"));
         });
         EXPECT_FALSE(st.escboo);
@@ -177,8 +184,8 @@ TEST_F(TypedCommandsTest, OneBatchAtATimeAndNoneInTwoTableMode)
     ASSERT_TRUE(timerOn(5));
     const double count = st.statlistcount;
     command(QStringLiteral("An Excelfile"), [this] {
-        expectConsoleMessage(
-            QStringLiteral(" 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"));
+        expectConsoleMessage(QStringLiteral(
+            " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"));
     });
     EXPECT_FALSE(timerOn(9));
     EXPECT_EQ(st.statlistcount, count);
@@ -198,12 +205,14 @@ TEST_F(TypedCommandsTest, AFullKeyListEndsTheCommand)
 {
     QStringList lines;
     for (int i = 0; i < KeySlots; ++i)
-        lines << QStringLiteral("不可修复\tf2\tf3\tf4\tf5\tf6\tf7\tf8\tf9\tf10\tf11\tf12\tf13\tf14\tk%1").arg(i);
+        lines << QStringLiteral("不可修复\tf2\tf3\tf4\tf5\tf6\tf7\tf8\tf9\tf10\tf11\tf12\tf13\tf14\tk%1")
+                     .arg(i);
     load(lines);
     command(QStringLiteral("An dockword"), [this] {
         expectConsoleMessage(WordNotice + programFolder());
-        expectConsoleMessage(QStringLiteral(" 请注意：\r\n关键字段共有10001个不同的值，超过了报表自动化的上限10000个，"
-                                            "请缩小查询范围后重试。"));
+        expectConsoleMessage(
+            QStringLiteral(" 请注意：\r\n关键字段共有10001个不同的值，超过了报表自动化的上限10000个，"
+                           "请缩小查询范围后重试。"));
     });
     EXPECT_FALSE(timerOn(5));
 }
@@ -237,9 +246,9 @@ TEST_F(TypedCommandsTest, AnSesameOpenNeedsAKeyInHand)
         ++fills;
         EXPECT_EQ(s.designrows, 1);
     };
-    const QString noKey =
-        QStringLiteral(" 温情提示：\r\nAn Sesame Open 按照当前关键字列表中的关键字更新，但现在没有可用的关键字。"
-                       "请先用An testsesame A 或 An testsesame B 建立关键字列表后重试。");
+    const QString noKey = QStringLiteral(
+        " 温情提示：\r\nAn Sesame Open 按照当前关键字列表中的关键字更新，但现在没有可用的关键字。"
+        "请先用An testsesame A 或 An testsesame B 建立关键字列表后重试。");
     command(QStringLiteral("An Sesame Open"), [&] { expectConsoleMessage(noKey); });
     EXPECT_EQ(fills, 0);
 
@@ -247,15 +256,17 @@ TEST_F(TypedCommandsTest, AnSesameOpenNeedsAKeyInHand)
     command(QStringLiteral("An testsesame B"), [this] {
         expectConsoleMessage(sesameInformation(u'B', QStringLiteral("automation2.bin")));
         expectSesameNotice();
-        expectConsoleMessage(programFolder() +
-                             QStringLiteral("\\designerB.xlsx文件不存在，请先将需要设计的EXCEL 样本文件复制到安装目录下，"
-                                            "并更名为designerB.xlsx"));
+        expectConsoleMessage(
+            programFolder() +
+            QStringLiteral("\\designerB.xlsx文件不存在，请先将需要设计的EXCEL 样本文件复制到安装目录下，"
+                           "并更名为designerB.xlsx"));
     });
     ASSERT_EQ(st.batchcursor, 0);
     st.folderlocked = -1;
     command(QStringLiteral("An Sesame Open"), [this] {
-        expectConsoleMessage(QStringLiteral("An Sesame Open 可以读取保存在") + programFolder() +
-                             QStringLiteral("\\automation2.bin的参数信息，通过依次打开多个或者单个excel文件，批量更新！"));
+        expectConsoleMessage(
+            QStringLiteral("An Sesame Open 可以读取保存在") + programFolder() +
+            QStringLiteral("\\automation2.bin的参数信息，通过依次打开多个或者单个excel文件，批量更新！"));
     });
     EXPECT_EQ(fills, 1);
     EXPECT_EQ(st.folderlocked, -1);
@@ -269,10 +280,11 @@ TEST_F(TypedCommandsTest, AnTomationClearsTheFolderLockBeforeItsNotice)
         expectConsoleMessage(QStringLiteral("An tomation 可以读取保存在") + programFolder() +
                              QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
                                             "实时对照更新，完善测试报表分析设计。"));
-        expectConsoleMessage(QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
-                                            "并将其更名为3160.txt，并保存在此安装目录下") +
-                                 programFolder() + QStringLiteral("在此目录下."),
-                             AnswerCancel);
+        expectConsoleMessage(
+            QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
+                           "并将其更名为3160.txt，并保存在此安装目录下") +
+                programFolder() + QStringLiteral("在此目录下."),
+            AnswerCancel);
     });
     EXPECT_EQ(st.folderlocked, 0);
     EXPECT_FALSE(timerOn(8));
@@ -286,7 +298,8 @@ TEST_F(TypedCommandsTest, AnStatisticListsEveryCharacter)
     EXPECT_EQ(file(QStringLiteral("3150.txt")), QByteArrayLiteral("a\t*1\r\r\nb\t*2\r\r\n"));
     st.ui.wholeView.setText(QStringLiteral("汉\r\n"));
     enter();
-    EXPECT_EQ(file(QStringLiteral("3150.txt")), test::ansi(QStringLiteral("汉\t*1\r\r\n\r\t*2\r\r\n\n\t*3\r\r\n")));
+    EXPECT_EQ(file(QStringLiteral("3150.txt")),
+              test::ansi(QStringLiteral("汉\t*1\r\r\n\r\t*2\r\r\n\n\t*3\r\r\n")));
     st.ui.wholeView.setText(QString());
     enter();
     EXPECT_TRUE(exists(QStringLiteral("3150.txt")));

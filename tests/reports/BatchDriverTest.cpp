@@ -74,7 +74,8 @@ TEST_F(BatchDriverTest, CaptionsOfATenKeyBatch)
 
 TEST_F(BatchDriverTest, AKeyMissingFromItsSourceIsSkippedAndTheBatchEndsInError)
 {
-    dockwordSource({QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3")}, {QStringLiteral("k2")});
+    dockwordSource({QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k3")},
+                   {QStringLiteral("k2")});
     recordingWriter(5);
     dockword();
     for (int i = 0; i < 5; ++i)
@@ -164,7 +165,8 @@ TEST_F(BatchDriverTest, ABatchPastMidnightCountsItsSecondsAcrossTheDate)
     tick(5);
     setClock(0, 0, 5, 1);
     tick(5);
-    EXPECT_EQ(caption(), QStringLiteral("Tovaq  23:59:50←start: 1   Complete 0:00:05→：15 秒。→：7.5 秒/张。 OK !"));
+    EXPECT_EQ(caption(),
+              QStringLiteral("Tovaq  23:59:50←start: 1   Complete 0:00:05→：15 秒。→：7.5 秒/张。 OK !"));
 }
 
 TEST_F(BatchDriverTest, AWriterThatStopsTheBatchLeavesItAtRest)
@@ -221,11 +223,12 @@ TEST_F(BatchDriverTest, TheDocketBatchCountsBothSourcesAndEmptiesTheTemplatesFir
         return KeyOutcome::Written;
     };
     command(QStringLiteral("An docket"), [this] {
-        dialogs.expectMessage(QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
-                                             "并将其更名为3139.txt，并保存在此安装目录下") +
-                                  programFolder() +
-                                  QStringLiteral("在此目录下，还应有，更名为3137.txt，3138.txt的辅助数据表文件。"),
-                              QStringLiteral("Tovaq之查询"), AnswerOk, OkCancel);
+        dialogs.expectMessage(
+            QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表.txt文件，"
+                           "并将其更名为3139.txt，并保存在此安装目录下") +
+                programFolder() +
+                QStringLiteral("在此目录下，还应有，更名为3137.txt，3138.txt的辅助数据表文件。"),
+            QStringLiteral("Tovaq之查询"), AnswerOk, OkCancel);
     });
     ASSERT_TRUE(timerOn(3));
     for (int i = 0; i < 4; ++i)
@@ -247,13 +250,14 @@ TEST_F(BatchDriverTest, TheExcelfilePassRunsUntilEveryRecordIsWritten)
     };
     st.batchcursor = 7;
     command(QStringLiteral("An Excelfile"), [this] {
-        dialogs.expectMessage(QStringLiteral("它可以通过打开多个excel文档｛如：每个学生的成绩单，每人一张表格｝，"
-                                             "通过打开提取EXCELB表（行，列）｛如：学号｝；然后在SUF表｛如：学校考试总表｝"
-                                             "中查询到该数据行，｛如：该学号对应的考试成绩｝,然后将各科成绩转移到EXCEL"
-                                             "（其他行，其他列）中。注意：其中报表设计器左下角的“1”框中的数值为EXCEL 表"
-                                             "中最大的行数值，当设置为 1 时，代表每个EXCEL表中有且仅有1个元素与SUF表互动，"
-                                             "左上角为筛选数据。"),
-                              QStringLiteral("Tovaq之查询"));
+        dialogs.expectMessage(
+            QStringLiteral("它可以通过打开多个excel文档｛如：每个学生的成绩单，每人一张表格｝，"
+                           "通过打开提取EXCELB表（行，列）｛如：学号｝；然后在SUF表｛如：学校考试总表｝"
+                           "中查询到该数据行，｛如：该学号对应的考试成绩｝,然后将各科成绩转移到EXCEL"
+                           "（其他行，其他列）中。注意：其中报表设计器左下角的“1”框中的数值为EXCEL 表"
+                           "中最大的行数值，当设置为 1 时，代表每个EXCEL表中有且仅有1个元素与SUF表互动，"
+                           "左上角为筛选数据。"),
+            QStringLiteral("Tovaq之查询"));
     });
     EXPECT_EQ(st.designrows, 2);
     EXPECT_EQ(st.batchitem, 0);

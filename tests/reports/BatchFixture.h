@@ -16,7 +16,10 @@ namespace tovaq::test {
 // answered, as a modal box's event loop does.
 class TickingDialogs : public ForwardingDialogs {
 public:
-    TickingDialogs(Dialogs &inner, std::function<void()> tick) : ForwardingDialogs(inner), m_tick(std::move(tick)) {}
+    TickingDialogs(Dialogs &inner, std::function<void()> tick)
+        : ForwardingDialogs(inner), m_tick(std::move(tick))
+    {
+    }
     int message(const QString &text, int style, const QString &title) override
     {
         m_tick();
@@ -80,9 +83,9 @@ protected:
         };
     }
 
-    static inline const QString WordNotice =
-        QStringLiteral("欢迎使用word自动化报表，首先请确认是否已经打开源数据报表.txt文件，并将其更名为3158.txt，"
-                       "并保存在此安装目录下");
+    static inline const QString WordNotice = QStringLiteral(
+        "欢迎使用word自动化报表，首先请确认是否已经打开源数据报表.txt文件，并将其更名为3158.txt，"
+        "并保存在此安装目录下");
     static inline const QString FolderPrompt =
         QStringLiteral("请输入An化文件的存储 路径(默认为：d:\\Atovaq output\\)：");
     QStringList written;

@@ -14,7 +14,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         st.ui.queryBox().setText(QStringLiteral("An docket")); // as during a batch
-        writeAnsi(QStringLiteral("3137.txt"), QStringLiteral("SN1\tfirst\r\nx\tSN1 again\r\nSN1\tfirst\r\ny\tz\r\n"));
+        writeAnsi(QStringLiteral("3137.txt"),
+                  QStringLiteral("SN1\tfirst\r\nx\tSN1 again\r\nSN1\tfirst\r\ny\tz\r\n"));
     }
     ProgramState st;
 };
@@ -32,7 +33,8 @@ TEST_F(SourceQueriesTest, EachLoadsItsFileAndSelectsTheKeysDistinctLines)
     // "/" or "\" after the program folder; the second table in two-table mode.
     st.comp = true;
     for (const QString &sep : {QStringLiteral("/"), QStringLiteral("\\")}) {
-        EXPECT_EQ(query7(st, dialogs, QStringLiteral("y"), programFolder() + sep + QStringLiteral("3137.txt")), 1);
+        EXPECT_EQ(
+            query7(st, dialogs, QStringLiteral("y"), programFolder() + sep + QStringLiteral("3137.txt")), 1);
         EXPECT_EQ(st.sugrows.at(0), QStringLiteral("\ty\tz\t"));
         EXPECT_EQ(st.lmc, 1);
     }
