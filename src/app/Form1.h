@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReportRunsTable.h"
 #include "app/Widgets.h"
 #include "state/ProgramState.h"
 #include "platform/Dialogs.h"
@@ -33,6 +34,8 @@ public:
 
     ProgramState &st;
     Dialogs &dialogs;
+    // The report runs and batch writers the typed commands and timers call.
+    ReportRuns runs = reportRuns();
 
     RichView *RichTextBox1 = nullptr; // page view
     RichView *RichTextBox2 = nullptr; // whole-text view

@@ -12,6 +12,9 @@ void wireTables(Form1 &f); // frame buttons of the table operations (TablesWirin
 void wireReader(Form1 &f); // reader and paging buttons, options, box paste (ReaderWiring.cpp)
 void wireConsole(Form1 &f); // key presses of the Text1 boxes (ConsoleWiring.cpp)
 
+// The report batches' timers, Timer3 to Timer10 (BatchWiring.cpp).
+void wireBatches(Form1 &f);
+
 inline void wireAll(Form1 &f)
 {
     wireLayout(f);
@@ -19,6 +22,7 @@ inline void wireAll(Form1 &f)
     wireTables(f);
     wireReader(f);
     wireConsole(f);
+    wireBatches(f);
 }
 
 } // namespace tovaq

@@ -9,8 +9,5 @@ struct KeyPress;
 
 // Enter in the page box.
 void printFolderBatch(KeyPress &press);
-// A typed command holding "An": asks for the output folder before the report
-// commands are tested.
-void outputFolderPrompt(KeyPress &press);
 
 } // namespace tovaq

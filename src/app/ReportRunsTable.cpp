@@ -1,0 +1,40 @@
+#include "app/ReportRunsTable.h"
+
+#include "reports/DesignerParameters.h"
+#include "reports/OfficeSpreadsheets.h"
+#include "repairsheets/RepairRuns.h"
+#include "state/ProgramState.h"
+
+namespace tovaq {
+
+namespace {
+
+// The repair-sheet runs read the program's clock, so captions and rates agree
+// with the batches'.
+RunClock programClock(ProgramState &st)
+{
+    return [&st] { return st.clock.now(); };
+}
+
+template <auto Run> void onSpreadsheets(ProgramState &st, Dialogs &dialogs)
+{
+    OfficeSpreadsheets spreadsheets(dialogs);
+    Run(st, dialogs, spreadsheets, programClock(st));
+}
+
+} // namespace
+
+ReportRuns reportRuns()
+{
+    ReportRuns runs;
+    // Each run and writer takes its slot here as it is built.
+    runs.Opensesame = [](ProgramState &st, const QString &line) { Opensesame(st, line); };
+    runs.excelbijiaok = onSpreadsheets<excelbijiaok>;
+    runs.excelbijiaop = onSpreadsheets<excelbijiaop>;
+    runs.excelbijiaop88 = [](ProgramState &st, Dialogs &dialogs) {
+        excelbijiaop88(st, dialogs, programClock(st));
+    };
+    return runs;
+}
+
+} // namespace tovaq
