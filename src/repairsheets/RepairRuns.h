@@ -29,4 +29,13 @@ void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
 // values no file was found for and the files left where they were.
 void excelbijiaop88(ProgramState &st, Dialogs &dialogs, const RunClock &clock = systemNow);
 
+// The earlier form of the repair order, which no command starts: every record
+// matching a row gets a row of its own (the first an empty matched row, each
+// further one a row inserted below it) holding its columns 13 and 14 in cells
+// 5 and 6, and one part number and quantity in cells 7 and 8 from the rule
+// table's insert or in-place list. No fees. It uses tr, SUF and designrows as
+// they stand, and sets runstart and forexel itself when nothing set them.
+void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
+                 const RunClock &clock = systemNow);
+
 } // namespace tovaq
