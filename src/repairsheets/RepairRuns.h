@@ -8,9 +8,9 @@ class Dialogs;
 class Spreadsheets;
 struct ProgramState;
 
-// The runs of the repair sheets, each called once by its typed command after
-// the console has set tr, the caption, forexel and runstart, selected the
-// records into SUF and set designrows. Each runs to its end inside the call.
+// The runs of the repair sheets. Each typed run is called once by its command
+// after the console has set tr, the caption, forexel and runstart, selected
+// the records into SUF and set designrows. Each runs to its end inside the call.
 
 // "An order": fills the matching rows of a folder of repair workbooks with the
 // record texts, the part numbers and quantities of the rule table, the fees
