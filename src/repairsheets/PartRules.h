@@ -86,6 +86,10 @@ struct PartRulesRead {
 // The names of the lists that the repair-order run walks.
 inline constexpr QStringView AppendChain = u"append";
 inline constexpr QStringView FirstRecordChain = u"first";
+// The names of the earlier form's lists: for a row below a filled row, and for
+// a row written in place.
+inline constexpr QStringView InsertList = u"insert";
+inline constexpr QStringView InPlaceList = u"inplace";
 
 // The table's file in the program folder.
 QString partRulesPath();

@@ -8,9 +8,9 @@ class Dialogs;
 class Spreadsheets;
 struct ProgramState;
 
-// The runs of the repair sheets, each called once by its typed command after
-// the console has set tr, the caption, forexel and runstart, selected the
-// records into SUF and set designrows. Each runs to its end inside the call.
+// The runs of the repair sheets. Each typed run is called once by its command
+// after the console has set tr, the caption, forexel and runstart, selected
+// the records into SUF and set designrows. Each runs to its end inside the call.
 
 // "An order": fills the matching rows of a folder of repair workbooks with the
 // record texts, the part numbers and quantities of the rule table, the fees
@@ -28,5 +28,14 @@ void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
 // of the parameter window's column into tr, and lists in tr's nofile.txt the
 // values no file was found for and the files left where they were.
 void excelbijiaop88(ProgramState &st, Dialogs &dialogs, const RunClock &clock = systemNow);
+
+// The earlier form of the repair order, which no command starts: every record
+// matching a row gets a row of its own (the first an empty matched row, each
+// further one a row inserted below it) holding its columns 13 and 14 in cells
+// 5 and 6, and one part number and quantity in cells 7 and 8 from the rule
+// table's insert or in-place list. No fees. It uses tr, SUF and designrows as
+// they stand, and sets runstart and forexel itself when nothing set them.
+void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
+                 const RunClock &clock = systemNow);
 
 } // namespace tovaq

@@ -7,11 +7,24 @@
 
 namespace tovaq {
 
+namespace {
+
+QString timeText(const QDateTime &at) { return at.time().toString(QStringLiteral("H:mm:ss")); }
+
+} // namespace
+
 QDateTime systemNow() { return QDateTime::currentDateTime(); }
 
-RunCaptions::RunCaptions(ProgramState &st, RunClock clock) : m_st(st), m_clock(std::move(clock)) {}
+void startRunWhenUnset(ProgramState &st, const RunClock &clock)
+{
+    const QDateTime now = clock();
+    if (!st.runstart.isValid())
+        st.runstart = now;
+    if (st.forexel.isEmpty())
+        st.forexel = st.ui.caption.text() + QStringLiteral(" ") + timeText(now) + QStringLiteral("←start:");
+}
 
-QString RunCaptions::timeText(const QDateTime &at) { return at.time().toString(QStringLiteral("H:mm:ss")); }
+RunCaptions::RunCaptions(ProgramState &st, RunClock clock) : m_st(st), m_clock(std::move(clock)) {}
 
 // Seconds since runstart by date and time, so a run over midnight counts right.
 double RunCaptions::elapsedSeconds()

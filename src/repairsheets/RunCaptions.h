@@ -13,6 +13,10 @@ struct ProgramState;
 using RunClock = std::function<QDateTime()>;
 QDateTime systemNow();
 
+// For a run that no command prepared: runstart becomes now when unset, and an
+// empty forexel is built as the console builds it, from the caption and the time.
+void startRunWhenUnset(ProgramState &st, const RunClock &clock);
+
 // Progress and end captions of the repair runs, each beginning with forexel.
 class RunCaptions {
 public:
@@ -29,7 +33,6 @@ public:
 private:
     double elapsedSeconds();
     static double rate(double elapsed, int filesDone);
-    static QString timeText(const QDateTime &at);
 
     ProgramState &m_st;
     RunClock m_clock;

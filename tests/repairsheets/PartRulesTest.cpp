@@ -95,6 +95,18 @@ QStringList keywordsOf(const PartRules &t, const RuleList &list, const QString &
     return out;
 }
 
+// The rule rows of a list in walk order, families and blocks flattened.
+QStringList rowIdsOf(const PartRules &t, const std::vector<RuleEntry> &entries)
+{
+    QStringList out;
+    for (const RuleEntry &e : entries)
+        if (e.kind == RuleEntry::Rule)
+            out << t.rows[static_cast<size_t>(e.row)].id;
+        else
+            out << rowIdsOf(t, e.members);
+    return out;
+}
+
 class PartRulesTest : public test::ProgramFolderTest {};
 
 TEST_F(PartRulesTest, SampleTableHoldsTheStructureOfBothChains)
@@ -146,6 +158,50 @@ TEST_F(PartRulesTest, SampleTableHoldsTheStructureOfBothChains)
     EXPECT_EQ(keywordsOf(t, a, QStringLiteral("switch")).last(), QStringLiteral("换数据缓存芯片"));
     EXPECT_EQ(keywordsOf(t, f, QStringLiteral("switch")).last(), QStringLiteral("换数据缓存芯片 "));
     EXPECT_EQ(t.modelFees.size(), 8u);
+}
+
+TEST_F(PartRulesTest, SampleTableLaysTheEarlierListsOverTheRowsOfTheChains)
+{
+    const PartRulesRead read = readPartRules(sourceData(QStringLiteral("partrules.txt")),
+                                             {QStringLiteral("insert"), QStringLiteral("inplace")});
+    ASSERT_FALSE(read.error) << read.error->toStdString();
+    const PartRules &t = read.rules;
+
+    // No fee check and no fee write in either list.
+    const ListCounts insert = countList(t, QStringLiteral("insert"));
+    const ListCounts inplace = countList(t, QStringLiteral("inplace"));
+    EXPECT_EQ(insert.summary(), (QList<int>{78, 70, 4, 3, 1, 0, 0, 60, 23}));
+    EXPECT_EQ(inplace.summary(), (QList<int>{80, 71, 5, 3, 1, 0, 0, 60, 23}));
+    using Families = std::map<QString, int>;
+    const Families families{{QStringLiteral("(none)"), 2},
+                            {QStringLiteral("first"), 15},
+                            {QStringLiteral("switch"), 29},
+                            {QStringLiteral("transceiver"), 10},
+                            {QStringLiteral("converter"), 22}};
+    EXPECT_EQ(insert.perFamily, families);
+    Families inplaceFamilies = families;
+    inplaceFamilies[QStringLiteral("switch")] = 31;
+    EXPECT_EQ(inplace.perFamily, inplaceFamilies);
+
+    // The insert list walks the append chain's rows in its order; the in-place
+    // list the first-record chain's, with the unguarded rows after the fifteen
+    // of the carrier-switch subfamily.
+    const QStringList append = rowIdsOf(t, t.list(QStringLiteral("append"))->entries);
+    QStringList first = rowIdsOf(t, t.list(QStringLiteral("first"))->entries);
+    EXPECT_EQ(rowIdsOf(t, t.list(QStringLiteral("insert"))->entries), append);
+    first.move(0, 16);
+    first.move(0, 16);
+    EXPECT_EQ(rowIdsOf(t, t.list(QStringLiteral("inplace"))->entries), first);
+
+    const QString power = QStringLiteral("换电源"), fan = QStringLiteral("风扇"),
+                  eth = QStringLiteral("换以太网转换芯片"), board = QStringLiteral("更换主板");
+    EXPECT_EQ(keywordsOf(t, *t.list(QStringLiteral("inplace")), QStringLiteral("first")),
+              (QStringList{fan, fan, eth, eth, eth, power, power, power, QStringLiteral("变压器"), power,
+                           power, QStringLiteral("换cpu"), board, board, board}));
+    EXPECT_EQ(keywordsOf(t, *t.list(QStringLiteral("insert")), QStringLiteral("switch")).last(),
+              QStringLiteral("换数据缓存芯片"));
+    EXPECT_EQ(keywordsOf(t, *t.list(QStringLiteral("inplace")), QStringLiteral("switch")).last(),
+              QStringLiteral("换数据缓存芯片 "));
 }
 
 TEST_F(PartRulesTest, ScriptWritesTheSampleTableAsCommitted)

@@ -16,13 +16,6 @@ protected:
             columns[c] = name + QString::number(c);
         return record(columns);
     }
-    QStringList rowOf(const std::unique_ptr<Workbook> &book, int row, int from, int to) const
-    {
-        QStringList cells;
-        for (int c = from; c <= to; ++c)
-            cells << book->firstWorksheet().cell(row, c).toText();
-        return cells;
-    }
 };
 
 TEST_F(PriceColumnsTest, FurtherRecordsOfARowGetRowsInsertedBelowIt)

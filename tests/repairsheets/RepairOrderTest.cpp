@@ -1,6 +1,6 @@
+#include "console/DateNumberHelpers.h"
 #include "repairsheets/FeeRules.h"
 #include "repairsheets/RepairRuns.h"
-#include "console/DateNumberHelpers.h"
 
 #include "RepairFixture.h"
 
@@ -9,75 +9,6 @@
 using namespace tovaq;
 
 namespace {
-
-// A small table with every kind of entry: the quantity pair, a fee check,
-// an unguarded rule, the data-cache twins, the keyword block and the
-// keyword-only rule, and three model fee rules.
-const char *const SmallTable = R"(row P1 "XK-1" "风扇" 11111111 4
-row P2 "XK-1" "6" "风扇" 11111111 3
-row XF "XK-9" "变压器" 88888888 1
-row U1 "GM" "换光模块" 22222222 1
-row S1 "QS" "换电源" 33333333 1
-row SA "QS" "换数据缓存芯片" 44444444 1
-row SF "QS" "换数据缓存芯片 " 44444444 1
-row T1 "FT" "换电源" 55555555 1
-row B1 "FT-3" - 66666661 1
-row B2 "FT-4" - 66666662 1
-row B3 "FT-5" - 66666663 1
-row K1 "换复位芯片" 77777777 1
-fee unguarded record 45 12
-fee switch record 45 12
-fee carrier record 45 15
-fee check - 50 20
-fee transceiver record 30 7
-fee m1 zero 45 12
-fee m2 zero 50 10
-fee m8 - - 10
-modelfee m1 "GM-8"
-modelfee m2 "监控"
-modelfee m8 "NV-4" "NV-8"
-list append
-family first "XK"
-  rule P1
-  rule P2
-  rule XF
-end
-rule U1 fee unguarded
-family switch "交换机"
-  rule S1
-  rule SA
-end
-family transceiver "收发器"
-  rule T1
-  block "换以太网转换芯片"
-    rule B1
-    rule B2
-    rule B3
-  end
-  rule K1
-end
-list first
-rule U1 fee unguarded
-family switch "交换机" fee switch
-  family carrier "电信级以太网交换机" fee carrier
-    rule P1
-    rule P2
-    rule XF
-    check "XK-9" fee check
-  end
-  rule S1
-  rule SF
-end
-family transceiver "收发器" fee transceiver
-  rule T1
-  block "换以太网转换芯片"
-    rule B1
-    rule B2
-    rule B3
-  end
-  rule K1
-end
-)";
 
 // A row of the workbook and the records keyed to it. Texts in UTF-8:
 // records as "fault;repair;fee" (record columns 13, 14 and 16), the cells
@@ -95,7 +26,7 @@ protected:
     void SetUp() override
     {
         RepairTest::SetUp();
-        writeAnsi(QStringLiteral("partrules.txt"), QString::fromUtf8(SmallTable));
+        writeAnsi(QStringLiteral("partrules.txt"), test::smallRuleTable());
     }
 
     // One row a case from row 12 on, keyed 101, 102, ...; the records keyed likewise.
