@@ -10,7 +10,7 @@ void wireConsole(Form1 &f)
 {
     for (int i = 0; i < static_cast<int>(f.Text1Events.size()); ++i)
         QObject::connect(f.Text1Events[static_cast<size_t>(i)], &BoxSignals::keyPress, &f,
-                         [&f, i](int &keyAscii) { Text1_KeyPress(f.st, f.dialogs, i, keyAscii); });
+                         [&f, i](int &keyAscii) { Text1_KeyPress(f.st, f.dialogs, f.runs, i, keyAscii); });
 }
 
 } // namespace tovaq

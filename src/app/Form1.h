@@ -3,6 +3,7 @@
 #include "app/Widgets.h"
 #include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "reports/ReportRuns.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,8 @@ public:
 
     ProgramState &st;
     Dialogs &dialogs;
+    // The report runs and batch writers the typed commands and timers call.
+    ReportRuns runs = reportRuns();
 
     RichView *RichTextBox1 = nullptr; // page view
     RichView *RichTextBox2 = nullptr; // whole-text view

@@ -89,9 +89,9 @@ void reportBlockFailure(KeyPress &press, const QString &what)
 
 } // namespace
 
-void Text1_KeyPress(ProgramState &st, Dialogs &dialogs, int index, int &keyAscii)
+void Text1_KeyPress(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, int index, int &keyAscii)
 {
-    KeyPress press{st, dialogs, index, keyAscii, QString()};
+    KeyPress press{st, dialogs, index, keyAscii, runs, QString()};
     // A block that fails ends the press here; result files are written whole
     // or not at all, so nothing is left half-written.
     try {

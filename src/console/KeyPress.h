@@ -6,6 +6,7 @@ namespace tovaq {
 
 class Dialogs;
 struct ProgramState;
+struct ReportRuns;
 
 // The boxes of the main window's Text1 array that react to keys.
 inline constexpr int QueryBox = 1;
@@ -22,6 +23,8 @@ struct KeyPress {
     Dialogs &dialogs;
     int index;
     int &keyAscii;
+    // The report runs and writers the typed commands call.
+    const ReportRuns &runs;
     // What runs now, so a failure can name it.
     QString block;
 

@@ -9,9 +9,6 @@ struct KeyPress;
 
 // Enter in the page box.
 void printFolderBatch(KeyPress &press);
-// A typed command holding "An": asks for the output folder before the report
-// commands are tested.
-void outputFolderPrompt(KeyPress &press);
 // Enter in the query box with no typed command.
 void enterSearch(KeyPress &press);
 

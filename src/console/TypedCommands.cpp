@@ -2,7 +2,8 @@
 
 #include "console/Attendance.h"
 #include "console/KeyPress.h"
-#include "console/LaterBlocks.h"
+#include "console/OutputFolder.h"
+#include "console/ReportCommands.h"
 #include "state/ProgramState.h"
 
 #include <span>
@@ -13,7 +14,6 @@ namespace {
 
 struct TypedCommand {
     const char *text;
-    // nullptr: the command's run comes with the report runs; it ends the press.
     void (*run)(KeyPress &);
 };
 
@@ -22,45 +22,61 @@ const TypedCommand DirectCommands[] = {
     {"An kqtest", attendanceCommand},
     {"An disappear", designerDisappear},
     {"An appear", designerAppear},
-    {"An statistic", nullptr},
+    {"An statistic", anStatistic},
 };
 
 // Run after the output-folder prompt. "An dockwordp" holds "An dockword" and
 // runs it; its writer tells the two apart by the whole text.
 const TypedCommand ReportCommands[] = {
-    {"An order", nullptr},        {"An prices", nullptr},       {"An keptfile", nullptr},
-    {"An Excelfile", nullptr},    {"An tomation", nullptr},     {"An Sesame Open", nullptr},
-    {"An docket", nullptr},       {"An bendocket", nullptr},    {"An dandocket", nullptr},
-    {"An wodben", nullptr},       {"An dockword", nullptr},     {"An testdocket", nullptr},
-    {"An testsesame A", nullptr}, {"An testsesame B", nullptr}, {"An label", nullptr},
+    {"An order", anOrder},
+    {"An prices", anPrices},
+    {"An keptfile", anKeptfile},
+    {"An Excelfile", anExcelfile},
+    {"An tomation", anTomation},
+    {"An Sesame Open", anSesameOpen},
+    {"An docket", anDocket},
+    {"An bendocket", anBendocket},
+    {"An dandocket", anDandocket},
+    {"An wodben", anWodben},
+    {"An dockword", anDockword},
+    {"An testdocket", anTestdocket},
+    {"An testsesame A", anTestsesameA},
+    {"An testsesame B", anTestsesameB},
+    {"An label", anLabel},
 };
 
-bool runFirstHeld(KeyPress &press, std::span<const TypedCommand> commands)
+// The first command of the list whose text the query box holds.
+const TypedCommand *firstHeld(KeyPress &press, std::span<const TypedCommand> commands)
 {
     const QString text = press.st.ui.queryBox().text();
-    for (const TypedCommand &c : commands) {
-        const QLatin1StringView word(c.text);
-        if (!text.contains(word))
-            continue;
-        press.block = QStringLiteral("命令“") + word + QStringLiteral("”");
-        if (c.run)
-            c.run(press);
-        return true;
-    }
-    return false;
+    for (const TypedCommand &c : commands)
+        if (text.contains(QLatin1StringView(c.text)))
+            return &c;
+    return nullptr;
+}
+
+void run(KeyPress &press, const TypedCommand &c)
+{
+    press.block = QStringLiteral("命令“") + QLatin1StringView(c.text) + QStringLiteral("”");
+    c.run(press);
 }
 
 } // namespace
 
 bool typedCommand(KeyPress &press)
 {
-    if (runFirstHeld(press, DirectCommands))
+    if (const TypedCommand *c = firstHeld(press, DirectCommands)) {
+        run(press, *c);
         return true;
-    if (!press.st.ui.queryBox().text().contains(QLatin1StringView("An")))
+    }
+    // A text with "An" but no command word is searched for, and no folder is made for it.
+    const TypedCommand *c = firstHeld(press, ReportCommands);
+    if (!c)
         return false;
     press.block = QStringLiteral("输出文件夹的设置");
-    outputFolderPrompt(press);
-    return runFirstHeld(press, ReportCommands);
+    if (outputFolderPrompt(press))
+        run(press, *c);
+    return true;
 }
 
 void attendanceCommand(KeyPress &press) { attendanceCheck(press.st, press.dialogs); }

@@ -6,9 +6,9 @@ struct KeyPress;
 
 // Enter in the query box: finds the typed command its text holds ("An" and a
 // command word, case as written, anywhere in the text; the first of the
-// command list wins) and runs it. A text holding "An" asks for the output
-// folder before the report commands are looked for. Returns true when a
-// command ran, which ends the press; false lets the press go on to the search.
+// command list wins) and runs it. A report command asks for the output folder
+// first. Returns true when a command was found, which ends the press; false
+// (no command word) lets the press go on to the search.
 bool typedCommand(KeyPress &press);
 
 // "An kqtest": the attendance check, which needs no output folder.

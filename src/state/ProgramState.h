@@ -2,8 +2,10 @@
 
 #include "state/CellTable.h"
 #include "state/TextArray.h"
+#include "state/TimerModel.h"
 #include "state/ViewModel.h"
 #include "state/WindowModels.h"
+#include "platform/Clock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,6 +43,9 @@ struct MainControls {
     TextBoxModel caption{QStringLiteral("Caption"), QStringLiteral("Tovaq")};
     ParamWindowModel paramWindow; // Form3
     DesignerModel designer;       // Form4
+    // Timer3 to Timer10: the one-second timers of the report batches.
+    std::array<TimerModel, 8> batchTimers;
+    TimerModel &batchTimer(int timer) { return batchTimers[static_cast<size_t>(timer - 3)]; }
 
     // Shows exactly one view (1 page, 2 whole text, 3 result).
     void showView(int which);
@@ -113,6 +118,8 @@ struct ProgramState {
 
     // Spreadsheet output of the statistics.
     std::int32_t xlnextrow = 0;
+    std::int16_t block1row = 0;
+    std::int16_t block2row = 0;
     double block2start = 0;
     std::int16_t block2end = 0;
 
@@ -131,6 +138,7 @@ struct ProgramState {
     std::int16_t designershown = 0;
 
     // Report runs.
+    Clock clock; // the time of day of captions and run times
     QString forexel;
     double batchcursor = 0;
     double batchitem = 0;

@@ -12,17 +12,13 @@
 
 namespace tovaq::test {
 
-// Dialogs that pass every prompt on to the scripted ones, but fail with an
-// exception on one chosen message, as a block that breaks half-way would.
-class FailingDialogs : public Dialogs {
+// Dialogs that pass every prompt on to other dialogs; a test overrides the
+// prompts it wants to see first.
+class ForwardingDialogs : public Dialogs {
 public:
-    explicit FailingDialogs(ScriptedDialogs &inner) : m_inner(inner) {}
-    QString failOn;
-
+    explicit ForwardingDialogs(Dialogs &inner) : m_inner(inner) {}
     int message(const QString &text, int style, const QString &title) override
     {
-        if (!failOn.isEmpty() && text == failOn)
-            throw std::runtime_error("disk full");
         return m_inner.message(text, style, title);
     }
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override
@@ -39,7 +35,22 @@ public:
     }
 
 private:
-    ScriptedDialogs &m_inner;
+    Dialogs &m_inner;
+};
+
+// Dialogs that pass every prompt on to the scripted ones, but fail with an
+// exception on one chosen message, as a block that breaks half-way would.
+class FailingDialogs : public ForwardingDialogs {
+public:
+    using ForwardingDialogs::ForwardingDialogs;
+    QString failOn;
+
+    int message(const QString &text, int style, const QString &title) override
+    {
+        if (!failOn.isEmpty() && text == failOn)
+            throw std::runtime_error("disk full");
+        return ForwardingDialogs::message(text, style, title);
+    }
 };
 
 // The main window after start-up, driven through its query box with real key

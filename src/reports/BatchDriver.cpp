@@ -1,0 +1,225 @@
+#include "reports/BatchDriver.h"
+
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "reports/ReportRuns.h"
+#include "reports/SourceQueries.h"
+#include "state/ProgramState.h"
+#include "tables/Split.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tovaq {
+
+namespace {
+
+// How one batch finds a key's records before its writer runs.
+struct BatchKind {
+    int timer;
+    // The key's records in the table in hand and their count; nothing when
+    // the source file could not be loaded.
+    std::optional<double> (*lookUp)(ProgramState &, Dialogs &, const QString &key);
+    bool clearsDocketTemplates; // excelce2 before the writer
+    bool setsDesignrows;        // the designer fills walk designrows
+    bool unlocksFolder;         // the closing tick clears folderlocked
+};
+
+std::optional<double> docketLookUp(ProgramState &st, Dialogs &dialogs, const QString &key)
+{
+    const std::optional<double> total = query2(st, dialogs, key, -1);
+    if (!total)
+        return std::nullopt;
+    st.totalcount = *total;
+    return query2(st, dialogs, key, 0);
+}
+
+std::optional<double> wordLookUp(ProgramState &st, Dialogs &dialogs, const QString &key)
+{
+    return query5(st, dialogs, key, -1);
+}
+
+template <const char *file>
+std::optional<double> tableLookUp(ProgramState &st, Dialogs &dialogs, const QString &key)
+{
+    return query7(st, dialogs, key, programFolder() + QString::fromUtf8(file));
+}
+
+constexpr char BenFile[] = "\\3138.txt";
+constexpr char DesignerFile[] = "/3159.txt";
+constexpr char TomationFile[] = "/3160.txt";
+constexpr char DanFile[] = "\\3160.txt";
+
+const BatchKind Kinds[] = {
+    {3, docketLookUp, true, false, false},                     // "An docket"
+    {4, docketLookUp, true, false, false},                     // "An testdocket"
+    {5, wordLookUp, false, false, false},                      // "An dockword"
+    {6, tableLookUp<BenFile>, false, false, false},            // "An bendocket"
+    {7, tableLookUp<DesignerFile>, false, true, false},        // "An testsesame A" and "B"
+    {8, tableLookUp<TomationFile>, false, true, true},         // "An tomation"
+    {10, tableLookUp<DanFile>, false, false, false},           // "An dandocket"
+};
+
+const BatchKind *kindOf(int timer)
+{
+    for (const BatchKind &k : Kinds)
+        if (k.timer == timer)
+            return &k;
+    return nullptr;
+}
+
+// Seconds since the batch started (across midnight too) and seconds per
+// written key, rounded down to two decimals.
+struct Pace {
+    qint64 elapsed;
+    double rate;
+};
+
+Pace paceNow(ProgramState &st)
+{
+    st.batchnow = st.clock.now();
+    const qint64 elapsed = st.batchstart.isValid() ? st.batchstart.secsTo(st.batchnow) : 0;
+    const double rate = std::floor(100.0 * static_cast<double>(elapsed) / st.batchitem) / 100.0;
+    return {elapsed, rate};
+}
+
+void progressCaption(ProgramState &st)
+{
+    const Pace pace = paceNow(st);
+    st.ui.caption.setText(st.forexel + u' ' + numberText(st.batchitem - 1) + QStringLiteral(" →") +
+                          timeText(st.batchnow) + QStringLiteral("→：") + numberText(pace.rate) +
+                          QStringLiteral(" 秒/张。"));
+}
+
+void closingCaption(ProgramState &st)
+{
+    const Pace pace = paceNow(st);
+    const bool allWritten = st.statlistcount == st.batchitem - 1;
+    st.ui.caption.setText(st.forexel + u' ' + numberText(st.batchitem - 1) + QStringLiteral("   Complete") +
+                          u' ' + timeText(st.batchnow) + QStringLiteral("→：") +
+                          numberText(static_cast<double>(pace.elapsed)) + QStringLiteral(" 秒。") +
+                          QStringLiteral("→：") + numberText(pace.rate) + QStringLiteral(" 秒/张。") +
+                          (allWritten ? QStringLiteral(" OK !") : QStringLiteral(" ERROR !")));
+}
+
+// The batch state at rest, its timer off.
+void stopBatch(ProgramState &st, int timer)
+{
+    st.batchitem = 1;
+    st.ui.batchTimer(timer).setEnabled(false);
+    st.batchcursor = -1;
+}
+
+void keyWritten(ProgramState &st)
+{
+    st.ui.caption.setText(st.ui.caption.text() + QStringLiteral("   →   ") +
+                          numberText(st.statlistcount - st.batchitem));
+    st.batchitem += 1;
+}
+
+// One key: its records looked up and split, then handed to the writer.
+void handleKey(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, const BatchKind &kind)
+{
+    const QString key = st.statlist.at(static_cast<qsizetype>(st.batchcursor));
+    if (key.isEmpty())
+        return;
+    const std::optional<double> found = kind.lookUp(st, dialogs, key);
+    // A key without lines is never written from the cells of the key before.
+    if (!found || *found <= 0)
+        return;
+    st.matchcount = *found;
+    progressCaption(st);
+    st.docketrows = st.matchcount;
+    if (kind.setsDesignrows)
+        st.designrows = st.matchcount;
+    devision1(st, dialogs);
+    if (kind.clearsDocketTemplates && runs.excelce2)
+        runs.excelce2(st, dialogs);
+    const BatchWriter &writer = runs.writer(kind.timer);
+    if (!writer)
+        return;
+    switch (writer(st, dialogs)) {
+    case KeyOutcome::Written:
+        keyWritten(st);
+        break;
+    case KeyOutcome::NotWritten:
+        break;
+    case KeyOutcome::BatchStopped:
+        stopBatch(st, kind.timer);
+        break;
+    }
+}
+
+void keyTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, const BatchKind &kind)
+{
+    st.batchcursor += 1;
+    // Past the key list's last slot the batch is over, even when no empty slot ends it.
+    if (st.batchcursor <= st.statlistcount && st.batchcursor < st.statlist.bound()) {
+        BatchLock lock(st);
+        handleKey(st, dialogs, runs, kind);
+        return;
+    }
+    closingCaption(st);
+    stopBatch(st, kind.timer);
+    if (kind.unlocksFolder)
+        st.folderlocked = 0;
+}
+
+// Timer9: one pass of the "An Excelfile" fill, until it has written every
+// selected record.
+void excelfileTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs)
+{
+    if (st.designrows == st.batchitem || !runs.qqrs) {
+        st.ui.batchTimer(ExcelfileTimer).setEnabled(false);
+        st.folderlocked = 0;
+        return;
+    }
+    BatchLock lock(st);
+    runs.qqrs(st, dialogs);
+    st.folderlocked = -1;
+    st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete") + numberText(st.batchitem) + u' ' +
+                          timeText(st.clock.now()) + QStringLiteral("→：") + QStringLiteral(" OK !"));
+}
+
+} // namespace
+
+BatchLock::BatchLock(ProgramState &st) : m_st(st) { m_st.baobiaojc = false; }
+
+BatchLock::~BatchLock() { m_st.baobiaojc = true; }
+
+void runCaption(ProgramState &st)
+{
+    st.ui.caption.setText(QStringLiteral("Tovaq "));
+    st.forexel = st.ui.caption.text() + u' ' + timeText(st.clock.now()) + QStringLiteral("←start:");
+}
+
+void startBatch(ProgramState &st, int timer)
+{
+    st.ui.batchTimer(timer).setEnabled(true);
+    st.batchcursor = -1;
+    st.batchitem = 1;
+    st.batchstart = st.clock.now();
+    runCaption(st);
+}
+
+bool batchRunning(ProgramState &st)
+{
+    for (const TimerModel &t : st.ui.batchTimers)
+        if (t.isEnabled())
+            return true;
+    return false;
+}
+
+void batchTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, int timer)
+{
+    if (!st.ui.batchTimer(timer).isEnabled() || !st.baobiaojc)
+        return;
+    if (timer == ExcelfileTimer) {
+        excelfileTick(st, dialogs, runs);
+        return;
+    }
+    if (const BatchKind *kind = kindOf(timer))
+        keyTick(st, dialogs, runs, *kind);
+}
+
+} // namespace tovaq

@@ -1,0 +1,13 @@
+#include "reports/ReportRuns.h"
+
+namespace tovaq {
+
+ReportRuns reportRuns()
+{
+    ReportRuns runs;
+    // The dockets, the word report, the designer fills and the repair-sheet
+    // runs come with their own writers; until then their slots stay empty.
+    return runs;
+}
+
+} // namespace tovaq
