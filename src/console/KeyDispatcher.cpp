@@ -1,5 +1,6 @@
 #include "console/KeyDispatcher.h"
 
+#include "console/EnterSearch.h"
 #include "console/KeyPress.h"
 #include "console/LaterBlocks.h"
 #include "console/ModeKeys.h"

@@ -7,7 +7,4 @@ namespace tovaq {
 
 void printFolderBatch(KeyPress &press) { printFolderBatch(press.st, press.dialogs); }
 
-// Not built yet: the press goes on as if the block had nothing to do.
-void enterSearch(KeyPress &) {}
-
 } // namespace tovaq

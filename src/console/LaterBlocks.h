@@ -9,7 +9,5 @@ struct KeyPress;
 
 // Enter in the page box.
 void printFolderBatch(KeyPress &press);
-// Enter in the query box with no typed command.
-void enterSearch(KeyPress &press);
 
 } // namespace tovaq

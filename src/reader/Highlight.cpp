@@ -1,13 +1,21 @@
 #include "reader/Highlight.h"
 
+#include "reader/TextScan.h"
+
 #include <QStringMatcher>
 
 namespace tovaq {
 
-void forEachHighlight(const QString &hay, const QString &needle, const std::function<void(qsizetype)> &visit)
+void forEachHighlight(const QString &hay, const QString &needle, const std::function<void(qsizetype)> &visit,
+                      bool every)
 {
     if (needle.isEmpty())
         return;
+    if (every) {
+        for (const qsizetype found : findAll(hay, needle))
+            visit(found + 1);
+        return;
+    }
     const QStringMatcher matcher(needle);
     // k is the 1-based position the next search starts from.
     qsizetype k = 1;

@@ -18,21 +18,24 @@ qsizetype slotIndex(double v, qsizetype bound)
 
 QString highlightedQuery(ProgramState &st) { return lcase(trimLeftBlanks(st.ui.queryBox().text())); }
 
-void highlightQuery(ProgramState &st, const QColor &colour)
+void highlightQuery(ProgramState &st, const QColor &colour, bool every)
 {
     st.rgs = highlightedQuery(st);
     ViewModel &view = st.ui.pageView;
-    forEachHighlight(lcase(view.text()), st.rgs, [&](qsizetype rgn) {
-        st.rgn = static_cast<double>(rgn);
-        markOccurrence(view, rgn, st.rgs.size(), colour);
-    });
+    forEachHighlight(
+        lcase(view.text()), st.rgs,
+        [&](qsizetype rgn) {
+            st.rgn = static_cast<double>(rgn);
+            markOccurrence(view, rgn, st.rgs.size(), colour);
+        },
+        every);
 }
 
-void showHit(ProgramState &st, const TextArray &hits, double slot, const QColor &colour)
+void showHit(ProgramState &st, const TextArray &hits, double slot, const QColor &colour, bool every)
 {
     st.ui.pageView.setText(hits.at(slotIndex(slot, hits.bound())));
     if (!st.ui.pageView.text().isEmpty())
-        highlightQuery(st, colour);
+        highlightQuery(st, colour, every);
 }
 
 void emptyResultBox(ProgramState &st, Dialogs &dialogs, const QString &title)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "state/ProgramState.h"
 
 #include <QColor>
 
@@ -24,12 +24,13 @@ qsizetype slotIndex(double v, qsizetype bound = HitSlots);
 QString highlightedQuery(ProgramState &st);
 
 // Colours every occurrence of the query in the page view (ignoring case) and
-// sets it to 32 points; an occurrence at the first character is left alone,
-// and the search resumes one character after a coloured occurrence.
-void highlightQuery(ProgramState &st, const QColor &colour);
+// sets it to 32 points; unless every is set, an occurrence at the first
+// character is left alone, and the search resumes one character after a
+// coloured occurrence.
+void highlightQuery(ProgramState &st, const QColor &colour, bool every = false);
 
 // The page view shows the slot, highlighted when it holds text.
-void showHit(ProgramState &st, const TextArray &hits, double slot, const QColor &colour);
+void showHit(ProgramState &st, const TextArray &hits, double slot, const QColor &colour, bool every = false);
 
 // When the page view is empty: "查寻结果为空！", its answer kept in X.
 void emptyResultBox(ProgramState &st, Dialogs &dialogs, const QString &title);

@@ -49,7 +49,7 @@ void nextHit(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
     if (!walk.hits)
         return;
     showPageView(st, walk);
-    showHit(st, *walk.hits, st.ni, walk.colour);
+    showHit(st, *walk.hits, st.ni, walk.colour, flavor.highlightEvery);
     if (st.ui.pageView.text().isEmpty()) {
         emptyResultBox(st, dialogs, flavor.emptyResultTitle);
         return;
@@ -65,7 +65,7 @@ void previousHit(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
         return;
     showPageView(st, walk);
     if (st.ni > 0) {
-        showHit(st, *walk.hits, st.ni - 1, walk.colour);
+        showHit(st, *walk.hits, st.ni - 1, walk.colour, flavor.highlightEvery);
         st.ni -= 1;
         st.ui.countBox().setText(numberText(st.ni));
         emptyResultBox(st, dialogs, flavor.emptyResultTitle);

@@ -85,7 +85,7 @@ void lookUp(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
     if (st.ui.option1.value()) {
         if (!collectEntries(st, dialogs, flavor, chineseDictionary(), q))
             return;
-        showHit(st, st.hanhits, st.ni, HitColour::Chinese);
+        showHit(st, st.hanhits, st.ni, HitColour::Chinese, flavor.highlightEvery);
         emptyResultBox(st, dialogs, flavor.emptyResultTitle);
         st.ni += 1;
         st.ui.countBox().setText(numberText(st.nna));
@@ -95,7 +95,7 @@ void lookUp(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
     if (!choice || !collectEntries(st, dialogs, flavor, *choice, q))
         return;
     st.ui.countBox().setText(numberText(st.nna));
-    showHit(st, entriesOf(st, choice->kind), st.ni, HitColour::English);
+    showHit(st, entriesOf(st, choice->kind), st.ni, HitColour::English, flavor.highlightEvery);
     st.ni += 1;
     emptyResultBox(st, dialogs, flavor.emptyEnglishTitle);
 }

@@ -11,9 +11,8 @@
 
 namespace tovaq {
 
-bool search(ProgramState &st, Dialogs &dialogs)
+bool search(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
 {
-    const SearchFlavor flavor = readerButtonFlavor();
     if (st.ui.option3.value())
         return sentenceSearch(st, dialogs, flavor) == AfterSearch::ClosingStep;
     if (st.ui.option1.value() || st.ui.option2.value())
@@ -44,7 +43,7 @@ void Command1_Click(ProgramState &st, Dialogs &dialogs, int index)
     readerButtonStart(st);
     bool closing = index == 2 || index == 3;
     switch (index) {
-    case 1: closing = search(st, dialogs); break;
+    case 1: closing = search(st, dialogs, readerButtonFlavor()); break;
     case 2: nextHit(st, dialogs, readerButtonFlavor()); break;
     case 3: previousHit(st, dialogs, readerButtonFlavor()); break;
     case 4: saveResults(st, dialogs); break;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "reader/SearchFlavor.h"
+#include "state/ProgramState.h"
 
 #include <functional>
 
@@ -15,9 +16,9 @@ void Command1_Click(ProgramState &st, Dialogs &dialogs, int index);
 // "◆◆●" (0), "●◆◆" (1), "▼" (8); the other indexes only recolour the selection.
 void Command2_Click(ProgramState &st, Dialogs &dialogs, int index);
 
-// The search run by "查寻" in the mode of the options; false when the click
-// ends without the closing step.
-bool search(ProgramState &st, Dialogs &dialogs);
+// The search in the mode of the options, run by "查寻" and by Enter in the
+// query box with their own flavors; false when it ended without the closing step.
+bool search(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor);
 
 void Option1_Click(ProgramState &st);
 void Option2_Click(ProgramState &st);

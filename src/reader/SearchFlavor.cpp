@@ -4,14 +4,23 @@ namespace tovaq {
 
 SearchFlavor readerButtonFlavor()
 {
-    SearchFlavor f;
-    f.helpTitle = QStringLiteral("Tovaq 之查寻");
-    f.refusalTitle = QStringLiteral("Tovaq 之查寻");
-    f.emptyResultTitle = QStringLiteral("Tovaq 之 查寻");
-    f.emptyEnglishTitle = QStringLiteral("Tovaq 之 查寻");
-    f.sentences.stopWhenFew = false;
-    f.sentences.endAtLineFeed = true;
-    return f;
+    return {.helpTitle = QStringLiteral("Tovaq 之查寻"),
+            .refusalTitle = QStringLiteral("Tovaq 之查寻"),
+            .emptyResultTitle = QStringLiteral("Tovaq 之 查寻"),
+            .emptyEnglishTitle = QStringLiteral("Tovaq 之 查寻"),
+            .sentences = {.stopWhenFew = false, .endAtLineFeed = true}};
+}
+
+SearchFlavor enterKeyFlavor()
+{
+    // A sentence ends two characters after its nearest end mark.
+    return {.helpTitle = QStringLiteral("Tovaq "),
+            .refusalTitle = QStringLiteral("Tovaq"),
+            .emptyResultTitle = QStringLiteral("Tovaq"),
+            .emptyEnglishTitle = QStringLiteral("Tovaq 查寻"),
+            .sentences = {.stopWhenFew = false, .endAtLineFeed = false},
+            .highlightEvery = true,
+            .keepSeparator = true};
 }
 
 } // namespace tovaq

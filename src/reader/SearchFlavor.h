@@ -14,9 +14,19 @@ struct SearchFlavor {
     QString emptyResultTitle;  // "查寻结果为空！" in the text searches and the Chinese look-up
     QString emptyEnglishTitle; // "查寻结果为空！" in the English look-up
     SentenceRules sentences;
+    // Every occurrence on the page view is highlighted, one at the first
+    // character and one right after another included.
+    bool highlightEvery = false;
+    // The paragraph search keeps the separator apart from the count it writes
+    // into the count box: while the box still shows that count, the kept
+    // separator serves, and with the query and the text unchanged the search
+    // steps on to the next paragraph instead of searching again.
+    bool keepSeparator = false;
 };
 
 // The search button "查寻" of the reader.
 SearchFlavor readerButtonFlavor();
+// Enter in the query box.
+SearchFlavor enterKeyFlavor();
 
 } // namespace tovaq

@@ -28,8 +28,52 @@ void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, T
         hitLimitNotice(dialogs, flavor.emptyResultTitle);
 }
 
+namespace {
+
+// Whether the count box still shows the count that the last search with a
+// kept separator wrote.
+bool countStillShown(ProgramState &st, const SearchFlavor &flavor)
+{
+    const ParagraphMemory &m = st.enterParagraphs;
+    return flavor.keepSeparator && !m.count.isEmpty() && st.ui.countBox().text() == m.count;
+}
+
+// The query and the text are those of the search whose count is still shown.
+bool nothingChanged(ProgramState &st, const SearchFlavor &flavor)
+{
+    const ParagraphMemory &m = st.enterParagraphs;
+    return countStillShown(st, flavor) && st.ui.queryBox().text() == m.query &&
+           qHash(st.ui.wholeView.text()) == m.textKey;
+}
+
+// The separator as typed into the count box, or the kept one while the box
+// shows the count instead.
+QString separatorOf(ProgramState &st, const SearchFlavor &flavor)
+{
+    return countStillShown(st, flavor) ? st.enterParagraphs.separator : st.ui.countBox().text();
+}
+
+// Shows the paragraph at ni, moves ni on and writes the count.
+void showParagraph(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
+{
+    showHit(st, st.texthits, st.ni, HitColour::Text, flavor.highlightEvery);
+    st.boyong = false;
+    emptyResultBox(st, dialogs, flavor.emptyResultTitle);
+    st.ni += 1;
+    st.ui.countBox().setText(numberText(st.nna));
+    if (flavor.keepSeparator)
+        st.enterParagraphs.count = st.ui.countBox().text();
+}
+
+} // namespace
+
 void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
 {
+    st.boyong = false;
+    if (nothingChanged(st, flavor)) {
+        showParagraph(st, dialogs, flavor);
+        return;
+    }
     st.ni = 0;
     const QString help =
         QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
@@ -37,7 +81,7 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     if (dialogs.message(help, YesNo, flavor.helpTitle) != AnswerYes)
         return;
     const QString query = st.ui.queryBox().text();
-    const QString sep = st.ui.countBox().text();
+    const QString sep = separatorOf(st, flavor);
     if (query.isEmpty() || sep.isEmpty() || isNumeric(sep)) {
         st.X = dialogs.message(QStringLiteral("查寻条件为空；或隔离符为空或数字。"), OkOnly,
                                flavor.refusalTitle);
@@ -48,15 +92,14 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     const QString text = lcase(st.ui.wholeView.text());
     st.texthits.clear(0, 1000);
     storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
-    showHit(st, st.texthits, st.ni, HitColour::Text);
-    st.boyong = false;
-    emptyResultBox(st, dialogs, flavor.emptyResultTitle);
-    st.ni += 1;
-    st.ui.countBox().setText(numberText(st.nna));
+    if (flavor.keepSeparator)
+        st.enterParagraphs = {sep, QString(), query, qHash(st.ui.wholeView.text())};
+    showParagraph(st, dialogs, flavor);
 }
 
 AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor)
 {
+    st.bo = false;
     st.mi = 0;
     const QString query = st.ui.queryBox().text();
     if (query.isEmpty()) {
@@ -74,7 +117,7 @@ AfterSearch sentenceSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavo
     st.filehits.clear(0, 1000);
     storeScan(st, dialogs, flavor, st.filehits, text, cutSentences(text, q, flavor.sentences, HitSlots));
     st.bo = false;
-    showHit(st, st.filehits, st.mi, HitColour::Text);
+    showHit(st, st.filehits, st.mi, HitColour::Text, flavor.highlightEvery);
     emptyResultBox(st, dialogs, flavor.emptyResultTitle);
     st.ui.countBox().setText(numberText(st.nna));
     return AfterSearch::ClosingStep;

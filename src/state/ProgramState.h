@@ -51,6 +51,16 @@ struct MainControls {
     void showView(int which);
 };
 
+// What the query box's paragraph search keeps from one Enter to the next: the
+// separator the user typed, apart from the count the search then wrote into
+// the count box, and what it searched.
+struct ParagraphMemory {
+    QString separator;
+    QString count;      // empty before the first search
+    QString query;      // the query box text as typed
+    size_t textKey = 0; // of the whole-text view's text searched
+};
+
 // Every program-wide and main-window variable. Windows read and write it;
 // there are no globals. Values that "hold nothing" start as 0 or the empty
 // text, as the operations count them.
@@ -76,6 +86,7 @@ struct ProgramState {
     TextArray hanhits{HitSlots};
     TextArray enghits{HitSlots};
     TextArray engidxhits{HitSlots};
+    ParagraphMemory enterParagraphs;
 
     // Focus flags.
     bool text11cps = false;

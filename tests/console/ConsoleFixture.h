@@ -117,6 +117,10 @@ protected:
 
     static inline const QString Hint =
         QStringLiteral(" 温情提示：\r\n含有查寻字符串且彼此不相同的数据行记录集合。");
+    // The paragraph search's help question.
+    static inline const QString SearchHelp =
+        QStringLiteral("请在“查寻条件框”中输入要查寻的字符串；\r\n"
+                       "在“数目框”中输入隔离符，例如以段落标记来分割查寻的结果，则输入为“。”加上回车符。");
     static inline const QByteArray ResetLine = QByteArrayLiteral("\r\r\n");
 
     ProgramState st;

@@ -69,8 +69,9 @@ TEST_F(KeyDispatcherTest, AnAppearAndAnDisappearLeaveTheDesignerButtonsFlag)
 
 TEST_F(KeyDispatcherTest, CommandsMatchAsWrittenAndTheFirstInTheListWins)
 {
-    // A small first letter is no command.
+    // A small first letter is no command: the text is searched for.
     setBox(QStringLiteral("an appear"));
+    dialogs.expectMessage(SearchHelp, QStringLiteral("Tovaq "), AnswerNo);
     enter();
     EXPECT_FALSE(st.ui.designer.isVisible());
     // "An kqtest" comes before "An appear" in the list.
