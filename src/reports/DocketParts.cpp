@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "reports/BatchDriver.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/Split.h"
@@ -57,6 +58,12 @@ void writeCounts(SpreadsheetSheet &sheet, double all, double inWarranty)
     sheet.setNumber(10, 2, all);
     sheet.setNumber(10, 5, inWarranty);
     sheet.setNumber(10, 7, all - inWarranty);
+}
+
+KeyOutcome batchEnds(ProgramState &st)
+{
+    closingCaption(st);
+    return KeyOutcome::BatchStopped;
 }
 
 QString withoutDots(const QString &field) { return QString(field).remove(u'.'); }

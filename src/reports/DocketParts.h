@@ -52,6 +52,11 @@ std::unique_ptr<SpreadsheetBook> openTemplate(Spreadsheets &spreadsheets, const 
 // the rest in (10,7), as numbers.
 void writeCounts(SpreadsheetSheet &sheet, double all, double inWarranty);
 
+// Ends the batch from inside its writer: the closing caption (which says
+// " ERROR !", the key in hand not being written), and the driver then stops
+// the timer. For a failure every later key would meet again.
+KeyOutcome batchEnds(ProgramState &st);
+
 // A field with every "." removed: the report subfolder's name.
 QString withoutDots(const QString &field);
 

@@ -15,7 +15,8 @@ struct ProgramState;
 // folder from the key's records, which the tick has just split into the table,
 // and saves the docket in the report subfolder tr & F & "\" only when its
 // command word stands at the start of the query box; otherwise the filled copy
-// is discarded. A template is never written back. File and folder names built
+// is discarded. A template is never written back; one that cannot be opened
+// is named in a message and ends the batch. File and folder names built
 // from record fields cannot leave tr: their path separators, ":" and ".." are
 // replaced.
 

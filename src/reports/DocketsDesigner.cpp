@@ -86,7 +86,7 @@ KeyOutcome excecopys(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     const std::unique_ptr<SpreadsheetBook> book = openTemplate(
         spreadsheets, st.matchcount > 33 ? QStringLiteral("z6.xlsx") : QStringLiteral("z5.xlsx"));
     if (!book)
-        return KeyOutcome::NotWritten;
+        return batchEnds(st); // a missing template is missing for every key
     BatchLock lock(st);
     SpreadsheetSheet &sheet = book->firstSheet();
     excelce2(sheet);

@@ -78,8 +78,7 @@ KeyOutcome serialMissing(ProgramState &st, Dialogs &dialogs, bool fileRead, cons
     if (fileRead)
         st.X = dialogs.message(QStringLiteral("3137文件中没有此序列号 :") + serial + u'.', OkOnly,
                                QStringLiteral("Tovaq之查询"));
-    closingCaption(st);
-    return KeyOutcome::BatchStopped;
+    return batchEnds(st);
 }
 
 } // namespace
@@ -98,7 +97,7 @@ KeyOutcome excecopy6(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
         return KeyOutcome::NotWritten;
     const std::unique_ptr<SpreadsheetBook> book = openTemplate(spreadsheets, QStringLiteral("z8.xlsx"));
     if (!book)
-        return KeyOutcome::NotWritten;
+        return batchEnds(st); // a missing template is missing for every key
     SpreadsheetSheet &sheet = book->firstSheet();
     const KeyRows line(st);
     fillFromLine(sheet, line);

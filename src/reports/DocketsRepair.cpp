@@ -101,7 +101,7 @@ KeyOutcome excecopy(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshee
     const std::unique_ptr<SpreadsheetBook> book =
         openTemplate(spreadsheets, QString::fromUtf8(large ? layout.largeTemplate : layout.smallTemplate));
     if (!book)
-        return KeyOutcome::NotWritten;
+        return batchEnds(st); // a missing template is missing for every key
     std::optional<BatchLock> lock;
     if (plain)
         lock.emplace(st);

@@ -44,7 +44,7 @@ KeyOutcome excecopy60(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsh
         return KeyOutcome::NotWritten;
     const std::unique_ptr<SpreadsheetBook> book = openTemplate(spreadsheets, QStringLiteral("z80.xlsx"));
     if (!book)
-        return KeyOutcome::NotWritten;
+        return batchEnds(st); // a missing template is missing for every key
     BatchLock lock(st);
     SpreadsheetSheet &sheet = book->firstSheet();
 

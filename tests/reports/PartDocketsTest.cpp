@@ -174,6 +174,31 @@ TEST_F(PartDocketsTest, TheSingleLineDocketMarksTheWarranty)
                   R"([null, "XK-2100", "SN160908A3", "08", "不开机", "换光模块", null, null]])"));
 }
 
+TEST_F(PartDocketsTest, AMissingTemplateOrRepairOrderFileEndsTheBatch)
+{
+    const QStringList units{unitLine(QStringLiteral("SN160914A1"), QStringLiteral("换电源"), QString())};
+    writeLines(QStringLiteral("3160.txt"), units);
+    load(units);
+    const QByteArray kept = readRaw(QStringLiteral("z80.xlsx"));
+    QFile::remove(home(QStringLiteral("z80.xlsx")));
+    batchCommand(QStringLiteral("An dandocket"), excelNotice(QStringLiteral("3160.txt")));
+    dialogs.expectMessage(QStringLiteral("无法打开工作簿 ") + home(QStringLiteral("z80.xlsx")) +
+                              QStringLiteral("：文件不存在。"),
+                          QStringLiteral("Tovaq之查询"));
+    tick(10);
+    EXPECT_FALSE(timerOn(10));
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" 0   Complete 14:02:11→：0 秒。→：0 秒/张。 ERROR !")));
+    writeRaw(QStringLiteral("z80.xlsx"), kept);
+
+    // 3137.txt missing: the look-up says so once, and the batch ends.
+    bendocket({partLine(QStringLiteral("SN8001")), partLine(QStringLiteral("SN8002"))});
+    dialogs.expectMessage(QStringLiteral("打开文件失败！"), QStringLiteral("Tovaq之查询"));
+    tick(6);
+    EXPECT_FALSE(timerOn(6));
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" ERROR !")));
+    EXPECT_EQ(outputFiles(), QStringList());
+}
+
 TEST_F(PartDocketsTest, NotAtTheStartOfTheBoxNothingIsSaved)
 {
     writeLines(QStringLiteral("3137.txt"), {orderLine(QStringLiteral("SN8001"))});
