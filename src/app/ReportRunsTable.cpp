@@ -1,6 +1,7 @@
 #include "app/ReportRunsTable.h"
 
 #include "reports/DesignerParameters.h"
+#include "reports/Dockets.h"
 #include "reports/OfficeSpreadsheets.h"
 #include "repairsheets/RepairRuns.h"
 #include "state/ProgramState.h"
@@ -28,6 +29,7 @@ ReportRuns reportRuns()
 {
     ReportRuns runs;
     // Each run and writer takes its slot here as it is built.
+    fillDocketRuns(runs);
     runs.Opensesame = [](ProgramState &st, const QString &line) { Opensesame(st, line); };
     runs.excelbijiaok = onSpreadsheets<excelbijiaok>;
     runs.excelbijiaop = onSpreadsheets<excelbijiaop>;

@@ -91,17 +91,6 @@ void progressCaption(ProgramState &st)
                           QStringLiteral(" 秒/张。"));
 }
 
-void closingCaption(ProgramState &st)
-{
-    const Pace pace = paceNow(st);
-    const bool allWritten = st.statlistcount == st.batchitem - 1;
-    st.ui.caption.setText(st.forexel + u' ' + numberText(st.batchitem - 1) + QStringLiteral("   Complete") +
-                          u' ' + timeText(st.batchnow) + QStringLiteral("→：") +
-                          numberText(static_cast<double>(pace.elapsed)) + QStringLiteral(" 秒。") +
-                          QStringLiteral("→：") + numberText(pace.rate) + QStringLiteral(" 秒/张。") +
-                          (allWritten ? QStringLiteral(" OK !") : QStringLiteral(" ERROR !")));
-}
-
 // The batch state at rest, its timer off.
 void stopBatch(ProgramState &st, int timer)
 {
@@ -198,6 +187,17 @@ void runCaption(ProgramState &st)
 {
     st.ui.caption.setText(QStringLiteral("Tovaq "));
     st.forexel = st.ui.caption.text() + u' ' + timeText(st.clock.now()) + QStringLiteral("←start:");
+}
+
+void closingCaption(ProgramState &st)
+{
+    const Pace pace = paceNow(st);
+    const bool allWritten = st.statlistcount == st.batchitem - 1;
+    st.ui.caption.setText(st.forexel + u' ' + numberText(st.batchitem - 1) + QStringLiteral("   Complete") +
+                          u' ' + timeText(st.batchnow) + QStringLiteral("→：") +
+                          numberText(static_cast<double>(pace.elapsed)) + QStringLiteral(" 秒。") +
+                          QStringLiteral("→：") + numberText(pace.rate) + QStringLiteral(" 秒/张。") +
+                          (allWritten ? QStringLiteral(" OK !") : QStringLiteral(" ERROR !")));
 }
 
 void startBatch(ProgramState &st, int timer)

@@ -21,6 +21,11 @@ inline constexpr int ExcelfileTimer = 9;
 // forexel = that caption, a blank, the time, "←start:".
 void runCaption(ProgramState &st);
 
+// The closing caption of a batch: keys written, "   Complete", the time, the
+// elapsed seconds and the seconds per key, then " OK !" when every key of the
+// list was written, else " ERROR !".
+void closingCaption(ProgramState &st);
+
 // Starts the batch of `timer`: the timer on, batchcursor -1, batchitem 1,
 // batchstart now, then the run caption.
 void startBatch(ProgramState &st, int timer);
