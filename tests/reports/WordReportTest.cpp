@@ -201,3 +201,31 @@ TEST(Telecall, PicksOneOfTwoNumbers)
 }
 
 } // namespace
+
+namespace {
+
+class ReportSamplesTest : public tovaq::test::ProgramFolderTest {};
+
+// The samples in data/ are what their script makes: the same texts and
+// photos, and packages with the same parts.
+TEST_F(ReportSamplesTest, TheSamplesAreWhatTheirScriptMakes)
+{
+    const QString command = QStringLiteral("python3 '%1' '%2'")
+                                .arg(QStringLiteral(TOVAQ_SOURCE_DIR "/scripts/make-report-samples"), home());
+    if (std::system(command.toLocal8Bit().constData()) != 0)
+        GTEST_SKIP() << "python3 is not available";
+    for (const QString &name : {QStringLiteral("3158.txt"), QStringLiteral("3159.txt"), QStringLiteral("photo/sn9.jpg"),
+                                QStringLiteral("photo/sn12.jpg")}) {
+        QFile kept(sample(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(readRaw(name), kept.readAll()) << name.toStdString();
+    }
+    for (const QString &name :
+         {QStringLiteral("wtest1.doc"), QStringLiteral("designerA.xlsx"), QStringLiteral("designerB.xlsx")}) {
+        QFile kept(sample(name));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(tovaq::test::partsOf(readRaw(name)), tovaq::test::partsOf(kept.readAll())) << name.toStdString();
+    }
+}
+
+} // namespace
