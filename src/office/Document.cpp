@@ -27,9 +27,10 @@ bool parsePart(const ZipPackage &package, pugi::xml_document &doc, const QString
 // The relationships part a document without one starts from.
 void emptyRelationships(pugi::xml_document &rels)
 {
-    rels.load_string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
-                     pugi::parse_default | pugi::parse_declaration);
+    rels.load_string(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
+        pugi::parse_default | pugi::parse_declaration);
 }
 
 } // namespace
@@ -119,8 +120,9 @@ Failure Document::writeTo(const QString &target)
     QByteArray fileBytes = *bytes;
     if (m_legacy) {
         const std::optional<QByteArray> legacy =
-            changed() ? legacyFromOpenXml(*bytes, target, QStringLiteral("docx"), QStringLiteral("doc"), &error)
-                      : std::optional<QByteArray>(m_legacyBytes);
+            changed()
+                ? legacyFromOpenXml(*bytes, target, QStringLiteral("docx"), QStringLiteral("doc"), &error)
+                : std::optional<QByteArray>(m_legacyBytes);
         if (!legacy)
             return fail(QStringLiteral("无法转换为旧格式（.doc）：%1").arg(error));
         fileBytes = *legacy;
@@ -183,7 +185,7 @@ QString Document::addImageRelationship(const QString &mediaPart)
             id = candidate;
     }
     const char *type = strict() ? "http://purl.oclc.org/ooxml/officeDocument/relationships/image"
-                              : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+                                : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
     const QString folder = m_documentPart.left(m_documentPart.lastIndexOf(u'/') + 1);
     pugi::xml_node r = rels.append_child((xml::prefixOf(rels) + "Relationship").c_str());
     r.append_attribute("Id").set_value(xml::utf8(id).constData());

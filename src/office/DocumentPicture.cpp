@@ -79,17 +79,32 @@ QByteArray drawingXml(const std::string &w, const Namespaces &ns, const PictureS
     const QByteArray cx = QByteArray::number(size.cx), cy = QByteArray::number(size.cy);
     const QByteArray pw(w.c_str());
     QString escapedName = name.toHtmlEscaped();
-    return "<" + pw + "drawing><wp:inline xmlns:wp=\"" + ns.wp + "\" distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
-           "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
-           "<wp:docPr id=\"" + QByteArray::number(id) + "\" name=\"" + escapedName.toUtf8() + "\"/>"
-           "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"" + ns.a + "\" noChangeAspect=\"1\"/>"
-           "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"" + ns.a + "\"><a:graphicData uri=\"" + ns.pic + "\">"
-           "<pic:pic xmlns:pic=\"" + ns.pic + "\"><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"" +
-           escapedName.toUtf8() + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip xmlns:r=\"" + ns.r +
-           "\" r:embed=\"" + relationship.toUtf8() + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-           "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + cx + "\" cy=\"" + cy + "\"/></a:xfrm>"
-           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
-           "</wp:inline></" + pw + "drawing>";
+    return "<" + pw + "drawing><wp:inline xmlns:wp=\"" + ns.wp +
+           "\" distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+           "<wp:extent cx=\"" +
+           cx + "\" cy=\"" + cy +
+           "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+           "<wp:docPr id=\"" +
+           QByteArray::number(id) + "\" name=\"" + escapedName.toUtf8() +
+           "\"/>"
+           "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"" +
+           ns.a +
+           "\" noChangeAspect=\"1\"/>"
+           "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"" +
+           ns.a + "\"><a:graphicData uri=\"" + ns.pic +
+           "\">"
+           "<pic:pic xmlns:pic=\"" +
+           ns.pic + "\"><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"" + escapedName.toUtf8() +
+           "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip xmlns:r=\"" + ns.r + "\" r:embed=\"" +
+           relationship.toUtf8() +
+           "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+           "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" +
+           cx + "\" cy=\"" + cy +
+           "\"/></a:xfrm>"
+           "<a:prstGeom "
+           "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+           "</wp:inline></" +
+           pw + "drawing>";
 }
 
 // A drawing id not yet used in the document.
@@ -127,8 +142,8 @@ Failure Document::addPicture(int row, int column, const QString &picturePath)
         return fail(QStringLiteral("不是可读的 JPEG 图片。"));
 
     const QString folder = m_documentPart.left(m_documentPart.lastIndexOf(u'/') + 1);
-    const QString media = freePartName(folder + QStringLiteral("media/"), QStringLiteral("photo"),
-                                       QStringLiteral("jpeg"));
+    const QString media =
+        freePartName(folder + QStringLiteral("media/"), QStringLiteral("photo"), QStringLiteral("jpeg"));
     const QString relationship = addImageRelationship(media);
     addJpegContentType();
     m_added[media] = bytes;
@@ -139,9 +154,9 @@ Failure Document::addPicture(int row, int column, const QString &picturePath)
     pugi::xml_node paragraph = xml::child(c, "p");
     pugi::xml_node run = paragraph.append_child((w + "r").c_str());
     pugi::xml_document drawing;
-    xml::parse(drawing, drawingXml(w, namespacesFor(strict()), fittedToCell(naturalSize(image), c),
-                                   freeDrawingId(xml::root(m_documentXml)), QFileInfo(file).fileName(),
-                                   relationship));
+    xml::parse(drawing,
+               drawingXml(w, namespacesFor(strict()), fittedToCell(naturalSize(image), c),
+                          freeDrawingId(xml::root(m_documentXml)), QFileInfo(file).fileName(), relationship));
     run.append_copy(xml::root(drawing));
     m_documentChanged = true;
     return std::nullopt;

@@ -52,7 +52,8 @@ void appendText(QString &out, const pugi::xml_node &node, int &paragraphs)
             if (paragraphs++ > 0)
                 out += u'\r';
             appendText(out, c, paragraphs);
-        } else if (!xml::is(c, "pPr") && !xml::is(c, "rPr") && !xml::is(c, "tcPr") && !xml::is(c, "delText")) {
+        } else if (!xml::is(c, "pPr") && !xml::is(c, "rPr") && !xml::is(c, "tcPr") &&
+                   !xml::is(c, "delText")) {
             appendText(out, c, paragraphs);
         }
     }

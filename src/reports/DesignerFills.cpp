@@ -34,8 +34,8 @@ void writeLayout(ProgramState &st, SpreadsheetSheet &sheet, const FillLayout &la
 }
 
 // Opens a workbook, fills its first sheet and saves it under `target`.
-bool fillAndSave(ProgramState &st, Spreadsheets &spreadsheets, const QString &workbook, const FillLayout &layout,
-                 const QString &target)
+bool fillAndSave(ProgramState &st, Spreadsheets &spreadsheets, const QString &workbook,
+                 const FillLayout &layout, const QString &target)
 {
     const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(workbook);
     if (!book)
@@ -66,8 +66,9 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     if (box.contains(QStringLiteral("An testsesame B")))
         templateName = QStringLiteral("designerB.xlsx");
     if (templateName.isEmpty()) {
-        st.X = dialogs.message(QStringLiteral("查询框中没有 An testsesame A 或 An testsesame B，不知道要填写哪个模板。"),
-                               OkOnly, QStringLiteral("Tovaq之查询"));
+        st.X = dialogs.message(
+            QStringLiteral("查询框中没有 An testsesame A 或 An testsesame B，不知道要填写哪个模板。"), OkOnly,
+            QStringLiteral("Tovaq之查询"));
         return KeyOutcome::NotWritten;
     }
     const std::optional<FillLayout> layout = fillLayout(st, dialogs);
@@ -94,7 +95,9 @@ KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &sprea
             continue;
         ++matched;
         saved += fillAndSave(st, spreadsheets, st.batchfolder + name, *layout,
-                             st.tr + QStringLiteral("OK-") + name) ? 1 : 0;
+                             st.tr + QStringLiteral("OK-") + name)
+                     ? 1
+                     : 0;
     }
     return matched > 0 && saved == matched ? KeyOutcome::Written : KeyOutcome::NotWritten;
 }

@@ -47,8 +47,8 @@ int lastKeyRow(const SpreadsheetSheet &sheet, const KeyLayout &layout)
 
 // Writes the records whose key stands in the key cell of `keyRow`; pairs
 // without a row of their own go to `row`.
-void writeMatches(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &layout, const RecordsByKey &byKey,
-                  int keyRow, int row)
+void writeMatches(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &layout,
+                  const RecordsByKey &byKey, int keyRow, int row)
 {
     const CellValue keyCell = sheet.cell(keyRow, layout.keyColumn);
     if (keyCell.isEmpty())

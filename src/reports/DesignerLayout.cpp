@@ -15,8 +15,14 @@ class BoxReader {
 public:
     BoxReader(ProgramState &st, Dialogs &dialogs) : m_d(tovaq::designer(st)), m_dialogs(dialogs), m_st(st) {}
 
-    std::optional<double> text1(int i) { return read(m_d.text1(i).text(), QStringLiteral("Text1(%1)").arg(i)); }
-    std::optional<double> text2(int i) { return read(m_d.text2(i).text(), QStringLiteral("Text2(%1)").arg(i)); }
+    std::optional<double> text1(int i)
+    {
+        return read(m_d.text1(i).text(), QStringLiteral("Text1(%1)").arg(i));
+    }
+    std::optional<double> text2(int i)
+    {
+        return read(m_d.text2(i).text(), QStringLiteral("Text2(%1)").arg(i));
+    }
     std::optional<double> text4() { return read(m_d.text4().text(), QStringLiteral("Text4")); }
     // A worksheet row or column below 1 (a table column below 0) cannot be used.
     bool refuseBelow(double v, int least, const QString &box)
@@ -37,7 +43,10 @@ private:
         refuse(QStringLiteral("报表设计器的 %1 框中不是数字：“%2”。").arg(box, text));
         return std::nullopt;
     }
-    void refuse(const QString &text) { m_st.X = m_dialogs.message(text, OkOnly, QStringLiteral("Tovaq之查询")); }
+    void refuse(const QString &text)
+    {
+        m_st.X = m_dialogs.message(text, OkOnly, QStringLiteral("Tovaq之查询"));
+    }
 
     DesignerModel &m_d;
     Dialogs &m_dialogs;
@@ -116,8 +125,11 @@ std::optional<KeyLayout> keyLayout(ProgramState &st, Dialogs &dialogs)
         boxes.refuseBelow(*keyColumn, 1, QStringLiteral("Text1(1)")) ||
         boxes.refuseBelow(*keyTableColumn, 0, QStringLiteral("Text2(1)")))
         return std::nullopt;
-    KeyLayout layout{*keyRow >= 0 ? sheetIndex(*keyRow) : -1, sheetIndex(*keyColumn), tableIndex(*keyTableColumn),
-                     *last, {}};
+    KeyLayout layout{*keyRow >= 0 ? sheetIndex(*keyRow) : -1,
+                     sheetIndex(*keyColumn),
+                     tableIndex(*keyTableColumn),
+                     *last,
+                     {}};
     if (!readKeyPairs(boxes, layout))
         return std::nullopt;
     return layout;

@@ -27,8 +27,8 @@ struct DynamicColumn {
     qsizetype tableColumn;
 };
 struct FillLayout {
-    std::vector<StaticPair> pairs;     // the pairs that are on, in order
-    int startRow = 0;                  // Text1(28); an empty box counts as 0
+    std::vector<StaticPair> pairs;      // the pairs that are on, in order
+    int startRow = 0;                   // Text1(28); an empty box counts as 0
     std::vector<DynamicColumn> columns; // the columns that are on, in order
 };
 
@@ -44,7 +44,7 @@ struct KeyLayout {
     int keyRow;    // < 0: every scanned row
     int keyColumn; // the worksheet column of the keys
     qsizetype keyTableColumn;
-    double lastScannedRow; // Text4
+    double lastScannedRow;      // Text4
     std::vector<KeyPair> pairs; // the pairs that are on, in order
 };
 

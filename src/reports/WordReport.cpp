@@ -45,16 +45,13 @@ std::vector<ReportCell> reportCells(const ProgramState &st, bool withFault)
 {
     const auto c = [&st](int n) { return st.SUF.cell(0, n); };
     std::vector<ReportCell> cells{
-        {1, 2, c(5)},
-        {1, 6, beforeBlank(c(18))},
-        {9, 6, c(22)},
-        {9, 4, c(29)},
-        {9, 2, QStringLiteral("维修服务部")},
-        {2, 2, c(3)},
+        {1, 2, c(5)},  {1, 6, beforeBlank(c(18))},           {9, 6, c(22)},
+        {9, 4, c(29)}, {9, 2, QStringLiteral("维修服务部")}, {2, 2, c(3)},
     };
     if (withFault)
-        cells.push_back({6, 1,
-                         QStringLiteral("故障申报：此设备由于以下原因导致无法维修，建议报废。\r\n        ：") + c(30)});
+        cells.push_back(
+            {6, 1,
+             QStringLiteral("故障申报：此设备由于以下原因导致无法维修，建议报废。\r\n        ：") + c(30)});
     cells.push_back({10, 1, QStringLiteral("检测结果（必要时附照片)\r\n        ") + c(33)});
     cells.push_back({2, 6, telecall(c(4))});
     cells.push_back({5, 1, ucase(c(9))});

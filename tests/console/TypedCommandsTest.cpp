@@ -94,7 +94,9 @@ TEST_F(TypedCommandsTest, AFolderThatCannotBeMadeEndsTheCommand)
 TEST_F(TypedCommandsTest, AnWithoutACommandWordAsksNothingAndMakesNoFolder)
 {
     setBox(QStringLiteral("Answer An ordre"));
-    enter(); // the folder prompt would fail the test
+    // No folder prompt: the press goes on to the search, whose help is declined.
+    dialogs.expectMessage(SearchHelp, QStringLiteral("Tovaq "), AnswerNo);
+    enter();
     EXPECT_TRUE(st.tr.isEmpty());
     EXPECT_EQ(caption(), QStringLiteral("Tovaq"));
 }

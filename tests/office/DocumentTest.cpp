@@ -34,7 +34,10 @@ protected:
         image.setDotsPerMeterY(3780);
         ASSERT_TRUE(image.save(home(name), "JPG"));
     }
-    QByteArray documentXml(const QString &name) { return test::partsOf(readRaw(name))[QStringLiteral("word/document.xml")]; }
+    QByteArray documentXml(const QString &name)
+    {
+        return test::partsOf(readRaw(name))[QStringLiteral("word/document.xml")];
+    }
 
     QByteArray form;
 };
@@ -102,7 +105,8 @@ TEST_F(DocumentTest, APictureTakesTheCellNarrowedToItsWidth)
     EXPECT_TRUE(xml.contains("r:embed=\"rId3\""));
     EXPECT_TRUE(xml.contains("<wp:docPr id=\"1\" name=\"sn9.jpg\"/>"));
     EXPECT_TRUE(xml.contains("<wp:docPr id=\"2\" name=\"sn9.jpg\"/>"));
-    EXPECT_EQ(parts.at(QStringLiteral("word/footer1.xml")), test::docxParts()[QStringLiteral("word/footer1.xml")]);
+    EXPECT_EQ(parts.at(QStringLiteral("word/footer1.xml")),
+              test::docxParts()[QStringLiteral("word/footer1.xml")]);
 
     auto back = open(QStringLiteral("report.doc"));
     EXPECT_EQ(back->cellPictureCount(2, 1), 1);
@@ -115,19 +119,23 @@ TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
     writeRaw(QStringLiteral("broken.doc"), "no zip at all");
     const Document::Opened missing = Document::open(home(QStringLiteral("none.doc")));
     ASSERT_TRUE(missing.error);
-    EXPECT_EQ(*missing.error, QStringLiteral("无法打开文档 %1：文件不存在。").arg(home(QStringLiteral("none.doc"))));
+    EXPECT_EQ(*missing.error,
+              QStringLiteral("无法打开文档 %1：文件不存在。").arg(home(QStringLiteral("none.doc"))));
     const Document::Opened broken = Document::open(home(QStringLiteral("broken.doc")));
     ASSERT_TRUE(broken.error);
     EXPECT_TRUE(broken.error->startsWith(QStringLiteral("无法打开文档 %1：文件已损坏，或者不是 Word 文档")
                                              .arg(home(QStringLiteral("broken.doc")))));
 
     auto doc = open();
-    EXPECT_EQ(doc->setCellText(9, 2, QStringLiteral("x")),
-              QStringLiteral("文档 %1 的第一个表格中没有单元格（9，2）。").arg(home(QStringLiteral("form.doc"))));
+    EXPECT_EQ(
+        doc->setCellText(9, 2, QStringLiteral("x")),
+        QStringLiteral("文档 %1 的第一个表格中没有单元格（9，2）。").arg(home(QStringLiteral("form.doc"))));
     EXPECT_EQ(doc->addPicture(2, 1, home(QStringLiteral("not a photo.jpg"))),
-              QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。").arg(home(QStringLiteral("not a photo.jpg"))));
-    EXPECT_EQ(doc->addPicture(2, 1, home(QStringLiteral("gone.jpg"))),
-              QStringLiteral("无法插入照片 %1：文件不存在或无法读取。").arg(home(QStringLiteral("gone.jpg"))));
+              QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。")
+                  .arg(home(QStringLiteral("not a photo.jpg"))));
+    EXPECT_EQ(
+        doc->addPicture(2, 1, home(QStringLiteral("gone.jpg"))),
+        QStringLiteral("无法插入照片 %1：文件不存在或无法读取。").arg(home(QStringLiteral("gone.jpg"))));
     EXPECT_FALSE(doc->changed());
     const QString target = home(QStringLiteral("no folder/report.doc"));
     EXPECT_EQ(doc->saveAs(target), QStringLiteral("无法保存文档 %1：文件无法写入。").arg(target));
@@ -142,7 +150,8 @@ TEST_F(DocumentTest, PrintingHandsTheDocumentAsItStandsToThePrinter)
     ASSERT_FALSE(doc->saveAs(home(QStringLiteral("r01-sn9.doc"))));
     ASSERT_FALSE(doc->printOut());
     const QDir jobs(printDir());
-    EXPECT_EQ(jobs.entryList(QDir::Files), (QStringList{QStringLiteral("form.doc"), QStringLiteral("r01-sn9.doc")}));
+    EXPECT_EQ(jobs.entryList(QDir::Files),
+              (QStringList{QStringLiteral("form.doc"), QStringLiteral("r01-sn9.doc")}));
     Document::Opened job = Document::open(jobs.filePath(QStringLiteral("form.doc")));
     ASSERT_TRUE(job.document);
     EXPECT_EQ(job.document->cellText(1, 2), QStringLiteral("printed"));
@@ -160,7 +169,8 @@ TEST_F(DocumentTest, ALegacyTemplateGoesThroughLibreOfficeOrIsReportedByName)
         const Document::Opened opened = Document::open(home(QStringLiteral("wtest1.doc")));
         ASSERT_TRUE(opened.error);
         EXPECT_EQ(*opened.error,
-                  QStringLiteral("无法打开文档 %1：旧格式（.doc）的文档要由 LibreOffice 转换：没有安装 LibreOffice。")
+                  QStringLiteral(
+                      "无法打开文档 %1：旧格式（.doc）的文档要由 LibreOffice 转换：没有安装 LibreOffice。")
                       .arg(home(QStringLiteral("wtest1.doc"))));
     }
     test::FakeLibreOffice office;

@@ -1,8 +1,8 @@
+#include "reports/DesignerFills.h"
 #include "BatchFixture.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "platform/TextFiles.h"
-#include "reports/DesignerFills.h"
 #include "reports/OfficeSpreadsheets.h"
 
 #include <QDir>
@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         BatchTest::SetUp();
-        for (const QString &name : {QStringLiteral("designerA.xlsx"), QStringLiteral("designerB.xlsx"),
-                                    QStringLiteral("3159.txt")})
+        for (const QString &name :
+             {QStringLiteral("designerA.xlsx"), QStringLiteral("designerB.xlsx"), QStringLiteral("3159.txt")})
             ASSERT_TRUE(QFile::copy(sample(name), home(name))) << name.toStdString();
         st.ui.wholeView.setText(readTextFile(home(QStringLiteral("3159.txt"))).text);
         QDir().mkpath(folder());
@@ -56,11 +56,13 @@ protected:
     void testsesameA()
     {
         command(QStringLiteral("An testsesame A"), [this] {
-            dialogs.expectMessage(QStringLiteral("An testsesame A可以读取保存在%1\\automation.bin的参数信息，按照%1/"
-                                                 "designerA.xlsx设计模板，报表自动化！")
-                                      .arg(programFolder()),
-                                  ConsoleTitle);
-            dialogs.expectMessage(ExcelWelcome.arg(QStringLiteral("3159.txt")) + programFolder() + QStringLiteral("。"),
+            dialogs.expectMessage(
+                QStringLiteral("An testsesame A可以读取保存在%1\\automation.bin的参数信息，按照%1/"
+                               "designerA.xlsx设计模板，报表自动化！")
+                    .arg(programFolder()),
+                ConsoleTitle);
+            dialogs.expectMessage(ExcelWelcome.arg(QStringLiteral("3159.txt")) + programFolder() +
+                                      QStringLiteral("。"),
                                   ConsoleTitle, AnswerOk);
         });
     }
@@ -71,7 +73,10 @@ protected:
         EXPECT_FALSE(timerOn(timer));
     }
     QString folder(const QString &name = QString()) const { return home(QStringLiteral("books/")) + name; }
-    QString output(const QString &name) const { return drives() + QStringLiteral("/d/Atovaq output/") + name; }
+    QString output(const QString &name) const
+    {
+        return drives() + QStringLiteral("/d/Atovaq output/") + name;
+    }
     QStringList outputs() const { return QDir(output(QString())).entryList(QDir::Files); }
     void writeBook(const QString &name, const QByteArray &rows)
     {
@@ -112,21 +117,31 @@ TEST_F(DesignerFillsTest, StartUpBoxesGiveAnUnchangedCopyUnderTheKeysName)
 
 TEST_F(DesignerFillsTest, StaticPairsThenTheDynamicBlockFillTheTemplate)
 {
-    writeDesignerLine(QStringLiteral("automation.bin"),
-                      {{QStringLiteral("Text1(0)"), QStringLiteral("2")}, {QStringLiteral("Text1(1)"), QStringLiteral("2")},
-                       {QStringLiteral("Text2(0)"), QStringLiteral("0")}, {QStringLiteral("Text2(1)"), QStringLiteral("1")},
-                       {QStringLiteral("Text1(2)"), QStringLiteral("2")}, {QStringLiteral("Text1(3)"), QStringLiteral("4")},
-                       {QStringLiteral("Text2(2)"), QStringLiteral("0")}, {QStringLiteral("Text2(3)"), QStringLiteral("2")},
-                       // a pair with worksheet row 0 is off
-                       {QStringLiteral("Text1(4)"), QStringLiteral("0")}, {QStringLiteral("Text1(5)"), QStringLiteral("1")},
-                       {QStringLiteral("Text2(4)"), QStringLiteral("0")}, {QStringLiteral("Text2(5)"), QStringLiteral("3")},
-                       {QStringLiteral("Text1(28)"), QStringLiteral("6")},
-                       {QStringLiteral("Text1(29)"), QStringLiteral("1")}, {QStringLiteral("Text2(29)"), QStringLiteral("5")},
-                       {QStringLiteral("Text1(30)"), QStringLiteral("2")}, {QStringLiteral("Text2(30)"), QStringLiteral("6")},
-                       {QStringLiteral("Text1(31)"), QStringLiteral("3")}, {QStringLiteral("Text2(31)"), QStringLiteral("7")},
-                       {QStringLiteral("Text1(32)"), QStringLiteral("4")}, {QStringLiteral("Text2(32)"), QStringLiteral("8")},
-                       // table column 0 is off in the dynamic block
-                       {QStringLiteral("Text1(33)"), QStringLiteral("5")}, {QStringLiteral("Text2(33)"), QStringLiteral("0")}});
+    writeDesignerLine(QStringLiteral("automation.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text1(1)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text2(0)"), QStringLiteral("0")},
+                                                         {QStringLiteral("Text2(1)"), QStringLiteral("1")},
+                                                         {QStringLiteral("Text1(2)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text1(3)"), QStringLiteral("4")},
+                                                         {QStringLiteral("Text2(2)"), QStringLiteral("0")},
+                                                         {QStringLiteral("Text2(3)"), QStringLiteral("2")},
+                                                         // a pair with worksheet row 0 is off
+                                                         {QStringLiteral("Text1(4)"), QStringLiteral("0")},
+                                                         {QStringLiteral("Text1(5)"), QStringLiteral("1")},
+                                                         {QStringLiteral("Text2(4)"), QStringLiteral("0")},
+                                                         {QStringLiteral("Text2(5)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text1(28)"), QStringLiteral("6")},
+                                                         {QStringLiteral("Text1(29)"), QStringLiteral("1")},
+                                                         {QStringLiteral("Text2(29)"), QStringLiteral("5")},
+                                                         {QStringLiteral("Text1(30)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text2(30)"), QStringLiteral("6")},
+                                                         {QStringLiteral("Text1(31)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text2(31)"), QStringLiteral("7")},
+                                                         {QStringLiteral("Text1(32)"), QStringLiteral("4")},
+                                                         {QStringLiteral("Text2(32)"), QStringLiteral("8")},
+                                                         // table column 0 is off in the dynamic block
+                                                         {QStringLiteral("Text1(33)"), QStringLiteral("5")},
+                                                         {QStringLiteral("Text2(33)"), QStringLiteral("0")}});
     const QByteArray templ = readRaw(QStringLiteral("designerA.xlsx"));
     testsesameA();
     tickAll(7);
@@ -147,9 +162,10 @@ TEST_F(DesignerFillsTest, StaticPairsThenTheDynamicBlockFillTheTemplate)
 TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADollarName)
 {
     ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
-    writeDesignerLine(QStringLiteral("automation3.bin"),
-                      {{QStringLiteral("Text1(0)"), QStringLiteral("1")}, {QStringLiteral("Text1(1)"), QStringLiteral("3")},
-                       {QStringLiteral("Text2(0)"), QStringLiteral("1")}, {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
+    writeDesignerLine(QStringLiteral("automation3.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
+                                                          {QStringLiteral("Text1(1)"), QStringLiteral("3")},
+                                                          {QStringLiteral("Text2(0)"), QStringLiteral("1")},
+                                                          {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
     const QByteArray row = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>own</t></is></c></row>";
     const QStringList names{QStringLiteral("AB12-report.xlsx"), QStringLiteral("ab-12.xlsx"),
                             QStringLiteral("ab12$x.xlsx"), QStringLiteral("ab12-z.xlsx")};
@@ -159,10 +175,11 @@ TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADoll
         before[n] = bytes(folder(n));
     }
     command(QStringLiteral("An tomation"), [this] {
-        dialogs.expectMessage(QStringLiteral("An tomation 可以读取保存在") + programFolder() +
-                                  QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
-                                                 "实时对照更新，完善测试报表分析设计。"),
-                              ConsoleTitle);
+        dialogs.expectMessage(
+            QStringLiteral("An tomation 可以读取保存在") + programFolder() +
+                QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
+                               "实时对照更新，完善测试报表分析设计。"),
+            ConsoleTitle);
         dialogs.expectMessage(ExcelWelcome.arg(QStringLiteral("3160.txt")) + programFolder() +
                                   QStringLiteral("在此目录下."),
                               ConsoleTitle, AnswerOk);
@@ -184,8 +201,10 @@ TEST_F(DesignerFillsTest, WithoutTableRowsAMatchingWorkbookIsNeitherFilledNorSav
 {
     writeBook(QStringLiteral("AB12.xlsx"), "");
     const QByteArray before = bytes(folder(QStringLiteral("AB12.xlsx")));
-    setBoxes({{QStringLiteral("Text1(0)"), QStringLiteral("1")}, {QStringLiteral("Text1(1)"), QStringLiteral("1")},
-              {QStringLiteral("Text2(0)"), QStringLiteral("0")}, {QStringLiteral("Text2(1)"), QStringLiteral("1")}});
+    setBoxes({{QStringLiteral("Text1(0)"), QStringLiteral("1")},
+              {QStringLiteral("Text1(1)"), QStringLiteral("1")},
+              {QStringLiteral("Text2(0)"), QStringLiteral("0")},
+              {QStringLiteral("Text2(1)"), QStringLiteral("1")}});
     st.tr = QStringLiteral("d:\\Atovaq output\\");
     st.statlist.set(0, QStringLiteral("ab12"));
     st.batchcursor = 0;
@@ -198,6 +217,35 @@ TEST_F(DesignerFillsTest, WithoutTableRowsAMatchingWorkbookIsNeitherFilledNorSav
     EXPECT_EQ(bytes(folder(QStringLiteral("AB12.xlsx"))), before);
 }
 
+TEST_F(DesignerFillsTest, SesameOpenFillsTheWorkbooksOfTheKeyInHandOnce)
+{
+    writeDesignerLine(QStringLiteral("automation2.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
+                                                          {QStringLiteral("Text1(1)"), QStringLiteral("2")},
+                                                          {QStringLiteral("Text2(0)"), QStringLiteral("0")},
+                                                          {QStringLiteral("Text2(1)"), QStringLiteral("3")}});
+    writeBook(QStringLiteral("AB12-report.xlsx"), "");
+    writeBook(QStringLiteral("CD34.xlsx"), "");
+    // The key in hand of a running batch.
+    st.statlist.set(0, QStringLiteral("ab12"));
+    st.statlist.set(1, QStringLiteral("cd34"));
+    st.statlistcount = 2;
+    st.batchcursor = 0;
+    st.batchitem = 1;
+    command(QStringLiteral("An Sesame Open"), [this] {
+        dialogs.expectMessage(
+            QStringLiteral("An Sesame Open 可以读取保存在") + programFolder() +
+                QStringLiteral("\\automation2.bin的参数信息，通过依次打开多个或者单个excel文件，批量更新！"),
+            ConsoleTitle);
+        dialogs.expectOpenFile(folder(QStringLiteral("CD34.xlsx")));
+    });
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("OK-AB12-report.xlsx")});
+    EXPECT_EQ(cellOf(output(QStringLiteral("OK-AB12-report.xlsx")), 1, 2), text("华南仓储中心"));
+    EXPECT_EQ(st.batchitem, 2);
+    EXPECT_TRUE(caption().endsWith(QStringLiteral("   →   1"))) << caption().toStdString();
+    EXPECT_EQ(st.batchcursor, 0);
+    EXPECT_EQ(st.folderlocked, -1);
+}
+
 class ExcelfileTest : public DesignerFillsTest {
 protected:
     void SetUp() override
@@ -205,11 +253,15 @@ protected:
         DesignerFillsTest::SetUp();
         load({QStringLiteral("ab12\tvalue\trec"), QStringLiteral("ef56\tother\trec")});
         designer(st).text3().setText(QStringLiteral("rec"));
-        boxes = {{QStringLiteral("Text4"), QStringLiteral("10\r\n")}, {QStringLiteral("Text1(0)"), QStringLiteral("-1")},
-                 {QStringLiteral("Text1(1)"), QStringLiteral("1")},    {QStringLiteral("Text2(1)"), QStringLiteral("1")},
-                 {QStringLiteral("Text1(3)"), QStringLiteral("2")},    {QStringLiteral("Text2(3)"), QStringLiteral("2")}};
-        writeBook(QStringLiteral("book1.xlsx"), "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>ab12</t></is></c></row>"
-                                                "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>zz</t></is></c></row>");
+        boxes = {{QStringLiteral("Text4"), QStringLiteral("10\r\n")},
+                 {QStringLiteral("Text1(0)"), QStringLiteral("-1")},
+                 {QStringLiteral("Text1(1)"), QStringLiteral("1")},
+                 {QStringLiteral("Text2(1)"), QStringLiteral("1")},
+                 {QStringLiteral("Text1(3)"), QStringLiteral("2")},
+                 {QStringLiteral("Text2(3)"), QStringLiteral("2")}};
+        writeBook(QStringLiteral("book1.xlsx"),
+                  "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>ab12</t></is></c></row>"
+                  "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>zz</t></is></c></row>");
         writeBook(QStringLiteral("book2.xlsx"), "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
         book1 = bytes(folder(QStringLiteral("book1.xlsx")));
     }
@@ -250,7 +302,8 @@ TEST_F(ExcelfileTest, RecordsAreWrittenWhereTheirKeyStandsAndTheMissingOnesAreCo
 
 TEST_F(ExcelfileTest, APassThatWritesEveryRecordSaysOk)
 {
-    writeBook(QStringLiteral("book2.xlsx"), "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>EF56</t></is></c></row>");
+    writeBook(QStringLiteral("book2.xlsx"),
+              "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>EF56</t></is></c></row>");
     excelfile();
     dialogs.expectOpenFile(folder(QStringLiteral("book2.xlsx")));
     tick(9);

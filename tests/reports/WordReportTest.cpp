@@ -1,3 +1,4 @@
+#include "reports/WordReport.h"
 #include "BatchFixture.h"
 #include "office/Document.h"
 #include "office/LibreOffice.h"
@@ -5,7 +6,6 @@
 #include "office/Relationships.h"
 #include "office/XlsxFixture.h"
 #include "platform/TextFiles.h"
-#include "reports/WordReport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,8 +24,8 @@ protected:
     {
         BatchTest::SetUp();
         QDir().mkpath(home(QStringLiteral("photo")));
-        for (const QString &name : {QStringLiteral("wtest1.doc"), QStringLiteral("3158.txt"),
-                                    QStringLiteral("photo/sn9.jpg")})
+        for (const QString &name :
+             {QStringLiteral("wtest1.doc"), QStringLiteral("3158.txt"), QStringLiteral("photo/sn9.jpg")})
             ASSERT_TRUE(QFile::copy(sample(name), home(name))) << name.toStdString();
         form = readRaw(QStringLiteral("wtest1.doc"));
         st.ui.wholeView.setText(readTextFile(home(QStringLiteral("3158.txt"))).text);
@@ -44,7 +44,10 @@ protected:
             tick(5);
         EXPECT_FALSE(timerOn(5));
     }
-    QString output(const QString &name) const { return drives() + QStringLiteral("/d/Atovaq output/") + name; }
+    QString output(const QString &name) const
+    {
+        return drives() + QStringLiteral("/d/Atovaq output/") + name;
+    }
     std::unique_ptr<Document> report(const QString &name)
     {
         Document::Opened opened = Document::open(output(name));
@@ -73,9 +76,9 @@ void expectReadableElsewhere(const QString &file, const QString &expectedText)
     if (!libreOfficeProgram().isEmpty()) {
         QTemporaryDir out;
         QProcess p;
-        p.start(libreOfficeProgram(), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                       QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                                       out.path(), file});
+        p.start(libreOfficeProgram(),
+                {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                 QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out.path(), file});
         ASSERT_TRUE(p.waitForFinished(180000));
         QFile text(out.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt")));
         ASSERT_TRUE(text.open(QIODevice::ReadOnly));
@@ -103,8 +106,9 @@ TEST_F(WordReportTest, EachUnrepairableDeviceGetsItsReportFromTheSampleForm)
 {
     runDockword(QStringLiteral("An dockword"));
     EXPECT_TRUE(caption().endsWith(QStringLiteral(" OK !"))) << caption().toStdString();
-    EXPECT_EQ(reports(), (QStringList{QStringLiteral("20160922/r01-sn9.doc"), QStringLiteral("20160923/r02-sn12.doc"),
-                                      QStringLiteral("20160923/r03-sn31.doc")}));
+    EXPECT_EQ(reports(),
+              (QStringList{QStringLiteral("20160922/r01-sn9.doc"), QStringLiteral("20160923/r02-sn12.doc"),
+                           QStringLiteral("20160923/r03-sn31.doc")}));
     EXPECT_TRUE(printed().isEmpty());
 
     auto sn9 = report(QStringLiteral("20160922/r01-sn9.doc"));
@@ -169,7 +173,8 @@ TEST_F(WordReportTest, AFailedPictureIsNamedAndItsKeyIsNotWritten)
         dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。").arg(photo),
                               QStringLiteral("Tovaq之查询"));
     });
-    EXPECT_EQ(reports(), (QStringList{QStringLiteral("20160922/r01-sn9.doc"), QStringLiteral("20160923/r03-sn31.doc")}));
+    EXPECT_EQ(reports(),
+              (QStringList{QStringLiteral("20160922/r01-sn9.doc"), QStringLiteral("20160923/r03-sn31.doc")}));
     EXPECT_TRUE(caption().endsWith(QStringLiteral(" ERROR !"))) << caption().toStdString();
 }
 
@@ -214,8 +219,8 @@ TEST_F(ReportSamplesTest, TheSamplesAreWhatTheirScriptMakes)
                                 .arg(QStringLiteral(TOVAQ_SOURCE_DIR "/scripts/make-report-samples"), home());
     if (std::system(command.toLocal8Bit().constData()) != 0)
         GTEST_SKIP() << "python3 is not available";
-    for (const QString &name : {QStringLiteral("3158.txt"), QStringLiteral("3159.txt"), QStringLiteral("photo/sn9.jpg"),
-                                QStringLiteral("photo/sn12.jpg")}) {
+    for (const QString &name : {QStringLiteral("3158.txt"), QStringLiteral("3159.txt"),
+                                QStringLiteral("photo/sn9.jpg"), QStringLiteral("photo/sn12.jpg")}) {
         QFile kept(sample(name));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(readRaw(name), kept.readAll()) << name.toStdString();
@@ -224,7 +229,8 @@ TEST_F(ReportSamplesTest, TheSamplesAreWhatTheirScriptMakes)
          {QStringLiteral("wtest1.doc"), QStringLiteral("designerA.xlsx"), QStringLiteral("designerB.xlsx")}) {
         QFile kept(sample(name));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(tovaq::test::partsOf(readRaw(name)), tovaq::test::partsOf(kept.readAll())) << name.toStdString();
+        EXPECT_EQ(tovaq::test::partsOf(readRaw(name)), tovaq::test::partsOf(kept.readAll()))
+            << name.toStdString();
     }
 }
 
