@@ -1,8 +1,10 @@
 #include "app/ReportRunsTable.h"
 
 #include "reports/DesignerParameters.h"
+#include "reports/DesignerFills.h"
 #include "reports/Dockets.h"
 #include "reports/OfficeSpreadsheets.h"
+#include "reports/WordReport.h"
 #include "repairsheets/RepairRuns.h"
 #include "state/ProgramState.h"
 
@@ -30,6 +32,8 @@ ReportRuns reportRuns()
     ReportRuns runs;
     // Each run and writer takes its slot here as it is built.
     fillDocketRuns(runs);
+    addWordReport(runs);
+    addDesignerFills(runs);
     runs.Opensesame = [](ProgramState &st, const QString &line) { Opensesame(st, line); };
     runs.excelbijiaok = onSpreadsheets<excelbijiaok>;
     runs.excelbijiaop = onSpreadsheets<excelbijiaop>;

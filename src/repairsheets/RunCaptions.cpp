@@ -7,12 +7,6 @@
 
 namespace tovaq {
 
-namespace {
-
-QString timeText(const QDateTime &at) { return at.time().toString(QStringLiteral("H:mm:ss")); }
-
-} // namespace
-
 QDateTime systemNow() { return QDateTime::currentDateTime(); }
 
 void startRunWhenUnset(ProgramState &st, const RunClock &clock)

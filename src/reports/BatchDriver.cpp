@@ -160,9 +160,13 @@ void excelfileTick(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs)
     }
     BatchLock lock(st);
     runs.qqrs(st, dialogs);
-    st.folderlocked = -1;
-    st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete") + numberText(st.batchitem) +
-                          u' ' + timeText(st.clock.now()) + QStringLiteral("→：") + QStringLiteral(" OK !"));
+    // The folder stays chosen for the next run, unless the dialog was cancelled.
+    if (!st.batchfolder.isEmpty())
+        st.folderlocked = -1;
+    const bool allWritten = st.batchitem == st.designrows;
+    st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete") + numberText(st.batchitem) + u' ' +
+                          timeText(st.clock.now()) + QStringLiteral("→：") +
+                          (allWritten ? QStringLiteral(" OK !") : QStringLiteral(" ERROR !")));
 }
 
 void stopAfterFailure(ProgramState &st, Dialogs &dialogs, int timer, const QString &what)

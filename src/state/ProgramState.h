@@ -162,6 +162,9 @@ struct ProgramState {
     double totalcount = 0;
     double docketrows = 0;
     std::int16_t folderlocked = 0;
+    QString batchfile;   // the workbook picked to choose the designer fills' folder
+    QString batchfolder; // its folder, ending in its separator; empty while none is chosen
+    QString batchname;   // the file of the folder in hand
 };
 
 // The parameter window loaded (with its load steps run when it was not), as

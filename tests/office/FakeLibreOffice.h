@@ -2,7 +2,8 @@
 
 // A stand-in for LibreOffice, first on the PATH while it lives. It logs each
 // run's arguments, "prints" by succeeding, and "converts" between a legacy
-// file (here: a compound-file signature followed by the xlsx bytes) and xlsx.
+// file (here: a compound-file signature followed by the xlsx or docx bytes)
+// and xlsx or docx.
 // Without `installed`, the PATH holds no LibreOffice at all.
 
 #include <QDir>
@@ -36,7 +37,7 @@ while [ $# -gt 0 ]; do
 done
 [ -z "$fmt" ] && exit 0
 base=$(basename "$file"); base=${base%.*}
-if [ "$fmt" = xlsx ]; then tail -c +9 "$file" > "$out/$base.xlsx"
+if [ "$fmt" = xlsx ] || [ "$fmt" = docx ]; then tail -c +9 "$file" > "$out/$base.$fmt"
 else { printf '\320\317\021\340\241\261\032\341'; cat "$file"; } > "$out/$base.$fmt"; fi
 )");
             script.close();

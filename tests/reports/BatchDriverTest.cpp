@@ -203,6 +203,7 @@ TEST_F(BatchDriverTest, AFailingWriterIsReportedAndEndsTheBatch)
 
 TEST_F(BatchDriverTest, AnEmptyWriterSlotWritesNothingAndEndsInError)
 {
+    form->runs.writer(5) = {};
     dockwordSource({QStringLiteral("k1")});
     dockword();
     for (int i = 0; i < 3; ++i)
@@ -246,6 +247,7 @@ TEST_F(BatchDriverTest, TheExcelfilePassRunsUntilEveryRecordIsWritten)
     int passes = 0;
     form->runs.qqrs = [&](ProgramState &s, Dialogs &) {
         ++passes;
+        s.batchfolder = QStringLiteral("/books/"); // the folder the pass walked
         s.batchitem += 2;
     };
     st.batchcursor = 7;

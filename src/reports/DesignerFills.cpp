@@ -1,0 +1,131 @@
+#include "reports/DesignerFills.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Strings.h"
+#include "reports/DesignerFolder.h"
+#include "reports/DesignerLayout.h"
+#include "reports/OfficeSpreadsheets.h"
+#include "reports/Spreadsheets.h"
+#include "state/ProgramState.h"
+
+#include <QFileInfo>
+
+namespace tovaq {
+
+namespace {
+
+// The static pairs, then the dynamic block over every table row.
+void writeLayout(ProgramState &st, SpreadsheetSheet &sheet, const FillLayout &layout)
+{
+    for (const StaticPair &p : layout.pairs) {
+        const QString value = st.SUF.cell(p.tableRow, p.tableColumn);
+        if (!value.isEmpty())
+            sheet.setText(p.sheetRow, p.sheetColumn, ucase(value));
+    }
+    const auto rows = static_cast<qsizetype>(std::max(0.0, st.designrows));
+    for (const DynamicColumn &c : layout.columns)
+        for (qsizetype s = 0; s < rows; ++s) {
+            const QString value = st.SUF.cell(s, c.tableColumn);
+            if (!value.isEmpty())
+                sheet.setText(layout.startRow + static_cast<int>(s), c.sheetColumn, ucase(value));
+        }
+}
+
+// Opens a workbook, fills its first sheet and saves it under `target`.
+bool fillAndSave(ProgramState &st, Spreadsheets &spreadsheets, const QString &workbook,
+                 const FillLayout &layout, const QString &target)
+{
+    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(workbook);
+    if (!book)
+        return false;
+    writeLayout(st, book->firstSheet(), layout);
+    const bool saved = book->saveAs(target);
+    book->close();
+    return saved;
+}
+
+QString keyInHand(const ProgramState &st)
+{
+    return st.batchcursor >= 0 && st.batchcursor < st.statlist.bound()
+               ? st.statlist.at(static_cast<qsizetype>(st.batchcursor))
+               : QString();
+}
+
+} // namespace
+
+KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
+{
+    const QString box = st.ui.queryBox().text();
+    if (!st.escboo || !box.contains(QStringLiteral("An testsesame")) || st.matchcount <= 0)
+        return KeyOutcome::NotWritten;
+    QString templateName;
+    if (box.contains(QStringLiteral("An testsesame A")))
+        templateName = QStringLiteral("designerA.xlsx");
+    if (box.contains(QStringLiteral("An testsesame B")))
+        templateName = QStringLiteral("designerB.xlsx");
+    if (templateName.isEmpty()) {
+        st.X = dialogs.message(
+            QStringLiteral("查询框中没有 An testsesame A 或 An testsesame B，不知道要填写哪个模板。"), OkOnly,
+            QStringLiteral("Tovaq之查询"));
+        return KeyOutcome::NotWritten;
+    }
+    const std::optional<FillLayout> layout = fillLayout(st, dialogs);
+    if (!layout)
+        return KeyOutcome::BatchStopped;
+    const QString target = st.tr + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
+    return fillAndSave(st, spreadsheets, programFolder() + u'\\' + templateName, *layout, target)
+               ? KeyOutcome::Written
+               : KeyOutcome::NotWritten;
+}
+
+KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
+{
+    const std::optional<FillLayout> layout = fillLayout(st, dialogs);
+    if (!layout)
+        return KeyOutcome::BatchStopped;
+    if (!chooseDesignerFolder(st, dialogs))
+        return KeyOutcome::NotWritten;
+    const QString key = keyInHand(st);
+    int matched = 0, saved = 0;
+    for (const QString &name : designerFolderFiles(st)) {
+        st.batchname = name;
+        if (key.isEmpty() || !lcase(name).contains(key) || st.designrows < 1)
+            continue;
+        ++matched;
+        saved += fillAndSave(st, spreadsheets, st.batchfolder + name, *layout,
+                             st.tr + QStringLiteral("OK-") + name)
+                     ? 1
+                     : 0;
+    }
+    return matched > 0 && saved == matched ? KeyOutcome::Written : KeyOutcome::NotWritten;
+}
+
+void addDesignerFills(ReportRuns &runs)
+{
+    runs.writer(7) = [](ProgramState &st, Dialogs &dialogs) {
+        OfficeSpreadsheets spreadsheets(dialogs);
+        return excecopy8(st, dialogs, spreadsheets);
+    };
+    runs.writer(8) = [](ProgramState &st, Dialogs &dialogs) {
+        OfficeSpreadsheets spreadsheets(dialogs);
+        return excelbijiaopt(st, dialogs, spreadsheets);
+    };
+    // "An Sesame Open" runs the fill once for the key in hand and reports it
+    // the way a batch reports a written key.
+    runs.excelbijiaopt = [](ProgramState &st, Dialogs &dialogs) {
+        OfficeSpreadsheets spreadsheets(dialogs);
+        if (excelbijiaopt(st, dialogs, spreadsheets) != KeyOutcome::Written)
+            return;
+        st.ui.caption.setText(st.ui.caption.text() + QStringLiteral("   →   ") +
+                              numberText(st.statlistcount - st.batchitem));
+        st.batchitem += 1;
+    };
+    runs.qqrs = [](ProgramState &st, Dialogs &dialogs) {
+        OfficeSpreadsheets spreadsheets(dialogs);
+        qqrs(st, dialogs, spreadsheets);
+    };
+}
+
+} // namespace tovaq

@@ -1,0 +1,38 @@
+#include "reports/DesignerFolder.h"
+
+#include "office/FileSystem.h"
+#include "platform/Dialogs.h"
+#include "state/ProgramState.h"
+
+namespace tovaq {
+
+bool chooseDesignerFolder(ProgramState &st, Dialogs &dialogs)
+{
+    if (st.folderlocked != 0)
+        return true;
+    const QString picked = dialogs.openFile(
+        QString(), QStringLiteral("excel2010文件*.xlsx|*.xlsx|excel2007文件*.xls|*.xls"), QString());
+    if (picked.isEmpty()) {
+        st.batchfolder.clear();
+        return false;
+    }
+    st.batchfile = picked;
+    const qsizetype separator = std::max(picked.lastIndexOf(u'\\'), picked.lastIndexOf(u'/'));
+    st.batchname = picked.mid(separator + 1);
+    st.batchfolder = picked.left(separator + 1);
+    st.folderlocked = -1;
+    return true;
+}
+
+QStringList designerFolderFiles(const ProgramState &st)
+{
+    QStringList walk;
+    for (const QString &name : folderFiles(st.batchfolder)) {
+        if (name.contains(u'$'))
+            break;
+        walk << name;
+    }
+    return walk;
+}
+
+} // namespace tovaq
