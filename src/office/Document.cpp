@@ -1,6 +1,7 @@
 #include "office/Document.h"
 
 #include "office/LegacyFormat.h"
+#include "office/OfficeFile.h"
 #include "office/OfficeXml.h"
 #include "office/Printing.h"
 #include "office/Relationships.h"
@@ -15,8 +16,6 @@ namespace tovaq {
 namespace {
 
 const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
-// A document read into memory whole; anything larger is refused before it is read.
-constexpr qint64 MaxDocumentBytes = 256 * 1024 * 1024;
 
 bool parsePart(const ZipPackage &package, pugi::xml_document &doc, const QString &part)
 {
@@ -41,31 +40,20 @@ Document::~Document() = default;
 
 Document::Opened Document::open(const QString &path)
 {
-    const QString file = mapPath(path);
-    const auto fail = [&file](const QString &reason) {
-        return Opened{nullptr, QStringLiteral("无法打开文档 %1：%2").arg(file, reason)};
-    };
-    if (!QFileInfo(file).isFile())
-        return fail(QStringLiteral("文件不存在。"));
-    QFile f(file);
-    if (f.size() > MaxDocumentBytes)
-        return fail(QStringLiteral("文件太大。"));
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("文件无法读取。"));
-    QByteArray bytes = f.read(MaxDocumentBytes);
-    std::unique_ptr<Document> document(new Document(file));
-    if (isLegacyOfficeFile(bytes)) {
-        QString error;
-        const std::optional<QByteArray> converted = openXmlFromLegacy(file, QStringLiteral("docx"), &error);
-        if (!converted)
-            return fail(QStringLiteral("旧格式（.doc）的文档要由 LibreOffice 转换：%1。").arg(error));
-        document->m_legacy = true;
-        document->m_legacyBytes = bytes;
-        bytes = *converted;
+    OfficeFileBytes read =
+        readOfficeFile(path, {QStringLiteral("文档"), QStringLiteral(".doc"), QStringLiteral("docx")});
+    if (read.error)
+        return {nullptr, read.error};
+    try {
+        std::unique_ptr<Document> document(new Document(read.file));
+        document->m_legacy = read.legacy;
+        document->m_legacyBytes = std::move(read.legacyBytes);
+        if (const std::optional<QString> reason = document->load(std::move(read.bytes)))
+            return {nullptr, QStringLiteral("无法打开文档 %1：%2").arg(read.file, *reason)};
+        return {std::move(document), std::nullopt};
+    } catch (const std::bad_alloc &) {
+        return {nullptr, QStringLiteral("无法打开文档 %1：内存不足。").arg(read.file)};
     }
-    if (const std::optional<QString> reason = document->load(bytes))
-        return fail(*reason);
-    return {std::move(document), std::nullopt};
 }
 
 std::optional<QString> Document::load(QByteArray bytes)

@@ -1,6 +1,7 @@
 #include "office/Workbook.h"
 
 #include "office/LegacyFormat.h"
+#include "office/OfficeFile.h"
 #include "office/OfficeXml.h"
 #include "office/Printing.h"
 #include "office/Relationships.h"
@@ -90,49 +91,23 @@ Workbook::~Workbook() = default;
 
 Workbook::Opened Workbook::open(const QString &path)
 {
-    const QString file = mapPath(path);
-    const auto fail = [&file](const QString &reason) {
-        return Opened{nullptr, QStringLiteral("无法打开工作簿 %1：%2").arg(file, reason)};
+    OfficeFileBytes read =
+        readOfficeFile(path, {QStringLiteral("工作簿"), QStringLiteral(".xls"), QStringLiteral("xlsx")});
+    if (read.error)
+        return {nullptr, read.error};
+    const auto fail = [&read](const QString &reason) {
+        return Opened{nullptr, QStringLiteral("无法打开工作簿 %1：%2").arg(read.file, reason)};
     };
-    if (const Failure refused = pathRefusal(path))
-        return Opened{nullptr, QStringLiteral("无法打开工作簿：%1").arg(*refused)};
-    const QFileInfo info(file);
-    if (info.isDir())
-        return fail(QStringLiteral("这是一个文件夹，不是工作簿。"));
-    if (!info.isFile())
-        return fail(QStringLiteral("文件不存在。"));
-    if (info.size() > ZipLimits().totalBytes)
-        return fail(QStringLiteral("文件有 %1 字节，超过了工作簿的上限 %2 字节。")
-                        .arg(info.size())
-                        .arg(ZipLimits().totalBytes));
     try {
-        return openFile(file, fail);
+        std::unique_ptr<Workbook> book(new Workbook(read.file));
+        book->m_legacy = read.legacy;
+        book->m_legacyBytes = std::move(read.legacyBytes);
+        if (const std::optional<QString> reason = book->load(std::move(read.bytes)))
+            return fail(book->m_package.refusal().isEmpty() ? *reason : book->m_package.refusal());
+        return {std::move(book), std::nullopt};
     } catch (const std::bad_alloc &) {
         return fail(QStringLiteral("内存不足。"));
     }
-}
-
-template <typename Fail> Workbook::Opened Workbook::openFile(const QString &file, const Fail &fail)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("文件无法读取。"));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("文件无法读取。"));
-    std::unique_ptr<Workbook> book(new Workbook(file));
-    if (isLegacyOfficeFile(bytes)) {
-        QString error;
-        const std::optional<QByteArray> converted = openXmlFromLegacy(file, QStringLiteral("xlsx"), &error);
-        if (!converted)
-            return fail(QStringLiteral("旧格式（.xls）的工作簿要由 LibreOffice 转换：%1。").arg(error));
-        book->m_legacy = true;
-        book->m_legacyBytes = bytes;
-        bytes = *converted;
-    }
-    if (const std::optional<QString> reason = book->load(bytes))
-        return fail(book->m_package.refusal().isEmpty() ? *reason : book->m_package.refusal());
-    return {std::move(book), std::nullopt};
 }
 
 bool Workbook::parsePart(pugi::xml_document &doc, const QString &part) const

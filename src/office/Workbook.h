@@ -67,7 +67,6 @@ private:
     };
 
     explicit Workbook(QString path);
-    template <typename Fail> static Opened openFile(const QString &file, const Fail &fail);
     std::optional<QString> load(QByteArray bytes);
     std::optional<QString> loadWorkbookPart();
     std::optional<QString> loadSheets(const std::map<QString, QString> &sheetParts);

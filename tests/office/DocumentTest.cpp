@@ -125,6 +125,14 @@ TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
     ASSERT_TRUE(broken.error);
     EXPECT_TRUE(broken.error->startsWith(QStringLiteral("无法打开文档 %1：文件已损坏，或者不是 Word 文档")
                                              .arg(home(QStringLiteral("broken.doc")))));
+    // The same checks as a workbook's: a folder of the name, a network share.
+    QDir(home()).mkpath(QStringLiteral("folder.doc"));
+    EXPECT_EQ(Document::open(home(QStringLiteral("folder.doc"))).error,
+              QStringLiteral("无法打开文档 %1：这是一个文件夹，不是文档。").arg(home(QStringLiteral("folder.doc"))));
+    const Document::Opened share = Document::open(QStringLiteral("\\\\server\\share\\form.doc"));
+    ASSERT_TRUE(share.error);
+    EXPECT_TRUE(share.error->startsWith(QStringLiteral("无法打开文档：不能使用网络共享路径")))
+        << share.error->toStdString();
 
     auto doc = open();
     EXPECT_EQ(
