@@ -63,8 +63,15 @@ QString right(const QString &s, qsizetype n) { return n <= 0 ? QString() : s.rig
 QString lcase(const QString &s)
 {
     QString out = s;
-    for (QChar &c : out)
-        c = c.toLower();
+    // One character at a time, as the program has always compared; ASCII, the
+    // bulk of a table, without the Unicode look-up.
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            c = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u);
+        else
+            c = c.toLower();
+    }
     return out;
 }
 

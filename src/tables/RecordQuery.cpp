@@ -11,6 +11,7 @@
 #include <QStringMatcher>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovaq {
@@ -127,7 +128,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         return 0.0;
     }
 
-    Hits hits = scan(lcase(st.ui.wholeView.text()), lcase(trimLeftBlanks(qqrs)));
+    Hits hits = scan(st.ui.wholeView.lowerText(), lcase(trimLeftBlanks(qqrs)));
     // A hit shows the result view, also when a limit then stops the query.
     if (hits.count > 0) {
         st.ui.text1[0]->setVisible(false);
@@ -152,11 +153,10 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     st.nna = hits.count;
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
-    const QString tab = QStringLiteral("\t");
     // The records go to betweenp.txt, or with printboo false straight to the
     // view; with disp false nowhere, the file left empty.
     const bool toFile = st.printboo && st.disp;
-    ResultWriter out(ResultName);
+    ResultWriter out(ResultName, toFile);
     QString shown;
     const auto list = [&](qsizetype row) {
         if (toFile)
@@ -165,10 +165,15 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
             shown += records[row] + QStringLiteral("\r\n");
     };
     qsizetype x = 0;
+    QString record;
     for (const QString &l : hits.lines) {
         if (l.isEmpty())
             continue;
-        records.set(x, tab + l + tab);
+        record.reserve(l.size() + 2);
+        record += u'\t';
+        record += l;
+        record += u'\t';
+        records.set(x, std::exchange(record, QString()));
         list(x);
         ++x;
     }
@@ -183,7 +188,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     if (!reportFailure(dialogs, out.finish())) {
         if (toFile)
-            reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+            out.showIn(st.ui.resultView);
         else if (st.disp)
             st.ui.resultView.setText(st.ui.resultView.text() + shown);
     }

@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "state/ViewModel.h"
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -19,11 +21,9 @@ Failure resetResultFile(const QString &name)
     return writeBytes(programFile(name), QByteArrayLiteral("\r\r\n"));
 }
 
-ResultWriter::ResultWriter(const QString &name)
-    : m_name(programFile(name)), m_file(m_name), m_encoder(codePageName().constData())
+ResultWriter::ResultWriter(const QString &name, bool keepText)
+    : m_name(programFile(name)), m_file(m_name), m_keep(keepText)
 {
-    if (!m_encoder.isValid())
-        m_encoder = QStringEncoder(QStringConverter::Latin1);
     m_buffer.reserve(ChunkChars + 4096);
 }
 
@@ -37,8 +37,18 @@ void ResultWriter::line(QStringView text)
 
 void ResultWriter::flush()
 {
-    if (!m_buffer.isEmpty())
-        m_file.write(QByteArray(m_encoder.encode(m_buffer)));
+    if (m_buffer.isEmpty())
+        return;
+    m_bytes.resize(0);
+    const bool same = pageAnsiEncoder().encode(m_buffer, m_bytes);
+    m_file.write(m_bytes);
+    if (m_keep && same) {
+        m_kept.push_back(std::exchange(m_buffer, QString()));
+        m_buffer.reserve(ChunkChars + 4096);
+        return;
+    }
+    if (m_keep)
+        m_kept.push_back(decodeAnsi(m_bytes));
     m_buffer.resize(0);
 }
 
@@ -46,6 +56,24 @@ Failure ResultWriter::finish()
 {
     flush();
     return m_file.commit();
+}
+
+void ResultWriter::showIn(ViewModel &view)
+{
+    qsizetype size = 0;
+    for (const QString &piece : m_kept)
+        size += piece.size();
+    if (size == 0)
+        return;
+    // Joined into a text sized once, each piece freed as it is taken.
+    QString text;
+    text.reserve(size);
+    for (QString &piece : m_kept) {
+        text += piece;
+        piece = QString();
+    }
+    m_kept.clear();
+    view.setText(withCrLf(text));
 }
 
 Failure writeResultLines(const QString &name, const QStringList &lines)
@@ -66,17 +94,21 @@ Failure readBack(const QString &name, ViewModel &view)
     return std::nullopt;
 }
 
-Failure writeAndReadBack(const QString &name, const QStringList &lines, ViewModel &view)
+Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
-    if (Failure f = writeResultLines(name, lines))
+    ResultWriter out(name, true);
+    for (const QString &l : lines)
+        out.line(l);
+    if (Failure f = out.finish())
         return f;
-    return readBack(name, view);
+    out.showIn(view);
+    return std::nullopt;
 }
 
 Failure listResultLines(ProgramState &st, const QString &name, const QStringList &lines)
 {
     if (st.printboo)
-        return writeAndReadBack(name, lines, st.ui.resultView);
+        return writeAndShow(name, lines, st.ui.resultView);
     if (Failure f = writeResultLines(name, {}))
         return f;
     QString shown = st.ui.resultView.text();

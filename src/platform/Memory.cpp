@@ -1,0 +1,19 @@
+#include "platform/Memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace tovaq {
+
+void reuseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Buffers up to 1 GiB come from the heap and stay there when freed; up to
+    // 512 MiB of free heap top is kept before it is trimmed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+} // namespace tovaq
