@@ -87,7 +87,7 @@ const QString &bigText()
         for (int i = 0; t.size() < (35 << 20); ++i) {
             t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
             if (i % 100 == 0)
-                t += QStringLiteral(" Abc");
+                t += QStringLiteral(" abc");
             t += QStringLiteral("。\r\n");
         }
         writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
