@@ -10,9 +10,9 @@ void reuseFreedMemory()
 {
 #if defined(__GLIBC__)
     // Buffers up to 1 GiB come from the heap and stay there when freed; up to
-    // 512 MiB of free heap top is kept before it is trimmed.
+    // 128 MiB of free heap top is kept before it is trimmed.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
 

@@ -164,6 +164,12 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         else if (st.disp)
             shown += records[row] + QStringLiteral("\r\n");
     };
+    if (toFile) {
+        qsizetype chars = 4;
+        for (const QString &l : hits.lines)
+            chars += l.isEmpty() ? 0 : l.size() + 4;
+        out.reserveKept(chars);
+    }
     qsizetype x = 0;
     QString record;
     for (const QString &l : hits.lines) {

@@ -24,32 +24,36 @@ Failure resetResultFile(const QString &name)
 ResultWriter::ResultWriter(const QString &name, bool keepText)
     : m_name(programFile(name)), m_file(m_name), m_keep(keepText)
 {
-    m_buffer.reserve(ChunkChars + 4096);
+    if (!m_keep)
+        m_buffer.reserve(ChunkChars + 4096);
 }
 
 void ResultWriter::line(QStringView text)
 {
-    m_buffer += text;
-    m_buffer += QLatin1StringView("\r\n");
-    if (m_buffer.size() >= ChunkChars)
+    QString &to = m_keep ? m_kept : m_buffer;
+    to += text;
+    to += QLatin1StringView("\r\n");
+    if (to.size() - m_flushed >= ChunkChars)
         flush();
 }
 
 void ResultWriter::flush()
 {
-    if (m_buffer.isEmpty())
+    QString &from = m_keep ? m_kept : m_buffer;
+    const qsizetype length = from.size() - m_flushed;
+    if (length == 0)
         return;
     m_bytes.resize(0);
-    const bool same = pageAnsiEncoder().encode(m_buffer, m_bytes);
+    const bool same = pageAnsiEncoder().encode(QStringView(from).sliced(m_flushed, length), m_bytes);
     m_file.write(m_bytes);
-    if (m_keep && same) {
-        m_kept.push_back(std::exchange(m_buffer, QString()));
-        m_buffer.reserve(ChunkChars + 4096);
-        return;
+    if (m_keep) {
+        // The kept text is what the file reads back as.
+        if (!same)
+            m_kept.replace(m_flushed, length, decodeAnsi(m_bytes));
+        m_flushed = m_kept.size();
+    } else {
+        m_buffer.resize(0);
     }
-    if (m_keep)
-        m_kept.push_back(decodeAnsi(m_bytes));
-    m_buffer.resize(0);
 }
 
 Failure ResultWriter::finish()
@@ -60,20 +64,9 @@ Failure ResultWriter::finish()
 
 void ResultWriter::showIn(ViewModel &view)
 {
-    qsizetype size = 0;
-    for (const QString &piece : m_kept)
-        size += piece.size();
-    if (size == 0)
-        return;
-    // Joined into a text sized once, each piece freed as it is taken.
-    QString text;
-    text.reserve(size);
-    for (QString &piece : m_kept) {
-        text += piece;
-        piece = QString();
-    }
-    m_kept.clear();
-    view.setText(withCrLf(text));
+    if (!m_kept.isEmpty())
+        view.setText(withCrLf(std::exchange(m_kept, QString())));
+    m_flushed = 0;
 }
 
 Failure writeResultLines(const QString &name, const QStringList &lines)

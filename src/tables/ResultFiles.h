@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
 
 namespace tovaq {
 
@@ -32,6 +31,9 @@ public:
     ResultWriter(const ResultWriter &) = delete;
     ResultWriter &operator=(const ResultWriter &) = delete;
 
+    // Room for a kept text of about this many characters, so a large
+    // listing is never copied as it grows.
+    void reserveKept(qsizetype chars) { m_kept.reserve(chars); }
     // Writes text followed by CR LF.
     void line(QStringView text);
     // Commits the file; the failure text when any step failed.
@@ -47,9 +49,12 @@ private:
     QString m_name;
     AtomicFile m_file;
     QByteArray m_bytes;
+    // The lines not yet written; a writer that keeps its text has them at
+    // the end of the kept text instead, from m_flushed on.
     QString m_buffer;
     bool m_keep;
-    std::vector<QString> m_kept;
+    QString m_kept;
+    qsizetype m_flushed = 0;
 };
 
 // Writes a whole result file, each line followed by CR LF.

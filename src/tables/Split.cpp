@@ -51,6 +51,18 @@ const std::vector<QString> &columnHeads()
     return heads;
 }
 
+// At least the characters of the listing of rows 0..last: each entry adds at
+// most 28 characters to its cell, and a record has fewer cells than delimiters.
+qsizetype listingBound(const TextArray &records, qsizetype last)
+{
+    qsizetype chars = 0;
+    for (qsizetype r = 0; r <= last; ++r) {
+        const QString &record = records[r];
+        chars += record.size() + 2 + 28 * (record.count(u'\t') + record.count(u'|'));
+    }
+    return chars;
+}
+
 } // namespace
 
 QString devision1(ProgramState &st, Dialogs &dialogs)
@@ -71,6 +83,8 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     // view; with disp false only the line ends reach the view.
     const bool toFile = st.printboo && st.disp;
     ResultWriter out(ResultName, toFile);
+    if (toFile)
+        out.reserveKept(listingBound(records, last));
     std::vector<CellTable::Span> cells;
     const std::vector<QString> &heads = columnHeads();
     QString rowHead;
