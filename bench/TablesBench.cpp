@@ -1,5 +1,6 @@
 #include "BenchTable.h"
 
+#include "platform/Memory.h"
 #include "tables/OperationButtons.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
@@ -159,7 +160,8 @@ void BM_CrossCompare(benchmark::State &state)
 BENCHMARK(BM_CrossCompare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The resident memory after loading the table, querying every record and
-// splitting it.
+// splitting it, once the program has given back what the operations freed
+// (as it does at the end of each).
 void BM_ResidentAfterSplit(benchmark::State &state)
 {
     QuietDialogs dialogs;
@@ -168,6 +170,7 @@ void BM_ResidentAfterSplit(benchmark::State &state)
         loadTable(*st, queryAll());
         query1(*st, dialogs, queryAll());
         devision1(*st, dialogs);
+        releaseFreedMemory();
         state.counters["rss_MiB"] = residentMiB();
     }
 }

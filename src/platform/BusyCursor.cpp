@@ -1,5 +1,7 @@
 #include "platform/BusyCursor.h"
 
+#include "platform/Memory.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -21,7 +23,11 @@ BusyCursor::BusyCursor(QWidget *window)
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+    releaseFreedMemory();
+}
 
 DialogPause::DialogPause(QWidget *parent) : m_parent(parent), m_busy(QApplication::overrideCursor() != nullptr)
 {

@@ -7,7 +7,8 @@ namespace tovaq {
 
 // While it lives the program shows the busy cursor; the window is repainted
 // first, so it shows the pressed button and no leftover of a closed dialog
-// while the operation runs. Nested ones share the one cursor.
+// while the operation runs. Nested ones share the one cursor. At its end the
+// memory the operation freed goes back to the system.
 class BusyCursor {
 public:
     explicit BusyCursor(QWidget *window);

@@ -16,4 +16,11 @@ void reuseFreedMemory()
 #endif
 }
 
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace tovaq

@@ -1,6 +1,7 @@
 #include "reader/TextScan.h"
 
-#include <QStringMatcher>
+#include "platform/Strings.h"
+
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ std::vector<qsizetype> findAll(const QString &hay, const QString &needle)
     std::vector<qsizetype> found;
     if (needle.isEmpty())
         return found;
-    const QStringMatcher matcher(needle);
+    const TextFinder matcher(needle);
     for (qsizetype pos = matcher.indexIn(hay, 0); pos >= 0; pos = matcher.indexIn(hay, pos + 1))
         found.push_back(pos);
     return found;

@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringMatcher>
 
 #include <optional>
 #include <utility>
@@ -56,7 +55,7 @@ Hits scan(const QString &t, const QString &q)
     Hits hits;
     if (q.isEmpty())
         return hits;
-    const QStringMatcher matcher(q);
+    const TextFinder matcher(q);
     qsizetype lastBreak = -1; // last line-break character before the position scanned up to
     qsizetype scanned = 0;
     qsizetype nextEnd = -1; // first line end at or after the current hit (-2: none)
