@@ -70,8 +70,9 @@ struct EndMark {
 // that may close a sentence (all but "!" CR LF).
 void findEndMarks(const QString &text, std::vector<EndMark> &all, std::vector<EndMark> &closing)
 {
-    for (qsizetype lf = 2; lf < text.size(); ++lf) {
-        if (text[lf] != u'\n' || text[lf - 1] != u'\r')
+    const QStringView t(text);
+    for (qsizetype lf = t.indexOf(u'\n', 2); lf >= 0; lf = t.indexOf(u'\n', lf + 1)) {
+        if (text[lf - 1] != u'\r')
             continue;
         const QChar mark = text[lf - 2];
         if (mark == u'。' || mark == u'.') {
