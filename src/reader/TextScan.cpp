@@ -26,33 +26,56 @@ void keepPiece(ScanResult &r, Span piece, qsizetype limit)
         r.truncated = true;
 }
 
+namespace {
+
+// The occurrences of a text in order (overlapping ones included), found as
+// they are asked for.
+class Occurrences {
+public:
+    Occurrences(const QString &hay, const QString &needle) : m_hay(hay), m_finder(needle)
+    {
+        m_next = needle.isEmpty() ? -1 : m_finder.indexIn(m_hay, 0);
+    }
+    // The next position; -1 past the last.
+    qsizetype peek() const { return m_next; }
+    void pop() { m_next = m_finder.indexIn(m_hay, m_next + 1); }
+
+private:
+    const QString &m_hay;
+    TextFinder m_finder;
+    qsizetype m_next;
+};
+
+} // namespace
+
 ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit)
 {
     ScanResult r;
     const std::vector<qsizetype> hits = findAll(text, query);
-    const std::vector<qsizetype> seps = findAll(text, sep);
+    Occurrences before(text, sep), after(text, sep);
     const qsizetype lv = sep.size();
     const bool cutAfterStop = sep.contains(u'.') || sep.contains(u'。');
     LastNonBlank lastNonBlank(text);
-    size_t before = 0; // seps[0..before) end at or before the last non-blank character
-    size_t after = 0;  // seps[after] is the first at or after the occurrence
+    qsizetype lastBefore = -1; // the last separator ending at or before the last non-blank character
     for (const qsizetype i : hits) {
         const qsizetype e = lastNonBlank.before(i);
-        while (before < seps.size() && seps[before] + lv - 1 <= e)
-            ++before;
-        while (after < seps.size() && seps[after] < i)
-            ++after;
+        for (qsizetype p = before.peek(); p >= 0 && p + lv - 1 <= e; p = before.peek()) {
+            lastBefore = p;
+            before.pop();
+        }
+        for (qsizetype p = after.peek(); p >= 0 && p < i; p = after.peek())
+            after.pop();
         ++r.counted;
-        if (after == seps.size() || seps[after] + lv > i + LookAhead)
+        const qsizetype next = after.peek();
+        if (next < 0 || next + lv > i + LookAhead)
             continue;
-        const qsizetype next = seps[after];
-        if (before == 0) {
+        if (lastBefore < 0) {
             keepPiece(r, {0, next + 1}, limit);
         } else if (cutAfterStop) {
-            const qsizetype start = std::max<qsizetype>(seps[before - 1] + lv - 2, 0);
+            const qsizetype start = std::max<qsizetype>(lastBefore + lv - 2, 0);
             keepPiece(r, {start, next - start + 1}, limit);
         } else {
-            const qsizetype start = seps[before - 1];
+            const qsizetype start = lastBefore;
             keepPiece(r, {start, next - start}, limit);
         }
     }
