@@ -4,8 +4,15 @@
 #include "platform/TextFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <limits>
 
 #include <cstdio>
 #include <cstring>
@@ -92,25 +99,128 @@ const QString &table()
     return text;
 }
 
-void loadTable(ProgramState &st, const QString &q)
+namespace {
+
+// Where the text's n-th record ends (after its CR LF); the text's end when it
+// has fewer.
+qsizetype endOfRecords(const QString &text, int records)
 {
-    st.ui.wholeView.setText(table());
+    qsizetype at = 0;
+    for (int i = 0; i < records; ++i) {
+        const qsizetype e = text.indexOf(QStringLiteral("\r\n"), at);
+        if (e < 0)
+            return text.size();
+        at = e + 2;
+    }
+    return at;
+}
+
+QTemporaryDir &scratchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString envOr(const char *name, const char *fallback)
+{
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : QString::fromLocal8Bit(v);
+}
+
+} // namespace
+
+const QString &table(int records)
+{
+    if (records >= GeneratedRecords)
+        return table();
+    static QHash<int, QString> parts;
+    auto it = parts.find(records);
+    if (it == parts.end())
+        it = parts.insert(records, table().left(endOfRecords(table(), records)));
+    return *it;
+}
+
+QString tableFile(int records)
+{
+    if (records >= GeneratedRecords)
+        return tablePath();
+    const QString path = scratchFile(QStringLiteral("table%1.txt").arg(records));
+    if (!QFileInfo::exists(path)) {
+        QFile in(tablePath());
+        QFile out(path);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+            const QByteArray bytes = in.readAll();
+            qsizetype at = 0;
+            for (int i = 0; i < records && at >= 0; ++i) {
+                at = bytes.indexOf("\r\n", at);
+                at = at < 0 ? -1 : at + 2;
+            }
+            out.write(at < 0 ? bytes : bytes.left(at));
+        }
+    }
+    return path;
+}
+
+void loadTable(ProgramState &st, const QString &q, int records)
+{
+    st.ui.wholeView.setText(table(records));
     st.ui.queryBox().setText(q);
 }
 
-double peakRssMiB()
+QString queryAll() { return envOr("TOVAQ_BENCH_QUERY_ALL", "sn"); }
+QString querySparse() { return envOr("TOVAQ_BENCH_QUERY_SPARSE", "mk007"); }
+
+QString scratchFile(const QString &name) { return scratchDir().filePath(name); }
+
+QString shellQuoted(const QString &text)
+{
+    QString q = text;
+    q.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + q + u'\'';
+}
+
+double commandSeconds(const QString &command, int runs)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(scratchFile(QStringLiteral("command-output.txt")));
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        p.waitForFinished(-1);
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+        if (p.exitStatus() != QProcess::NormalExit)
+            std::fprintf(stderr, "command failed: %s\n", qPrintable(command));
+    }
+    return best;
+}
+
+namespace {
+
+double statusMiB(const char *field)
 {
     FILE *f = std::fopen("/proc/self/status", "r");
     if (!f)
         return 0;
     char line[256];
     double kib = 0;
+    const size_t n = std::strlen(field);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::atof(line + 6);
+        if (std::strncmp(line, field, n) == 0)
+            kib = std::atof(line + n);
     std::fclose(f);
     return kib / 1024;
 }
+
+} // namespace
+
+double peakRssMiB() { return statusMiB("VmHWM:"); }
+double residentMiB() { return statusMiB("VmRSS:"); }
+
 
 void resetPeakRss()
 {

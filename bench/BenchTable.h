@@ -11,6 +11,10 @@ namespace tovaq::bench {
 // there first (300 000 distinct records of 20 fields) when it does not exist.
 // Decoded once; every benchmark loads it as the whole-text view's text.
 const QString &table();
+// The first `records` records of the table (all of them at GeneratedRecords
+// or more), decoded, and as a file of their own for the command-line tools.
+const QString &table(int records);
+QString tableFile(int records);
 
 // The records of the generated table number 300 000; field 1 is a serial
 // "SN00000000", field 3 a number with about 50 000 distinct values, field 20
@@ -29,11 +33,29 @@ public:
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
 };
 
-// A program state with the table loaded and q in the query box.
-void loadTable(ProgramState &st, const QString &q);
+// A program state with the table (its first `records` records) loaded and
+// q in the query box.
+void loadTable(ProgramState &st, const QString &q, int records = GeneratedRecords);
+
+// The two queries of the table benchmarks: $TOVAQ_BENCH_QUERY_ALL (default
+// "sn", in every serial) and $TOVAQ_BENCH_QUERY_SPARSE (default "mk007", one
+// record in a thousand).
+QString queryAll();
+QString querySparse();
+
+// The seconds one run of a shell command takes (with LC_ALL=C, its output to
+// a scratch file): the command-line equivalent of an operation, timed in the
+// same process on the same file. The best of `runs` runs.
+double commandSeconds(const QString &command, int runs = 2);
+// A text quoted for the shell.
+QString shellQuoted(const QString &text);
+// A scratch file in the benchmark's temporary folder.
+QString scratchFile(const QString &name);
 
 // The process's peak resident memory in MiB, and a reset of that peak.
 double peakRssMiB();
+// The process's resident memory now, in MiB.
+double residentMiB();
 void resetPeakRss();
 
 } // namespace tovaq::bench

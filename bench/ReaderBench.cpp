@@ -1,6 +1,13 @@
-#include "state/ProgramState.h"
+#include "BenchTable.h"
+
+#include "platform/TextFiles.h"
 #include "reader/HitDisplay.h"
+#include "reader/SearchFlavor.h"
 #include "reader/TextScan.h"
+#include "reader/TextSearch.h"
+#include "state/ProgramState.h"
+
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -63,5 +70,68 @@ void BM_HighlightPage(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HighlightPage)->Range(1 << 6, 1 << 12)->Complexity();
+
+} // namespace
+
+namespace {
+
+using namespace tovaq::bench;
+
+// A text of about 50 MB in the code page: numbered paragraphs ending in "。"
+// CR LF, one in a hundred holding "abc"; written once for grep.
+const QString &bigText()
+{
+    static const QString text = [] {
+        QString t;
+        t.reserve(36 << 20);
+        for (int i = 0; t.size() < (35 << 20); ++i) {
+            t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
+            if (i % 100 == 0)
+                t += QStringLiteral(" abc");
+            t += QStringLiteral("。\r\n");
+        }
+        writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
+        return t;
+    }();
+    return text;
+}
+
+// The reader's searches of "abc" through its search button on the 50 MB
+// text, with grep on the same file in the same run (cli_ms, ratio).
+void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
+{
+    QuietDialogs dialogs;
+    ProgramState st;
+    st.ui.wholeView.setText(bigText());
+    const SearchFlavor flavor = readerButtonFlavor();
+    double total = 0;
+    for (auto _ : state) {
+        st.ui.queryBox().setText(QStringLiteral("abc"));
+        st.ui.countBox().setText(QStringLiteral("。\r\n"));
+        QElapsedTimer t;
+        t.start();
+        if (paragraphs)
+            paragraphSearch(st, dialogs, flavor);
+        else
+            sentenceSearch(st, dialogs, flavor);
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["hits"] = st.nna;
+    const double cli = commandSeconds(QStringLiteral("grep %1 abc %2")
+                                          .arg(paragraphs ? QStringLiteral("-iF") : QStringLiteral("-F"),
+                                               shellQuoted(scratchFile(QStringLiteral("text50.txt")))));
+    state.counters["cli_ms"] = cli * 1000;
+    state.counters["ratio"] = total / static_cast<double>(state.iterations()) / cli;
+}
+BENCHMARK_CAPTURE(BM_ReaderSearch, paragraphs, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ReaderSearch, sentences, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace

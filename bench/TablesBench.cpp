@@ -1,10 +1,11 @@
 #include "BenchTable.h"
 
+#include "platform/Memory.h"
 #include "tables/OperationButtons.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
 
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -13,83 +14,129 @@ using namespace tovaq::bench;
 
 namespace {
 
-// The record query: "sn" selects every record (it is in every serial),
-// "mk007" one record in a thousand.
-void BM_Query(benchmark::State &state, const char *query)
+// Each table benchmark runs at 75 000, 150 000 and 300 000 records and times
+// the command-line equivalent on the same records in the same run: the
+// counters cli_ms and ratio (the program's time over the tools').
+void atTableSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(GeneratedRecords / 4)->Arg(GeneratedRecords / 2)->Arg(GeneratedRecords);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
+// Reports the program's time of one iteration, measured by the caller.
+class Stopwatch {
+public:
+    explicit Stopwatch(benchmark::State &state) : m_state(state) {}
+    template <typename F> void time(F &&f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double s = t.nsecsElapsed() / 1e9;
+        m_total += s;
+        m_state.SetIterationTime(s);
+    }
+    // Adds the command-line equivalent and the ratio to the counters.
+    void compare(const QString &command)
+    {
+        const double program = m_total / static_cast<double>(m_state.iterations());
+        const double cli = commandSeconds(command);
+        m_state.counters["cli_ms"] = cli * 1000;
+        m_state.counters["ratio"] = cli > 0 ? program / cli : 0;
+    }
+
+private:
+    benchmark::State &m_state;
+    double m_total = 0;
+};
+
+int records(const benchmark::State &state) { return static_cast<int>(state.range(0)); }
+
+QString grepCommand(const QString &query, int n)
+{
+    return QStringLiteral("grep -iF -- %1 %2").arg(shellQuoted(query), shellQuoted(tableFile(n)));
+}
+
+// The record query: by default "sn" selects every record (it is in every
+// serial), "mk007" one record in a thousand. The equivalent is grep -iF.
+void BM_Query(benchmark::State &state, bool all)
 {
     QuietDialogs dialogs;
     ProgramState st;
-    const QString q = QString::fromLatin1(query);
-    loadTable(st, q);
+    const QString q = all ? queryAll() : querySparse();
+    loadTable(st, q, records(state));
+    Stopwatch watch(state);
     double n = 0;
     for (auto _ : state)
-        n = query1(st, dialogs, q);
+        watch.time([&] { n = query1(st, dialogs, q); });
     state.counters["records"] = n;
+    watch.compare(grepCommand(q, records(state)));
 }
-BENCHMARK_CAPTURE(BM_Query, all, "sn")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Query, thousandth, "mk007")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Query, all, true)->Apply(atTableSizes);
+BENCHMARK_CAPTURE(BM_Query, sparse, false)->Apply(atTableSizes);
 
-// The split of every record; the peak resident memory is that of the loaded
-// table, the query and the split together.
+// The split of every record with its listing; the peak resident memory is
+// that of the loaded table, the query and the split together. The
+// equivalent is awk printing the same listing.
 void BM_Split(benchmark::State &state)
 {
     QuietDialogs dialogs;
+    Stopwatch watch(state);
     double peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         resetPeakRss();
         auto st = std::make_unique<ProgramState>();
-        loadTable(*st, QStringLiteral("sn"));
-        query1(*st, dialogs, QStringLiteral("sn"));
-        state.ResumeTiming();
-        devision1(*st, dialogs);
-        state.PauseTiming();
+        loadTable(*st, queryAll(), records(state));
+        query1(*st, dialogs, queryAll());
+        watch.time([&] { devision1(*st, dialogs); });
         peak = peakRssMiB();
-        st.reset();
-        state.ResumeTiming();
     }
     state.counters["peak_rss_MiB"] = peak;
+    watch.compare(QStringLiteral("awk -F '\\t' '{ l = \"\"; for (i = 1; i <= NF; i++) if ($i != \"\") "
+                                 "l = l sprintf(\"suf(%d,%d)***%s           \", NR, i + 1, $i); print l }' %1")
+                      .arg(shellQuoted(tableFile(records(state)))));
 }
-BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Split)->Apply(atTableSizes);
 
 // The whole table queried and split, with box 6 (sort and statistics
 // column) on the third field, a number with about 50 000 distinct values.
-std::unique_ptr<ProgramState> splitTable(Dialogs &dialogs)
+std::unique_ptr<ProgramState> splitTable(Dialogs &dialogs, int n)
 {
     auto st = std::make_unique<ProgramState>();
-    loadTable(*st, QStringLiteral("sn"));
-    query1(*st, dialogs, QStringLiteral("sn"));
+    loadTable(*st, queryAll(), n);
+    query1(*st, dialogs, queryAll());
     devision1(*st, dialogs);
     paramWindow(*st).box(5).setText(QStringLiteral("3"));
     return st;
 }
 
-// "z": the sort of every record by the third field.
+// "z": the sort of every record by the third field; the equivalent is sort.
 void BM_SortByColumn(benchmark::State &state)
 {
     QuietDialogs dialogs;
+    Stopwatch watch(state);
     for (auto _ : state) {
-        state.PauseTiming();
-        auto st = splitTable(dialogs);
-        state.ResumeTiming();
-        Command9_Click(*st, dialogs, 1);
-        state.PauseTiming();
-        st.reset();
-        state.ResumeTiming();
+        auto st = splitTable(dialogs, records(state));
+        watch.time([&] { Command9_Click(*st, dialogs, 1); });
     }
+    watch.compare(QStringLiteral("sort -t \"$(printf '\\t')\" -k3,3 %1").arg(shellQuoted(tableFile(records(state)))));
 }
-BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortByColumn)->Apply(atTableSizes);
 
-// "/": the statistics of the third field.
+// "/": the statistics of the third field; the equivalent is awk counting the
+// values and sort ordering them.
 void BM_ColumnStatistics(benchmark::State &state)
 {
     QuietDialogs dialogs;
-    auto st = splitTable(dialogs);
+    auto st = splitTable(dialogs, records(state));
+    Stopwatch watch(state);
     for (auto _ : state)
-        Command9_Click(*st, dialogs, 2);
+        watch.time([&] { Command9_Click(*st, dialogs, 2); });
     state.counters["values"] = static_cast<double>(st->ui.resultView.text().count(u'\n') - 1);
+    watch.compare(QStringLiteral("awk -F '\\t' '{ c[$3]++ } END { for (k in c) print k \"\\t\" c[k] }' %1 | sort")
+                      .arg(shellQuoted(tableFile(records(state)))));
 }
-BENCHMARK(BM_ColumnStatistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColumnStatistics)->Apply(atTableSizes);
 
 // "p" crosswise: SUF holds serials SN00000000 to SN00099999, SUG SN00100000
 // to SN00199999 (100 000 records each), compared on the third field.
@@ -112,15 +159,21 @@ void BM_CrossCompare(benchmark::State &state)
 }
 BENCHMARK(BM_CrossCompare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
-
-int main(int argc, char **argv)
+// The resident memory after loading the table, querying every record and
+// splitting it, once the program has given back what the operations freed
+// (as it does at the end of each).
+void BM_ResidentAfterSplit(benchmark::State &state)
 {
-    QTemporaryDir home;
-    qputenv("TOVAQ_HOME", QFile::encodeName(home.path()));
-    table(); // generated or read before any timing
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QuietDialogs dialogs;
+    for (auto _ : state) {
+        auto st = std::make_unique<ProgramState>();
+        loadTable(*st, queryAll());
+        query1(*st, dialogs, queryAll());
+        devision1(*st, dialogs);
+        releaseFreedMemory();
+        state.counters["rss_MiB"] = residentMiB();
+    }
 }
+BENCHMARK(BM_ResidentAfterSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/Translations.h"
 #include "platform/AtomicFile.h"
+#include "platform/Memory.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     tovaq::ignoreFileSizeSignal();
+    tovaq::reuseFreedMemory();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tovaq::installQtTranslations();

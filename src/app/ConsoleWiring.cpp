@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Wiring.h"
+#include "platform/BusyCursor.h"
 #include "console/KeyDispatcher.h"
 
 namespace tovaq {
@@ -10,7 +11,11 @@ void wireConsole(Form1 &f)
 {
     for (int i = 0; i < static_cast<int>(f.Text1Events.size()); ++i)
         QObject::connect(f.Text1Events[static_cast<size_t>(i)], &BoxSignals::keyPress, &f,
-                         [&f, i](int &keyAscii) { Text1_KeyPress(f.st, f.dialogs, f.runs, i, keyAscii); });
+                         [&f, i](int &keyAscii) {
+                             // A key is typed often: no repaint, only the cursor.
+                             const BusyCursor busy(nullptr);
+                             Text1_KeyPress(f.st, f.dialogs, f.runs, i, keyAscii);
+                         });
 }
 
 } // namespace tovaq

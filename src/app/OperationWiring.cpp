@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Wiring.h"
+#include "platform/BusyCursor.h"
 #include "tables/OperationButtons.h"
 
 namespace tovaq {
@@ -9,7 +10,10 @@ void wireOperationButtons(Form1 &f)
 {
     for (int i = 0; i < static_cast<int>(f.Command9.size()); ++i)
         QObject::connect(f.Command9[static_cast<size_t>(i)], &QPushButton::clicked, &f,
-                         [&f, i] { Command9_Click(f.st, f.dialogs, i); });
+                         [&f, i] {
+                             const BusyCursor busy(&f);
+                             Command9_Click(f.st, f.dialogs, i);
+                         });
 }
 
 } // namespace tovaq

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/Wiring.h"
+#include "platform/BusyCursor.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
 
@@ -11,10 +12,16 @@ void wireQueryButtons(Form1 &f)
 {
     for (int i = 0; i < static_cast<int>(f.Command7.size()); ++i)
         QObject::connect(f.Command7[static_cast<size_t>(i)], &QPushButton::clicked, &f,
-                         [&f, i] { Command7_Click(f.st, f.dialogs, i); });
+                         [&f, i] {
+                             const BusyCursor busy(&f);
+                             Command7_Click(f.st, f.dialogs, i);
+                         });
     for (int i = 0; i < static_cast<int>(f.Command8.size()); ++i)
         QObject::connect(f.Command8[static_cast<size_t>(i)], &QPushButton::clicked, &f,
-                         [&f, i] { Command8_Click(f.st, f.dialogs, i); });
+                         [&f, i] {
+                             const BusyCursor busy(&f);
+                             Command8_Click(f.st, f.dialogs, i);
+                         });
 }
 
 } // namespace tovaq

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/PopupMenu.h"
 #include "app/Wiring.h"
+#include "platform/BusyCursor.h"
 #include "reader/ReaderButtons.h"
 
 #include <QAbstractScrollArea>
@@ -34,10 +35,16 @@ void wireReader(Form1 &f)
 {
     for (int i = 0; i < static_cast<int>(f.Command1.size()); ++i)
         QObject::connect(f.Command1[static_cast<size_t>(i)], &QPushButton::clicked, &f,
-                         [&f, i] { Command1_Click(f.st, f.dialogs, i); });
+                         [&f, i] {
+                             const BusyCursor busy(&f);
+                             Command1_Click(f.st, f.dialogs, i);
+                         });
     for (int i = 0; i < static_cast<int>(f.Command2.size()); ++i)
         QObject::connect(f.Command2[static_cast<size_t>(i)], &QPushButton::clicked, &f,
-                         [&f, i] { Command2_Click(f.st, f.dialogs, i); });
+                         [&f, i] {
+                             const BusyCursor busy(&f);
+                             Command2_Click(f.st, f.dialogs, i);
+                         });
     QObject::connect(f.Option1, &QPushButton::clicked, &f, [&f] { Option1_Click(f.st); });
     QObject::connect(f.Option2, &QPushButton::clicked, &f, [&f] { Option2_Click(f.st); });
     QObject::connect(f.Option3, &QPushButton::clicked, &f, [&f] { Option3_Click(f.st); });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace tovaq {
 
@@ -48,12 +49,119 @@ QString decodeAnsi(QByteArrayView bytes, qsizetype chunkBytes)
     return text;
 }
 
-QByteArray encodeAnsi(const QString &text)
+namespace {
+
+QStringEncoder pageEncoder()
 {
     QStringEncoder encoder(codePageName().constData(), QStringConverter::Flag::Stateless);
     if (!encoder.isValid())
-        encoder = QStringEncoder(QStringConverter::Latin1);
-    QByteArray out = encoder.encode(text);
+        encoder = QStringEncoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+    return encoder;
+}
+
+// Whether the page encodes ASCII as itself and a sample of characters the
+// same one by one as all together.
+bool encodesCharWise()
+{
+    QString sample;
+    for (char16_t c = 0; c < 0x80; ++c)
+        sample += QChar(c);
+    QStringEncoder whole = pageEncoder();
+    if (QByteArray(whole.encode(sample)) != sample.toLatin1())
+        return false;
+    sample += QStringLiteral("中文，。ü€—¢");
+    QByteArray oneByOne;
+    for (const QChar c : std::as_const(sample)) {
+        QStringEncoder single = pageEncoder();
+        oneByOne += QByteArray(single.encode(QStringView(&c, 1)));
+    }
+    QStringEncoder again = pageEncoder();
+    return QByteArray(again.encode(sample)) == oneByOne;
+}
+
+} // namespace
+
+AnsiEncoder::AnsiEncoder() : m_encoder(pageEncoder()), m_charWise(encodesCharWise())
+{
+    if (m_charWise)
+        m_entries.resize(0x10000);
+}
+
+const AnsiEncoder::Entry &AnsiEncoder::entry(char16_t c)
+{
+    Entry &e = m_entries[c];
+    if (e.count != 0)
+        return e;
+    const QChar ch(c);
+    QStringEncoder single = pageEncoder();
+    const QByteArray bytes = single.encode(QStringView(&ch, 1));
+    AnsiDecoder decoder;
+    const QString back = decoder.decode(bytes) + decoder.finish();
+    if (bytes.isEmpty() || bytes.size() > 2 || ch.isSurrogate()) {
+        e.count = 3;
+        return e;
+    }
+    e.count = static_cast<std::uint8_t>(bytes.size());
+    e.bytes[0] = static_cast<std::uint8_t>(bytes[0]);
+    e.bytes[1] = bytes.size() > 1 ? static_cast<std::uint8_t>(bytes[1]) : 0;
+    e.roundTrips = back.size() == 1 && back[0] == ch;
+    return e;
+}
+
+bool AnsiEncoder::encodeThroughConverter(QStringView piece, QByteArray &out)
+{
+    out += QByteArray(m_encoder.encode(piece));
+    return false;
+}
+
+bool AnsiEncoder::encode(QStringView piece, QByteArray &out)
+{
+    if (!m_charWise)
+        return encodeThroughConverter(piece, out);
+    bool roundTrips = true;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * piece.size());
+    char *o = out.data() + start;
+    const char16_t *p = piece.utf16();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
+        const Entry &e = entry(c);
+        if (e.count == 3) {
+            // A surrogate pair or a long sequence: the converter takes the
+            // rest of the piece, whose bytes are decoded back by the caller.
+            out.resize(o - out.data());
+            return encodeThroughConverter(piece.sliced(i), out);
+        }
+        roundTrips = roundTrips && e.roundTrips;
+        *o++ = static_cast<char>(e.bytes[0]);
+        if (e.count == 2)
+            *o++ = static_cast<char>(e.bytes[1]);
+    }
+    out.resize(o - out.data());
+    return roundTrips;
+}
+
+AnsiEncoder &pageAnsiEncoder()
+{
+    // One per thread, made anew when the page changed.
+    thread_local QByteArray name;
+    thread_local std::unique_ptr<AnsiEncoder> encoder;
+    const QByteArray now = codePageName();
+    if (!encoder || now != name) {
+        encoder = std::make_unique<AnsiEncoder>();
+        name = now;
+    }
+    return *encoder;
+}
+
+QByteArray encodeAnsi(const QString &text)
+{
+    QByteArray out;
+    pageAnsiEncoder().encode(text, out);
     return out;
 }
 

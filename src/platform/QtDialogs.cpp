@@ -1,5 +1,7 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/BusyCursor.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -60,7 +62,10 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
         closer->hide();
         box.setEscapeButton(closer);
     }
-    box.exec();
+    {
+        const DialogPause pause(m_parent);
+        box.exec();
+    }
     if (closer && box.clickedButton() == closer)
         return AnswerClosed;
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
@@ -74,6 +79,7 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
 QString QtDialogs::input(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
+    const DialogPause pause(m_parent);
     const QString text =
         QInputDialog::getText(m_parent, titleOrDefault(title), prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
@@ -93,11 +99,13 @@ QString qtFileFilter(const QString &filter)
 
 QString QtDialogs::openFile(const QString &title, const QString &filter, const QString &folder)
 {
+    const DialogPause pause(m_parent);
     return QFileDialog::getOpenFileName(m_parent, titleOrDefault(title), folder, qtFileFilter(filter));
 }
 
 QString QtDialogs::saveFile(const QString &title, const QString &filter, const QString &folder)
 {
+    const DialogPause pause(m_parent);
     return QFileDialog::getSaveFileName(m_parent, titleOrDefault(title), folder, qtFileFilter(filter),
                                         nullptr, QFileDialog::DontConfirmOverwrite);
 }

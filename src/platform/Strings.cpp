@@ -62,9 +62,19 @@ QString right(const QString &s, qsizetype n) { return n <= 0 ? QString() : s.rig
 
 QString lcase(const QString &s)
 {
-    QString out = s;
-    for (QChar &c : out)
-        c = c.toLower();
+    // One character at a time, as the program has always compared; ASCII, the
+    // bulk of a table, without the Unicode look-up, written straight into
+    // the result.
+    QString out(s.size(), Qt::Uninitialized);
+    const QChar *from = s.constData();
+    QChar *to = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = from[i].unicode();
+        if (u < 0x80)
+            to[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u);
+        else
+            to[i] = from[i].toLower();
+    }
     return out;
 }
 

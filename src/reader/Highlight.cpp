@@ -1,8 +1,9 @@
 #include "reader/Highlight.h"
 
+#include "platform/Strings.h"
+
 #include "reader/TextScan.h"
 
-#include <QStringMatcher>
 
 namespace tovaq {
 
@@ -16,7 +17,7 @@ void forEachHighlight(const QString &hay, const QString &needle, const std::func
             visit(found + 1);
         return;
     }
-    const QStringMatcher matcher(needle);
+    const TextFinder matcher(needle);
     // k is the 1-based position the next search starts from.
     qsizetype k = 1;
     while (k <= hay.size()) {

@@ -22,8 +22,9 @@ void highlightQuery(ProgramState &st, const QColor &colour, bool every)
 {
     st.rgs = highlightedQuery(st);
     ViewModel &view = st.ui.pageView;
+    const QString lower = view.lowerText();
     forEachHighlight(
-        lcase(view.text()), st.rgs,
+        lower, st.rgs,
         [&](qsizetype rgn) {
             st.rgn = static_cast<double>(rgn);
             markOccurrence(view, rgn, st.rgs.size(), colour);

@@ -1,6 +1,7 @@
 #include "reader/TextScan.h"
 
-#include <QStringMatcher>
+#include "platform/Strings.h"
+
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ std::vector<qsizetype> findAll(const QString &hay, const QString &needle)
     std::vector<qsizetype> found;
     if (needle.isEmpty())
         return found;
-    const QStringMatcher matcher(needle);
+    const TextFinder matcher(needle);
     for (qsizetype pos = matcher.indexIn(hay, 0); pos >= 0; pos = matcher.indexIn(hay, pos + 1))
         found.push_back(pos);
     return found;
@@ -25,33 +26,56 @@ void keepPiece(ScanResult &r, Span piece, qsizetype limit)
         r.truncated = true;
 }
 
+namespace {
+
+// The occurrences of a text in order (overlapping ones included), found as
+// they are asked for.
+class Occurrences {
+public:
+    Occurrences(const QString &hay, const QString &needle) : m_hay(hay), m_finder(needle)
+    {
+        m_next = needle.isEmpty() ? -1 : m_finder.indexIn(m_hay, 0);
+    }
+    // The next position; -1 past the last.
+    qsizetype peek() const { return m_next; }
+    void pop() { m_next = m_finder.indexIn(m_hay, m_next + 1); }
+
+private:
+    const QString &m_hay;
+    TextFinder m_finder;
+    qsizetype m_next;
+};
+
+} // namespace
+
 ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit)
 {
     ScanResult r;
     const std::vector<qsizetype> hits = findAll(text, query);
-    const std::vector<qsizetype> seps = findAll(text, sep);
+    Occurrences before(text, sep), after(text, sep);
     const qsizetype lv = sep.size();
     const bool cutAfterStop = sep.contains(u'.') || sep.contains(u'。');
     LastNonBlank lastNonBlank(text);
-    size_t before = 0; // seps[0..before) end at or before the last non-blank character
-    size_t after = 0;  // seps[after] is the first at or after the occurrence
+    qsizetype lastBefore = -1; // the last separator ending at or before the last non-blank character
     for (const qsizetype i : hits) {
         const qsizetype e = lastNonBlank.before(i);
-        while (before < seps.size() && seps[before] + lv - 1 <= e)
-            ++before;
-        while (after < seps.size() && seps[after] < i)
-            ++after;
+        for (qsizetype p = before.peek(); p >= 0 && p + lv - 1 <= e; p = before.peek()) {
+            lastBefore = p;
+            before.pop();
+        }
+        for (qsizetype p = after.peek(); p >= 0 && p < i; p = after.peek())
+            after.pop();
         ++r.counted;
-        if (after == seps.size() || seps[after] + lv > i + LookAhead)
+        const qsizetype next = after.peek();
+        if (next < 0 || next + lv > i + LookAhead)
             continue;
-        const qsizetype next = seps[after];
-        if (before == 0) {
+        if (lastBefore < 0) {
             keepPiece(r, {0, next + 1}, limit);
         } else if (cutAfterStop) {
-            const qsizetype start = std::max<qsizetype>(seps[before - 1] + lv - 2, 0);
+            const qsizetype start = std::max<qsizetype>(lastBefore + lv - 2, 0);
             keepPiece(r, {start, next - start + 1}, limit);
         } else {
-            const qsizetype start = seps[before - 1];
+            const qsizetype start = lastBefore;
             keepPiece(r, {start, next - start}, limit);
         }
     }
@@ -65,25 +89,53 @@ struct EndMark {
     qsizetype end; // the line feed
 };
 
-// Every end mark of the sentence search, in text order, and among them those
-// that may close a sentence (all but "!" CR LF).
-void findEndMarks(const QString &text, std::vector<EndMark> &all, std::vector<EndMark> &closing)
-{
-    for (qsizetype lf = 2; lf < text.size(); ++lf) {
-        if (text[lf] != u'\n' || text[lf - 1] != u'\r')
-            continue;
-        const QChar mark = text[lf - 2];
-        if (mark == u'。' || mark == u'.') {
-            all.push_back({lf - 2, lf});
-            closing.push_back(all.back());
-        } else if (mark == u'!') {
-            all.push_back({lf - 2, lf});
-        } else if (mark == u' ' && lf >= 3 && text[lf - 3] == u'。') {
-            all.push_back({lf - 3, lf});
-            closing.push_back(all.back());
-        }
+// The end marks of the sentence search in text order ("。", "." or "!" before
+// CR LF, "。" blank CR LF), or only those that may close a sentence (all but
+// "!" CR LF), found as they are asked for, so the marks of a whole book are
+// never held at once.
+class EndMarks {
+public:
+    EndMarks(const QString &text, bool closingOnly) : m_text(text), m_closingOnly(closingOnly) {}
+    // The next mark; nullptr past the last.
+    const EndMark *peek()
+    {
+        if (!m_have && !m_done)
+            advance();
+        return m_have ? &m_mark : nullptr;
     }
-}
+    void pop() { m_have = false; }
+
+private:
+    void advance()
+    {
+        const QStringView t(m_text);
+        for (qsizetype lf = t.indexOf(u'\n', m_from); lf >= 0; lf = t.indexOf(u'\n', lf + 1)) {
+            m_from = lf + 1;
+            if (lf < 2 || t[lf - 1] != u'\r')
+                continue;
+            const QChar mark = t[lf - 2];
+            if (mark == u'。' || mark == u'.') {
+                m_mark = {lf - 2, lf};
+            } else if (mark == u'!' && !m_closingOnly) {
+                m_mark = {lf - 2, lf};
+            } else if (mark == u' ' && lf >= 3 && t[lf - 3] == u'。') {
+                m_mark = {lf - 3, lf};
+            } else {
+                continue;
+            }
+            m_have = true;
+            return;
+        }
+        m_done = true;
+    }
+
+    const QString &m_text;
+    const bool m_closingOnly;
+    qsizetype m_from = 0;
+    EndMark m_mark{0, 0};
+    bool m_have = false;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -92,23 +144,24 @@ ScanResult cutSentences(const QString &text, const QString &query, const Sentenc
 {
     ScanResult r;
     const std::vector<qsizetype> hits = findAll(text, query);
-    std::vector<EndMark> all, closing;
-    findEndMarks(text, all, closing);
+    EndMarks all(text, false), closing(text, true);
     LastNonBlank lastNonBlank(text);
-    size_t before = 0;
-    size_t after = 0;
+    bool anyBefore = false;   // a mark ends at or before the last non-blank character
+    qsizetype lastBefore = 0; // the start of the last such mark
     for (const qsizetype i : hits) {
         const qsizetype e = lastNonBlank.before(i);
-        while (before < all.size() && all[before].end <= e)
-            ++before;
-        while (after < closing.size() && closing[after].start < i)
-            ++after;
+        for (const EndMark *m = all.peek(); m && m->end <= e; m = all.peek()) {
+            anyBefore = true;
+            lastBefore = m->start;
+            all.pop();
+        }
+        for (const EndMark *m = closing.peek(); m && m->start < i; m = closing.peek())
+            closing.pop();
         ++r.counted;
-        const bool firstSentence = before == 0;
-        if (after < closing.size() && closing[after].end < i + LookAhead) {
-            const EndMark &m = closing[after];
-            const qsizetype end = rules.endAtLineFeed ? m.end : m.start + 2;
-            const qsizetype start = firstSentence ? 0 : all[before - 1].start + 1;
+        const bool firstSentence = !anyBefore;
+        if (const EndMark *m = closing.peek(); m && m->end < i + LookAhead) {
+            const qsizetype end = rules.endAtLineFeed ? m->end : m->start + 2;
+            const qsizetype start = firstSentence ? 0 : lastBefore + 1;
             keepPiece(r, {start, end - start + 1}, limit);
         }
         if (firstSentence && rules.stopWhenFew && hits.size() < 3)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 // The scans behind the reader's searches, free of program state: they take a
@@ -37,9 +38,14 @@ public:
     explicit LastNonBlank(const QString &text) : m_text(text) {}
     qsizetype before(qsizetype pos)
     {
-        for (; m_walked < pos; ++m_walked)
-            if (m_text[m_walked] != u' ')
-                m_last = m_walked;
+        // Walked back from pos to where the last call stopped: usually the
+        // character just before pos answers.
+        for (qsizetype k = pos - 1; k >= m_walked; --k)
+            if (m_text[k] != u' ') {
+                m_last = k;
+                break;
+            }
+        m_walked = std::max(m_walked, pos);
         return m_last;
     }
 

@@ -89,7 +89,7 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     }
     const QString q = lcase(trimLeftBlanks(query));
     st.nna = 0;
-    const QString text = lcase(st.ui.wholeView.text());
+    const QString text = st.ui.wholeView.lowerText();
     st.texthits.clear(0, 1000);
     storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
     if (flavor.keepSeparator)

@@ -1,5 +1,7 @@
 #include "state/ViewModel.h"
 
+#include "platform/Strings.h"
+
 #include <algorithm>
 
 namespace tovaq {
@@ -8,6 +10,19 @@ TextModel::TextModel(const QString &name, const QString &text, bool visible, QOb
     : QObject(parent), m_text(text), m_visible(visible)
 {
     setObjectName(name);
+}
+
+const QString &TextModel::lowerText() const
+{
+    if (!m_lower)
+        m_lower = lcase(m_text);
+    return *m_lower;
+}
+
+void TextModel::assignText(const QString &text)
+{
+    m_text = text;
+    m_lower.reset();
 }
 
 void TextModel::setSelStart(qsizetype start)
@@ -47,7 +62,7 @@ ViewModel::ViewModel(const QString &name, QObject *parent) : TextModel(name, QSt
 
 void ViewModel::setText(const QString &text)
 {
-    m_text = text;
+    assignText(text);
     m_selStart = 0;
     m_selLength = 0;
     m_formats.clear();
@@ -59,6 +74,7 @@ void ViewModel::setSelText(const QString &text)
     const qsizetype from = m_selStart, to = m_selStart + m_selLength;
     const qsizetype shift = text.size() - m_selLength;
     m_text.replace(m_selStart, m_selLength, text);
+    textEdited();
     m_selStart += text.size();
     m_selLength = 0;
     keepFormatsAround(from, to, shift);
@@ -133,7 +149,7 @@ void ViewModel::setTextFromEdit(const QString &text)
             ++tail;
         keepFormatsAround(head, m_text.size() - tail, text.size() - m_text.size());
     }
-    m_text = text;
+    assignText(text);
     clipSelection();
 }
 
@@ -146,7 +162,7 @@ bool TextBoxModel::takeText(const QString &text)
 {
     if (text == m_text)
         return false;
-    m_text = text;
+    assignText(text);
     clipSelection();
     return true;
 }

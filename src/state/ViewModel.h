@@ -26,6 +26,9 @@ class TextModel : public QObject {
     Q_OBJECT
 public:
     const QString &text() const { return m_text; }
+    // The text lower-cased character by character (as lcase does), made once
+    // per text and kept until the text changes.
+    const QString &lowerText() const;
     qsizetype selStart() const { return m_selStart; }
     qsizetype selLength() const { return m_selLength; }
     // Moves the insertion point (clipped to the text) and empties the selection.
@@ -52,8 +55,13 @@ protected:
     TextModel(const QString &name, const QString &text, bool visible, QObject *parent);
     // Keeps the selection inside the text after the text changed.
     void clipSelection();
+    // Takes text as the new text and drops the lower-cased copy.
+    void assignText(const QString &text);
+    // Drops the lower-cased copy after m_text was changed in place.
+    void textEdited() { m_lower.reset(); }
 
     QString m_text;
+    mutable std::optional<QString> m_lower;
     qsizetype m_selStart = 0;
     qsizetype m_selLength = 0;
     bool m_visible;

@@ -79,7 +79,7 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
     // With printboo false the file stays empty and the lines go to the view.
-    ResultWriter out(ResultName);
+    ResultWriter out(ResultName, st.printboo);
     QString shown = st.ui.resultView.text();
     for (qsizetype r = 0; r < n; ++r) {
         const qsizetype count = counts[static_cast<size_t>(r)];
@@ -99,7 +99,7 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     if (listener)
         listener->listed();
     if (st.printboo)
-        reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+        out.showIn(st.ui.resultView);
     else
         st.ui.resultView.setText(shown);
     st.ui.resultView.setText(st.ui.resultView.text() +

@@ -112,7 +112,7 @@ void infieldSearch(ProgramState &st, Dialogs &dialogs)
         st.infieldend = piece->last;
         lines << st.sufrows[r] + u'\t' + mid(cell, piece->first, piece->last - piece->first + 1);
     }
-    if (reportFailure(dialogs, writeAndReadBack(QStringLiteral("between5.txt"), lines, st.ui.resultView)))
+    if (reportFailure(dialogs, writeAndShow(QStringLiteral("between5.txt"), lines, st.ui.resultView)))
         return;
     st.ui.countBox().setText(QString::number(lines.size()));
 }
@@ -172,7 +172,7 @@ void dateComparison(ProgramState &st, Dialogs &dialogs)
         reportFailure(dialogs, writeResultLines(QStringLiteral("between3.txt"), lines));
         return;
     }
-    if (reportFailure(dialogs, writeAndReadBack(QStringLiteral("between3.txt"), lines, st.ui.resultView)))
+    if (reportFailure(dialogs, writeAndShow(QStringLiteral("between3.txt"), lines, st.ui.resultView)))
         return;
     st.ui.countBox().setText(numberText(st.hitcount));
     if (earlierSeen)

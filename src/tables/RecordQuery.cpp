@@ -8,9 +8,9 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringMatcher>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovaq {
@@ -55,7 +55,7 @@ Hits scan(const QString &t, const QString &q)
     Hits hits;
     if (q.isEmpty())
         return hits;
-    const QStringMatcher matcher(q);
+    const TextFinder matcher(q);
     qsizetype lastBreak = -1; // last line-break character before the position scanned up to
     qsizetype scanned = 0;
     qsizetype nextEnd = -1; // first line end at or after the current hit (-2: none)
@@ -127,7 +127,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         return 0.0;
     }
 
-    Hits hits = scan(lcase(st.ui.wholeView.text()), lcase(trimLeftBlanks(qqrs)));
+    Hits hits = scan(st.ui.wholeView.lowerText(), lcase(trimLeftBlanks(qqrs)));
     // A hit shows the result view, also when a limit then stops the query.
     if (hits.count > 0) {
         st.ui.text1[0]->setVisible(false);
@@ -152,11 +152,10 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     st.nna = hits.count;
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
-    const QString tab = QStringLiteral("\t");
     // The records go to betweenp.txt, or with printboo false straight to the
     // view; with disp false nowhere, the file left empty.
     const bool toFile = st.printboo && st.disp;
-    ResultWriter out(ResultName);
+    ResultWriter out(ResultName, toFile);
     QString shown;
     const auto list = [&](qsizetype row) {
         if (toFile)
@@ -164,11 +163,22 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         else if (st.disp)
             shown += records[row] + QStringLiteral("\r\n");
     };
+    if (toFile) {
+        qsizetype chars = 4;
+        for (const QString &l : hits.lines)
+            chars += l.isEmpty() ? 0 : l.size() + 4;
+        out.reserveKept(chars);
+    }
     qsizetype x = 0;
+    QString record;
     for (const QString &l : hits.lines) {
         if (l.isEmpty())
             continue;
-        records.set(x, tab + l + tab);
+        record.reserve(l.size() + 2);
+        record += u'\t';
+        record += l;
+        record += u'\t';
+        records.set(x, std::exchange(record, QString()));
         list(x);
         ++x;
     }
@@ -183,7 +193,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     if (!reportFailure(dialogs, out.finish())) {
         if (toFile)
-            reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+            out.showIn(st.ui.resultView);
         else if (st.disp)
             st.ui.resultView.setText(st.ui.resultView.text() + shown);
     }

@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "state/ViewModel.h"
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -19,33 +21,52 @@ Failure resetResultFile(const QString &name)
     return writeBytes(programFile(name), QByteArrayLiteral("\r\r\n"));
 }
 
-ResultWriter::ResultWriter(const QString &name)
-    : m_name(programFile(name)), m_file(m_name), m_encoder(codePageName().constData())
+ResultWriter::ResultWriter(const QString &name, bool keepText)
+    : m_name(programFile(name)), m_file(m_name), m_keep(keepText)
 {
-    if (!m_encoder.isValid())
-        m_encoder = QStringEncoder(QStringConverter::Latin1);
-    m_buffer.reserve(ChunkChars + 4096);
+    if (!m_keep)
+        m_buffer.reserve(ChunkChars + 4096);
 }
 
 void ResultWriter::line(QStringView text)
 {
-    m_buffer += text;
-    m_buffer += QLatin1StringView("\r\n");
-    if (m_buffer.size() >= ChunkChars)
+    QString &to = m_keep ? m_kept : m_buffer;
+    to += text;
+    to += QLatin1StringView("\r\n");
+    if (to.size() - m_flushed >= ChunkChars)
         flush();
 }
 
 void ResultWriter::flush()
 {
-    if (!m_buffer.isEmpty())
-        m_file.write(QByteArray(m_encoder.encode(m_buffer)));
-    m_buffer.resize(0);
+    QString &from = m_keep ? m_kept : m_buffer;
+    const qsizetype length = from.size() - m_flushed;
+    if (length == 0)
+        return;
+    m_bytes.resize(0);
+    const bool same = pageAnsiEncoder().encode(QStringView(from).sliced(m_flushed, length), m_bytes);
+    m_file.write(m_bytes);
+    if (m_keep) {
+        // The kept text is what the file reads back as.
+        if (!same)
+            m_kept.replace(m_flushed, length, decodeAnsi(m_bytes));
+        m_flushed = m_kept.size();
+    } else {
+        m_buffer.resize(0);
+    }
 }
 
 Failure ResultWriter::finish()
 {
     flush();
     return m_file.commit();
+}
+
+void ResultWriter::showIn(ViewModel &view)
+{
+    if (!m_kept.isEmpty())
+        view.setText(withCrLf(std::exchange(m_kept, QString())));
+    m_flushed = 0;
 }
 
 Failure writeResultLines(const QString &name, const QStringList &lines)
@@ -66,17 +87,21 @@ Failure readBack(const QString &name, ViewModel &view)
     return std::nullopt;
 }
 
-Failure writeAndReadBack(const QString &name, const QStringList &lines, ViewModel &view)
+Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
-    if (Failure f = writeResultLines(name, lines))
+    ResultWriter out(name, true);
+    for (const QString &l : lines)
+        out.line(l);
+    if (Failure f = out.finish())
         return f;
-    return readBack(name, view);
+    out.showIn(view);
+    return std::nullopt;
 }
 
 Failure listResultLines(ProgramState &st, const QString &name, const QStringList &lines)
 {
     if (st.printboo)
-        return writeAndReadBack(name, lines, st.ui.resultView);
+        return writeAndShow(name, lines, st.ui.resultView);
     if (Failure f = writeResultLines(name, {}))
         return f;
     QString shown = st.ui.resultView.text();

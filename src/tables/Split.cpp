@@ -29,17 +29,38 @@ void cutRecord(const QString &record, std::vector<CellTable::Span> &cells)
     }
 }
 
-// One listing entry: suf(r,c)***cell and 11 blanks.
-void appendEntry(QString &line, QLatin1StringView prefix, qsizetype r, qsizetype c, QStringView cell)
+// One listing entry: suf(r,c)***cell and 11 blanks; rowHead is "suf(r,"
+// and column "c)***", each made once.
+void appendEntry(QString &line, QStringView rowHead, QStringView column, QStringView cell)
 {
-    line += prefix;
-    line += u'(';
-    line += QString::number(r);
-    line += u',';
-    line += QString::number(c);
-    line += QLatin1StringView(")***");
+    line += rowHead;
+    line += column;
     line += cell;
     line += QLatin1StringView("           ");
+}
+
+// "c)***" for the columns 1 to SplitColumns.
+const std::vector<QString> &columnHeads()
+{
+    static const std::vector<QString> heads = [] {
+        std::vector<QString> h;
+        for (qsizetype c = 1; c <= SplitColumns; ++c)
+            h.push_back(QString::number(c) + QLatin1StringView(")***"));
+        return h;
+    }();
+    return heads;
+}
+
+// At least the characters of the listing of rows 0..last: each entry adds at
+// most 28 characters to its cell, and a record has fewer cells than delimiters.
+qsizetype listingBound(const TextArray &records, qsizetype last)
+{
+    qsizetype chars = 0;
+    for (qsizetype r = 0; r <= last; ++r) {
+        const QString &record = records[r];
+        chars += record.size() + 2 + 28 * (record.count(u'\t') + record.count(u'|'));
+    }
+    return chars;
 }
 
 } // namespace
@@ -61,8 +82,12 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     // The listing goes to betweenpq.txt, or with printboo false straight to the
     // view; with disp false only the line ends reach the view.
     const bool toFile = st.printboo && st.disp;
-    ResultWriter out(ResultName);
+    ResultWriter out(ResultName, toFile);
+    if (toFile)
+        out.reserveKept(listingBound(records, last));
     std::vector<CellTable::Span> cells;
+    const std::vector<QString> &heads = columnHeads();
+    QString rowHead;
     QString line;
     QString shown;
     bool anyCell = false;
@@ -71,13 +96,17 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
         cutRecord(record, cells);
         table.setCells(r, 1, record, cells);
         line.resize(0);
+        rowHead.resize(0);
+        rowHead += prefix;
+        rowHead += u'(';
+        rowHead += QString::number(r);
+        rowHead += u',';
         for (size_t k = 0; k < cells.size(); ++k) {
             if (cells[k].length == 0)
                 continue;
             anyCell = true;
             if (st.disp)
-                appendEntry(line, prefix, r, static_cast<qsizetype>(k) + 1,
-                            QStringView(record).mid(cells[k].start, cells[k].length));
+                appendEntry(line, rowHead, heads[k], QStringView(record).mid(cells[k].start, cells[k].length));
         }
         if (toFile) {
             out.line(line);
@@ -89,7 +118,7 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const bool written = !reportFailure(dialogs, out.finish());
     if (toFile) {
         if (written)
-            reportFailure(dialogs, readBack(ResultName, st.ui.resultView));
+            out.showIn(st.ui.resultView);
         st.ui.countBox().setText(numberText(shownCount));
     } else {
         st.ui.resultView.setText(shown);

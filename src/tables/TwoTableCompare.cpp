@@ -152,7 +152,7 @@ void crossCompare(ProgramState &st, Dialogs &dialogs, int sufColumn, int sugColu
     }
     for (double i = 0; i < emptyEntries + 2; ++i)
         kept << QString();
-    if (reportFailure(dialogs, writeAndReadBack(QStringLiteral("between1.txt"), kept, st.ui.resultView)))
+    if (reportFailure(dialogs, writeAndShow(QStringLiteral("between1.txt"), kept, st.ui.resultView)))
         return;
     st.ui.countBox().setText(numberText(distinct));
 
@@ -167,7 +167,7 @@ void crossCompare(ProgramState &st, Dialogs &dialogs, int sufColumn, int sugColu
             if (!st.sufrows[r].isEmpty())
                 rest << st.sufrows[r];
         st.hitcount = static_cast<double>(rest.size());
-        if (reportFailure(dialogs, writeAndReadBack(QStringLiteral("between.txt"), rest, st.ui.resultView)))
+        if (reportFailure(dialogs, writeAndShow(QStringLiteral("between.txt"), rest, st.ui.resultView)))
             return;
         dialogs.message(QStringLiteral(" 温情提示：\r\n  SUF表中的第") + xsufText(st) + columns +
                             QStringLiteral("列中字段不“∩”的记录 。 "),
@@ -215,7 +215,7 @@ void parallelCompare(ProgramState &st, Dialogs &dialogs, int sufColumn, int sugC
         lines << sug.toString() + mark + st.sufrows[r];
     }
     st.ui.countBox().setText(QString::number(lines.size()));
-    reportFailure(dialogs, writeAndReadBack(equal ? QStringLiteral("betweenping.txt")
+    reportFailure(dialogs, writeAndShow(equal ? QStringLiteral("betweenping.txt")
                                                   : QStringLiteral("betweenping1.txt"),
                                             lines, st.ui.resultView));
 }

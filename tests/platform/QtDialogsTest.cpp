@@ -1,5 +1,7 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/BusyCursor.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -49,6 +51,36 @@ TEST(QtDialogsTest, EscAnswersCancelOrNothingAsAsked)
         box.button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()), AnswerYes);
+}
+
+Qt::CursorShape overrideShape()
+{
+    const QCursor *c = QApplication::overrideCursor();
+    return c ? c->shape() : Qt::BitmapCursor;
+}
+
+TEST(QtDialogsTest, AnOperationShowsTheBusyCursorAndItsDialogsTheNormalOne)
+{
+    QWidget window;
+    window.show();
+    QtDialogs dialogs(&window);
+    {
+        const BusyCursor busy(&window);
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+        whenShown([](QMessageBox &box) {
+            EXPECT_EQ(overrideShape(), Qt::ArrowCursor);
+            box.button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(dialogs.message(QStringLiteral("m"), OkOnly, QString()), AnswerOk);
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Outside an operation a dialog leaves the cursor alone.
+    whenShown([](QMessageBox &box) {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        box.button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(QStringLiteral("m"), OkOnly, QString());
 }
 
 } // namespace

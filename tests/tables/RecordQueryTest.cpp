@@ -33,6 +33,23 @@ TEST_F(RecordQueryTest, DistinctLinesAtTheirLastOccurrence)
     EXPECT_TRUE(st.ui.paramWindow.isVisible());
 }
 
+TEST_F(RecordQueryTest, TheListingShowsWhatTheFileHolds)
+{
+    // A character the code page lacks (Thai ko kai, an emoji) is written as
+    // "?" and shown as "?", as the file reads back; the page's own characters (é)
+    // and a query after an edit of the table find the edited text.
+    load({QStringLiteral("k1\t中文\u0E01"), QString::fromUtf8("k2\t\xF0\x9F\x98\x80x"), QStringLiteral("k3\tÉ")},
+         QStringLiteral("k"));
+    EXPECT_EQ(query1(st, dialogs, QStringLiteral("k")), 3);
+    const QString shown = resultView();
+    EXPECT_EQ(shown, QStringLiteral("\tk1\t中文?\t\r\n\tk2\t?x\t\r\n\tk3\té\t\r\n\t\t\r\n"));
+    EXPECT_EQ(test::ansi(shown), readRaw(QStringLiteral("betweenp.txt")));
+    st.ui.wholeView.setSelStart(0);
+    st.ui.wholeView.setSelText(QStringLiteral("KZ\r\n"));
+    EXPECT_EQ(query1(st, dialogs, QStringLiteral("kz")), 1);
+    EXPECT_EQ(st.sufrows[0], rec(QStringLiteral("kz")));
+}
+
 TEST_F(RecordQueryTest, RecordsAreLowerCasedAndCountedOnce)
 {
     // A line holding the query twice, and two case variants of one line.

@@ -1,0 +1,111 @@
+#include "BenchTable.h"
+
+#include "app/Widgets.h"
+#include "reader/HitDisplay.h"
+#include "tables/RecordQuery.h"
+#include "tables/Split.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+using namespace tovaq;
+using namespace tovaq::bench;
+
+namespace {
+
+// The window path, offscreen: a view widget shown at a window's size and
+// linked to its model, timed up to the end of the repaint that follows.
+
+std::unique_ptr<RichView> shownView(ViewModel &model)
+{
+    model.setVisible(true);
+    auto view = std::make_unique<RichView>(model);
+    view->resize(1200, 800);
+    view->show();
+    QApplication::processEvents();
+    return view;
+}
+
+template <typename F> double timed(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The 45 MB table loaded into the whole-text view.
+void BM_ViewLoadTable(benchmark::State &state)
+{
+    ProgramState st;
+    auto view = shownView(st.ui.wholeView);
+    for (auto _ : state) {
+        st.ui.wholeView.setText(QString());
+        QApplication::processEvents();
+        state.SetIterationTime(timed([&] { st.ui.wholeView.setText(table()); }));
+    }
+}
+BENCHMARK(BM_ViewLoadTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The split listing of every record shown in the result view.
+void BM_ViewSplitListing(benchmark::State &state)
+{
+    QuietDialogs dialogs;
+    for (auto _ : state) {
+        auto st = std::make_unique<ProgramState>();
+        auto view = shownView(st->ui.resultView);
+        loadTable(*st, queryAll());
+        query1(*st, dialogs, queryAll());
+        QApplication::processEvents();
+        state.SetIterationTime(timed([&] { devision1(*st, dialogs); }));
+    }
+}
+BENCHMARK(BM_ViewSplitListing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// One key typed in the middle of a view holding 15 million characters.
+void BM_ViewTypeKey(benchmark::State &state)
+{
+    ProgramState st;
+    auto view = shownView(st.ui.wholeView);
+    st.ui.wholeView.setText(table().left(15'000'000));
+    st.ui.wholeView.setSelStart(7'500'000);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(view.get(), &press);
+        }));
+    }
+    state.counters["chars"] = static_cast<double>(st.ui.wholeView.text().size());
+}
+BENCHMARK(BM_ViewTypeKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Every hit of a frequent word highlighted on one page: state.range(0)
+// paragraphs of three hits each.
+void BM_ViewHighlightEvery(benchmark::State &state)
+{
+    ProgramState st;
+    auto view = shownView(st.ui.pageView);
+    st.ui.queryBox().setText(QStringLiteral("abc"));
+    QString page;
+    for (int i = 0; i < state.range(0); ++i)
+        page += QStringLiteral("这是一个段落 abc 其中 abc 出现了 abc 三次。\r\n");
+    for (auto _ : state) {
+        st.ui.pageView.setText(page);
+        QApplication::processEvents();
+        state.SetIterationTime(timed([&] { highlightQuery(st, HitColour::Text, true); }));
+    }
+    state.counters["hits"] = 3.0 * static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ViewHighlightEvery)
+    ->Arg(1 << 10)
+    ->Arg(1 << 12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+} // namespace
