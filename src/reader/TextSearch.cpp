@@ -43,7 +43,7 @@ bool nothingChanged(ProgramState &st, const SearchFlavor &flavor)
 {
     const ParagraphMemory &m = st.enterParagraphs;
     return countStillShown(st, flavor) && st.ui.queryBox().text() == m.query &&
-           qHash(st.ui.wholeView.text()) == m.textKey;
+           st.ui.wholeView.revision() == m.textRevision;
 }
 
 // The separator as typed into the count box, or the kept one while the box
@@ -93,7 +93,7 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     st.texthits.clear(0, 1000);
     storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
     if (flavor.keepSeparator)
-        st.enterParagraphs = {sep, QString(), query, qHash(st.ui.wholeView.text())};
+        st.enterParagraphs = {sep, QString(), query, st.ui.wholeView.revision()};
     showParagraph(st, dialogs, flavor);
 }
 

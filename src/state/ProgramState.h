@@ -58,7 +58,7 @@ struct ParagraphMemory {
     QString separator;
     QString count;      // empty before the first search
     QString query;      // the query box text as typed
-    size_t textKey = 0; // of the whole-text view's text searched
+    quint64 textRevision = 0; // of the whole-text view's text searched
 };
 
 // Every program-wide and main-window variable. Windows read and write it;

@@ -6,8 +6,19 @@
 
 namespace tovaq {
 
+namespace {
+
+// One thread: the revisions of every text model are drawn from this count.
+quint64 nextRevision()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+} // namespace
+
 TextModel::TextModel(const QString &name, const QString &text, bool visible, QObject *parent)
-    : QObject(parent), m_text(text), m_visible(visible)
+    : QObject(parent), m_text(text), m_revision(nextRevision()), m_visible(visible)
 {
     setObjectName(name);
 }
@@ -19,10 +30,16 @@ const QString &TextModel::lowerText() const
     return *m_lower;
 }
 
+void TextModel::textEdited()
+{
+    m_lower.reset();
+    m_revision = nextRevision();
+}
+
 void TextModel::assignText(const QString &text)
 {
     m_text = text;
-    m_lower.reset();
+    textEdited();
 }
 
 void TextModel::setSelStart(qsizetype start)

@@ -29,6 +29,9 @@ public:
     // The text lower-cased character by character (as lcase does), made once
     // per text and kept until the text changes.
     const QString &lowerText() const;
+    // Changes with every change of the text, never repeating a value of any
+    // model: two equal revisions mean the same text, unchanged in between.
+    quint64 revision() const { return m_revision; }
     qsizetype selStart() const { return m_selStart; }
     qsizetype selLength() const { return m_selLength; }
     // Moves the insertion point (clipped to the text) and empties the selection.
@@ -58,10 +61,11 @@ protected:
     // Takes text as the new text and drops the lower-cased copy.
     void assignText(const QString &text);
     // Drops the lower-cased copy after m_text was changed in place.
-    void textEdited() { m_lower.reset(); }
+    void textEdited();
 
     QString m_text;
     mutable std::optional<QString> m_lower;
+    quint64 m_revision;
     qsizetype m_selStart = 0;
     qsizetype m_selLength = 0;
     bool m_visible;
