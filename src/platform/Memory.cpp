@@ -19,7 +19,11 @@ void reuseFreedMemory()
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    // Trimming walks the whole heap: worth it after an operation that freed
+    // big buffers, not after every typed key.
+    constexpr size_t WorthTrimming = 64u << 20;
+    if (mallinfo2().fordblks >= WorthTrimming)
+        malloc_trim(0);
 #endif
 }
 
