@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "support/ForwardingDialogs.h"
 #include "support/ProgramFolderTest.h"
 
 #include <QEventLoop>
@@ -19,28 +20,20 @@ const QString Title = QStringLiteral("Tovaq");
 // Boxes as the user meets them: each runs its own event loop while it waits
 // for the answer, so timer ticks and further close requests come in before
 // it returns. The answers are the scripted ones.
-class ModalDialogs : public Dialogs {
+class ModalDialogs : public test::ForwardingDialogs {
 public:
-    explicit ModalDialogs(ScriptedDialogs &script) : m_script(script) {}
+    using ForwardingDialogs::ForwardingDialogs;
     std::function<void()> whileOpen; // runs every millisecond while a box waits
 
     int message(const QString &text, int style, const QString &title) override
     {
         wait();
-        return m_script.message(text, style, title);
+        return ForwardingDialogs::message(text, style, title);
     }
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         wait();
-        return m_script.input(prompt, title, defaultText);
-    }
-    QString openFile(const QString &title, const QString &filter, const QString &folder) override
-    {
-        return m_script.openFile(title, filter, folder);
-    }
-    QString saveFile(const QString &title, const QString &filter, const QString &folder) override
-    {
-        return m_script.saveFile(title, filter, folder);
+        return ForwardingDialogs::input(prompt, title, defaultText);
     }
 
 private:
@@ -57,8 +50,6 @@ private:
         QTimer::singleShot(60, &loop, &QEventLoop::quit);
         loop.exec();
     }
-
-    ScriptedDialogs &m_script;
 };
 
 class ExitTest : public test::ProgramFolderTest {
