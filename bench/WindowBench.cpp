@@ -1,12 +1,15 @@
 #include "BenchTable.h"
 
 #include "app/Widgets.h"
+#include "platform/TextFiles.h"
+#include "reader/Paging.h"
 #include "reader/HitDisplay.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
@@ -104,8 +107,46 @@ void BM_ViewHighlightEvery(benchmark::State &state)
 BENCHMARK(BM_ViewHighlightEvery)
     ->Arg(1 << 10)
     ->Arg(1 << 12)
+    ->Arg(333'334)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// Answers the open dialog with one file.
+class OpenDialogs : public QuietDialogs {
+public:
+    explicit OpenDialogs(QString path) : m_path(std::move(path)) {}
+    QString openFile(const QString &, const QString &, const QString &) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// A 50 MB text that is one line, opened into the whole-text view.
+void BM_ViewOpenOneLineText(benchmark::State &state)
+{
+    const QString path = scratchFile(QStringLiteral("oneline.txt"));
+    QString line;
+    const QString words = QStringLiteral("one line of text 一行文字 ");
+    line.reserve(42'600'000);
+    while (line.size() < 42'500'000)
+        line += words;
+    if (writeTextFile(path, line)) {
+        state.SkipWithError("the text could not be written");
+        return;
+    }
+    OpenDialogs dialogs(path);
+    for (auto _ : state) {
+        ProgramState st;
+        st.ui.pageSizeBox().setText(QStringLiteral("3000"));
+        auto view = shownView(st.ui.wholeView);
+        state.SetIterationTime(timed([&] {
+            if (!openText(st, dialogs))
+                state.SkipWithError("the text did not open");
+        }));
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_ViewOpenOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace

@@ -4,14 +4,13 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <algorithm>
 
 namespace tovaq {
 
-ModelLink::ModelLink(QLineEdit *widget, TextModel &model) : QObject(widget), m_line(widget), m_model(model)
+ModelLink::ModelLink(QLineEdit *widget, TextBoxModel &model) : QObject(widget), m_line(widget), m_model(model)
 {
     connectModel();
     connect(widget, &QLineEdit::textChanged, this, &ModelLink::takeEdit);
@@ -20,12 +19,9 @@ ModelLink::ModelLink(QLineEdit *widget, TextModel &model) : QObject(widget), m_l
     showText();
 }
 
-ModelLink::ModelLink(QPlainTextEdit *widget, TextModel &model)
-    : QObject(widget), m_plain(widget), m_model(model), m_view(qobject_cast<const ViewModel *>(&model))
+ModelLink::ModelLink(QPlainTextEdit *widget, TextBoxModel &model) : QObject(widget), m_plain(widget), m_model(model)
 {
     connectModel();
-    if (m_view)
-        connect(m_view, &ViewModel::formatApplied, this, &ModelLink::showFormat);
     connect(widget, &QPlainTextEdit::textChanged, this, &ModelLink::takeEdit);
     connect(widget, &QPlainTextEdit::selectionChanged, this, &ModelLink::takeSelection);
     connect(widget, &QPlainTextEdit::cursorPositionChanged, this, &ModelLink::takeSelection);
@@ -52,9 +48,6 @@ void ModelLink::showText()
     }
     m_updating = true;
     setWidgetText(m_map.build(m_model.text()));
-    if (m_view)
-        for (const CharFormatSpan &s : m_view->formats())
-            showFormat(s);
     m_updating = false;
     showSelection();
 }
@@ -69,26 +62,6 @@ void ModelLink::showSelection()
     const qsizetype start = m_model.selStart();
     setWidgetSelection(m_map.toWidget(start), m_map.toWidget(start + m_model.selLength()));
     m_updating = false;
-}
-
-void ModelLink::showFormat(const CharFormatSpan &span)
-{
-    if (span.length <= 0 || !m_plain)
-        return;
-    const bool was = m_updating;
-    m_updating = true;
-    QTextCursor c(m_plain->document());
-    c.setPosition(static_cast<int>(m_map.toWidget(span.start)));
-    c.setPosition(static_cast<int>(m_map.toWidget(span.start + span.length)), QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    if (span.color)
-        f.setForeground(*span.color);
-    if (span.pointSize && *span.pointSize > 0)
-        f.setFontPointSize(*span.pointSize);
-    if (span.bold)
-        f.setFontWeight(*span.bold ? QFont::Bold : QFont::Normal);
-    c.mergeCharFormat(f);
-    m_updating = was;
 }
 
 // ---- the widget's changes, handed over
@@ -130,11 +103,6 @@ void ModelLink::setWidgetText(const QString &text)
         m_line->setText(text);
         return;
     }
-    // A replaced text starts from the plain format: the widget would give the
-    // whole new text the format at its caret, a highlighted hit's included.
-    QTextCursor plain(m_plain->document());
-    plain.setCharFormat(QTextCharFormat());
-    m_plain->setTextCursor(plain);
     m_plain->setPlainText(text);
 }
 

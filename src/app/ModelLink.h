@@ -14,14 +14,12 @@ namespace tovaq {
 // selection and caret flow through here both ways, whoever changed them: the
 // model's changes are shown in the widget, and every change of the widget's
 // text or selection (a key, the mouse, a paste, a text set on the widget, an
-// accessibility client) is handed to the model. A text the model replaces is
-// shown in the widget's plain format with only the formats the model holds.
-// The widget is shown and hidden with its model.
+// accessibility client) is handed to the model. The widget is shown and
+// hidden with its model.
 class ModelLink : public QObject {
 public:
-    // A view's link (the model a ViewModel) also shows the formats its model holds.
-    ModelLink(QLineEdit *widget, TextModel &model);
-    ModelLink(QPlainTextEdit *widget, TextModel &model);
+    ModelLink(QLineEdit *widget, TextBoxModel &model);
+    ModelLink(QPlainTextEdit *widget, TextBoxModel &model);
 
     // The widget's position of a text position, and back.
     qsizetype toWidget(qsizetype pos) const { return m_map.toWidget(pos); }
@@ -31,7 +29,6 @@ private:
     void connectModel();
     void showText();
     void showSelection();
-    void showFormat(const CharFormatSpan &span);
     void takeEdit();
     void takeSelection();
 
@@ -44,8 +41,7 @@ private:
 
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_plain = nullptr;
-    TextModel &m_model;
-    const ViewModel *m_view = nullptr;
+    TextBoxModel &m_model;
     CrLfMapping m_map;
     bool m_updating = false;
     // The model changed while a change of the widget was handed over.

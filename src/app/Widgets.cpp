@@ -1,45 +1,10 @@
 #include "app/Widgets.h"
 
-#include "app/Twips.h"
-
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
 namespace tovaq {
-
-int buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
-
-namespace {
-
-float twipsX(const QWidget *w, const QMouseEvent *e)
-{
-    return static_cast<float>(e->position().x() * twipsPerPixel(w));
-}
-float twipsY(const QWidget *w, const QMouseEvent *e)
-{
-    return static_cast<float>(e->position().y() * twipsPerPixel(w));
-}
-
-// A popup menu opening over a control and closing again leaves the focus
-// where it was: no focus event of the program's own.
-bool movesFocus(const QFocusEvent *e) { return e->reason() != Qt::PopupFocusReason; }
-
-} // namespace
 
 int keyAscii(const QKeyEvent *e)
 {
@@ -53,78 +18,6 @@ int keyAscii(const QKeyEvent *e)
     }
     const QString t = e->text();
     return t.isEmpty() ? 0 : t[0].unicode();
-}
-
-// ---- RichView
-
-RichView::RichView(ViewModel &model, QWidget *parent)
-    : QPlainTextEdit(parent), m_model(model), m_link(new ModelLink(this, model))
-{
-    setObjectName(model.objectName());
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setVisible(m_model.isVisible());
-}
-
-void RichView::setWordWrap(bool on)
-{
-    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
-
-void RichView::mousePressEvent(QMouseEvent *e)
-{
-    // The middle button never pastes the X11 selection here.
-    if (e->button() != Qt::MiddleButton)
-        QPlainTextEdit::mousePressEvent(e);
-    events.forwardPress(this, e);
-}
-
-void RichView::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::MiddleButton)
-        QPlainTextEdit::mouseReleaseEvent(e);
-    events.forwardRelease(this, e);
-}
-
-void RichView::focusInEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusInEvent(e);
-    events.forwardFocus(e, true);
-}
-
-void RichView::focusOutEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusOutEvent(e);
-    events.forwardFocus(e, false);
-}
-
-void RichView::insertFromMimeData(const QMimeData *source)
-{
-    // Pasted text keeps the program's line ends once taken back into the model.
-    if (source && source->hasText())
-        insertPlainText(source->text());
-}
-
-// ---- BoxSignals
-
-void BoxSignals::forwardPress(const QWidget *box, const QMouseEvent *e)
-{
-    emit mouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(box, e), twipsY(box, e));
-}
-
-void BoxSignals::forwardRelease(const QWidget *box, const QMouseEvent *e)
-{
-    emit mouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), twipsX(box, e), twipsY(box, e));
-}
-
-void BoxSignals::forwardFocus(const QFocusEvent *e, bool in)
-{
-    if (!movesFocus(e))
-        return;
-    if (in)
-        emit gotFocus();
-    else
-        emit lostFocus();
 }
 
 // ---- LineBox

@@ -90,12 +90,13 @@ void ViewModel::setSelText(const QString &text)
 {
     const qsizetype from = m_selStart, to = m_selStart + m_selLength;
     const qsizetype shift = text.size() - m_selLength;
+    const QString removed = m_text.mid(m_selStart, m_selLength);
     m_text.replace(m_selStart, m_selLength, text);
     textEdited();
     m_selStart += text.size();
     m_selLength = 0;
     keepFormatsAround(from, to, shift);
-    emit textReset();
+    emit textReplaced(from, removed, text.size());
     emit selectionChanged();
 }
 
@@ -125,8 +126,24 @@ void ViewModel::applyFormat(CharFormatSpan span)
 {
     span.start = m_selStart;
     span.length = m_selLength;
-    if (span.length > 0)
-        m_formats.append(span);
+    if (span.length > 0) {
+        // A format of another kind for the stretch just formatted (a hit's
+        // size after its colour) joins that span: a highlighted hit is one span.
+        CharFormatSpan *last = m_formats.isEmpty() ? nullptr : &m_formats.last();
+        const bool joins = last && last->start == span.start && last->length == span.length &&
+                           !(span.color && last->color) && !(span.pointSize && last->pointSize) &&
+                           !(span.bold && last->bold);
+        if (joins) {
+            if (span.color)
+                last->color = span.color;
+            if (span.pointSize)
+                last->pointSize = span.pointSize;
+            if (span.bold)
+                last->bold = span.bold;
+        } else {
+            m_formats.append(span);
+        }
+    }
     emit formatApplied(span);
 }
 
@@ -151,23 +168,6 @@ void ViewModel::setSelBold(bool bold)
     CharFormatSpan s;
     s.bold = bold;
     applyFormat(s);
-}
-
-void ViewModel::setTextFromEdit(const QString &text)
-{
-    if (!m_formats.isEmpty()) {
-        // The edited range lies between the unchanged start and end of the text.
-        const qsizetype common = std::min(m_text.size(), text.size());
-        qsizetype head = 0;
-        while (head < common && m_text[head] == text[head])
-            ++head;
-        qsizetype tail = 0;
-        while (tail < common - head && m_text[m_text.size() - 1 - tail] == text[text.size() - 1 - tail])
-            ++tail;
-        keepFormatsAround(head, m_text.size() - tail, text.size() - m_text.size());
-    }
-    assignText(text);
-    clipSelection();
 }
 
 TextBoxModel::TextBoxModel(const QString &name, const QString &designText, QObject *parent)

@@ -43,13 +43,11 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
 
-    // The widget's text after a change made there, rebuilt with CR LF line ends.
-    virtual void setTextFromEdit(const QString &text) = 0;
     // The widget's selection after a change made there, in this text's positions.
     void setSelectionFromWidget(qsizetype start, qsizetype length);
 
 signals:
-    // The program replaced the text: the widget shows it afresh.
+    // The text was replaced whole: the widget shows it afresh.
     void textReset();
     void selectionChanged();
     void visibleChanged(bool visible);
@@ -80,7 +78,8 @@ public:
     // Replaces the text; the selection becomes an insertion point at 0 and all
     // formats are dropped.
     void setText(const QString &text);
-    // Replaces the selection with text and leaves the insertion point after it.
+    // Replaces the selection with text and leaves the insertion point after
+    // it; the formats of the rest of the text stay where their text went.
     void setSelText(const QString &text);
 
     // Formats of the selection (or of the insertion point when nothing is selected).
@@ -91,10 +90,10 @@ public:
     double selFontSize() const { return m_selFontSize; }
     const QList<CharFormatSpan> &formats() const { return m_formats; }
 
-    void setTextFromEdit(const QString &text) override;
-
 signals:
     void formatApplied(const tovaq::CharFormatSpan &span);
+    // The text `removed` at `from` was replaced by `added` characters.
+    void textReplaced(qsizetype from, const QString &removed, qsizetype added);
 
 private:
     void applyFormat(CharFormatSpan span);
@@ -119,7 +118,8 @@ public:
     const QString &designText() const { return m_designText; }
     void resetToDesign() { setText(m_designText); }
 
-    void setTextFromEdit(const QString &text) override;
+    // The widget's text after a change made there, rebuilt with CR LF line ends.
+    void setTextFromEdit(const QString &text);
 
 signals:
     void changed();

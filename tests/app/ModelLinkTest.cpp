@@ -105,17 +105,14 @@ TEST_F(ModelLinkTest, PagesShownAfterAHighlightAreInThePlainFormat)
         f.Command2[8]->click();
         if (caretAfterHit)
             st.ui.pageView.setSelStart(6);
-        QTextCursor hit(f.RichTextBox1->document());
-        hit.setPosition(4);
-        ASSERT_EQ(hit.charFormat().fontPointSize(), 32);
+        ASSERT_EQ(f.RichTextBox1->formatAt(3).fontPointSize(), 32);
     };
     const auto expectPlainPage = [&](const char *how) {
         ASSERT_FALSE(f.RichTextBox1->toPlainText().isEmpty()) << how;
-        for (int pos = 1; pos <= f.RichTextBox1->document()->characterCount() - 1; ++pos) {
-            QTextCursor c(f.RichTextBox1->document());
-            c.setPosition(pos);
-            EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::FontPointSize)) << how << " at " << pos;
-            EXPECT_NE(c.charFormat().foreground().color(), HitColour::Page) << how << " at " << pos;
+        for (qsizetype pos = 0; pos < st.ui.pageView.text().size(); ++pos) {
+            const QTextCharFormat c = f.RichTextBox1->formatAt(pos);
+            EXPECT_FALSE(c.hasProperty(QTextFormat::FontPointSize)) << how << " at " << pos;
+            EXPECT_NE(c.foreground().color(), HitColour::Page) << how << " at " << pos;
         }
     };
     for (bool caretAfterHit : {false, true}) {

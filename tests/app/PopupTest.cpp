@@ -81,11 +81,8 @@ TEST_F(PopupTest, PasteKeepsTheFormatsOfTheRestOfTheText)
     EXPECT_EQ(st.ui.pageView.formats()[0].start, 6);
     EXPECT_EQ(st.ui.pageView.formats()[0].length, 3);
     // The view shows the hit in its colour where it now stands ("XYab", a line break, "hit").
-    QTextCursor c(f.RichTextBox1->document());
-    c.setPosition(6);
-    EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
-    c.setPosition(2);
-    EXPECT_NE(c.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(f.RichTextBox1->formatAt(6).foreground().color(), QColor(Qt::red));
+    EXPECT_NE(f.RichTextBox1->formatAt(1).foreground().color(), QColor(Qt::red));
 
     // Replacing part of the hit keeps the rest of it highlighted.
     st.ui.pageView.setSelStart(6);
@@ -98,8 +95,7 @@ TEST_F(PopupTest, PasteKeepsTheFormatsOfTheRestOfTheText)
     EXPECT_EQ(st.ui.pageView.formats()[0].length, 1);
 
     // Typing before it in the view moves it too, so a later paste shows it in place.
-    QTextCursor start(f.RichTextBox1->document());
-    f.RichTextBox1->setTextCursor(start);
+    f.RichTextBox1->select(0, 0);
     QTest::keyClicks(f.RichTextBox1, QStringLiteral("uv"));
     ASSERT_EQ(st.ui.pageView.text(), QStringLiteral("uvXYab\r\nt cdZ"));
     EXPECT_EQ(st.ui.pageView.formats()[0].start, 8);

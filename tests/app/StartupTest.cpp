@@ -41,9 +41,9 @@ TEST_F(StartupTest, StartStateShowsStartText)
     for (QTimer *t : f.Timer1)
         EXPECT_FALSE(t->isActive());
     EXPECT_FALSE(st.ui.option1.value() || st.ui.option2.value() || st.ui.option3.value());
-    EXPECT_FALSE(f.RichTextBox2->lineWrapMode() != QPlainTextEdit::NoWrap);
-    EXPECT_EQ(f.RichTextBox1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(f.RichTextBox3->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(f.RichTextBox2->wordWrap());
+    EXPECT_TRUE(f.RichTextBox1->wordWrap());
+    EXPECT_FALSE(f.RichTextBox3->wordWrap());
 
     // Flags and state.
     EXPECT_TRUE(st.resizebo);

@@ -1,16 +1,15 @@
 #include "ConsoleFixture.h"
 
 #include "reader/HitDisplay.h"
+#include "support/Highlights.h"
 
-#include <QList>
-#include <QPair>
 #include <QPushButton>
 
 using namespace tovaq;
 
 namespace {
 
-using Spans = QList<QPair<qsizetype, qsizetype>>;
+using test::Spans;
 
 const QString Refusal = QStringLiteral("查寻条件为空；或隔离符为空或数字。");
 const QString Empty = QStringLiteral("查寻结果为空！");
@@ -52,15 +51,7 @@ protected:
     QString count() { return st.ui.countBox().text(); }
 
     // The stretches of the page view set to 32 points in the colour, as (start, length).
-    Spans highlights(const QColor &colour) const
-    {
-        Spans out;
-        const QList<CharFormatSpan> &f = st.ui.pageView.formats();
-        for (qsizetype k = 0; k + 1 < f.size(); ++k)
-            if (f[k].color == colour && f[k + 1].pointSize == 32.0 && f[k + 1].start == f[k].start)
-                out.append({f[k].start, f[k].length});
-        return out;
-    }
+    Spans highlights(const QColor &colour) const { return test::highlights(st.ui.pageView, colour); }
 };
 
 TEST_F(EnterSearchTest, ParagraphSearchCutsAtTheTypedSeparator)

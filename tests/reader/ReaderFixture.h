@@ -3,10 +3,9 @@
 #include "state/ProgramState.h"
 #include "reader/HitDisplay.h"
 #include "reader/ReaderButtons.h"
+#include "support/Highlights.h"
 #include "support/ProgramFolderTest.h"
 
-#include <QList>
-#include <QPair>
 
 namespace tovaq::test {
 
@@ -32,19 +31,10 @@ protected:
     void click2(int index) { Command2_Click(st, dialogs, index); }
 
     // The stretches of the page view set to 32 points in the colour, as (start, length).
-    QList<QPair<qsizetype, qsizetype>> highlights(const QColor &colour) const
-    {
-        QList<QPair<qsizetype, qsizetype>> out;
-        const QList<CharFormatSpan> &f = st.ui.pageView.formats();
-        for (qsizetype k = 0; k + 1 < f.size(); ++k)
-            if (f[k].color == colour && f[k + 1].pointSize == 32.0 && f[k + 1].start == f[k].start)
-                out.append({f[k].start, f[k].length});
-        return out;
-    }
+    Spans highlights(const QColor &colour) const { return test::highlights(st.ui.pageView, colour); }
 
     ProgramState st;
 };
 
-using Spans = QList<QPair<qsizetype, qsizetype>>;
 
 } // namespace tovaq::test

@@ -43,13 +43,11 @@ TEST_F(ReaderWindowTest, ButtonsOpenPageAndHighlightOnTheWidget)
 
     st.ui.queryBox().setText(QStringLiteral("ABC"));
     f.Command2[8]->click();
-    // The highlight at model position 3 (after a CR LF) lies at widget position 2.
-    QTextCursor c(f.RichTextBox1->document());
-    c.setPosition(3);
-    EXPECT_EQ(c.charFormat().fontPointSize(), 32);
-    EXPECT_EQ(c.charFormat().foreground().color(), HitColour::Page);
-    c.setPosition(6);
-    EXPECT_NE(c.charFormat().fontPointSize(), 32);
+    // The highlight stands at text position 3, after a CR LF.
+    EXPECT_EQ(f.RichTextBox1->formatAt(3).fontPointSize(), 32);
+    EXPECT_EQ(f.RichTextBox1->formatAt(3).foreground().color(), HitColour::Page);
+    EXPECT_EQ(f.RichTextBox1->formatAt(5).fontPointSize(), 32);
+    EXPECT_NE(f.RichTextBox1->formatAt(6).fontPointSize(), 32);
 }
 
 TEST_F(ReaderWindowTest, AFailedOpenChangesNothing)
