@@ -77,6 +77,8 @@ QString RichView::toPlainText() const
 
 void RichView::takeReset()
 {
+    m_undo.clear();
+    m_redo.clear();
     m_lines.rebuild(m_model.text());
     m_topLine = 0;
     m_topRow = 0;
@@ -97,6 +99,10 @@ void RichView::takeReset()
 void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype added)
 {
     m_lines.replaced(m_model.text(), from, removed.size(), added);
+    if (!m_ownEdit) {
+        m_undo.clear();
+        m_redo.clear();
+    }
     m_topLine = std::min(m_topLine, m_lines.count() - 1);
     m_spansStale = true;
     m_rowsStale = true;
@@ -296,17 +302,18 @@ int RichView::shownRows() const { return std::max(1, static_cast<int>((viewport(
 
 void RichView::scrollToRow(qsizetype index)
 {
-    index = std::clamp<qsizetype>(index, 0, std::max<qsizetype>(0, totalRows() - 1));
+    index = std::max<qsizetype>(index, 0);
     if (!m_wrap) {
-        m_topLine = index;
+        m_topLine = std::min(index, m_lines.count() - 1);
         m_topRow = 0;
         return;
     }
+    // Past the estimated rows is the last line, whose real rows bound the top.
     rebuildRowIndex();
     const auto at = std::upper_bound(m_rowStart.begin(), m_rowStart.end() - 1, index) - m_rowStart.begin() - 1;
+    const qsizetype row = index - m_rowStart[static_cast<size_t>(at)];
     m_topLine = at;
-    m_topRow = static_cast<int>(std::min<qsizetype>(index - m_rowStart[static_cast<size_t>(at)],
-                                                     layoutOf(at).lineCount() - 1));
+    m_topRow = static_cast<int>(std::min<qsizetype>(row, layoutOf(at).lineCount() - 1));
 }
 
 qsizetype RichView::topRowFor(qsizetype line, int row) const
@@ -658,12 +665,54 @@ void RichView::select(qsizetype anchor, qsizetype caret)
     viewport()->update();
 }
 
+void RichView::applyEdit(qsizetype from, qsizetype length, const QString &text)
+{
+    m_ownEdit = true;
+    m_model.setSelectionFromWidget(from, length);
+    m_model.setSelText(text);
+    m_ownEdit = false;
+    restartBlink();
+}
+
 void RichView::replaceSelection(const QString &text)
 {
     const qsizetype from = std::min(m_anchor, m_caret);
-    m_model.setSelectionFromWidget(from, std::max(m_anchor, m_caret) - from);
-    m_model.setSelText(text);
-    restartBlink();
+    const qsizetype length = std::max(m_anchor, m_caret) - from;
+    if (length == 0 && text.isEmpty())
+        return;
+    Edit edit{from, m_model.text().mid(from, length), text};
+    applyEdit(from, length, text);
+    m_redo.clear();
+    // Characters typed one after another are taken back together.
+    Edit *last = m_undo.empty() ? nullptr : &m_undo.back();
+    const auto typed = [](const QString &t) {
+        return !t.contains(u'\n') && !t.contains(u'\r') && !t.contains(u'\t') && !t.endsWith(u' ');
+    };
+    if (edit.removed.isEmpty() && text.size() == 1 && typed(text) && last && last->removed.isEmpty() &&
+        last->from + last->inserted.size() == from && typed(last->inserted))
+        last->inserted += text;
+    else
+        m_undo.push_back(std::move(edit));
+}
+
+void RichView::undo()
+{
+    if (m_undo.empty())
+        return;
+    Edit e = std::move(m_undo.back());
+    m_undo.pop_back();
+    applyEdit(e.from, e.inserted.size(), e.removed);
+    m_redo.push_back(std::move(e));
+}
+
+void RichView::redo()
+{
+    if (m_redo.empty())
+        return;
+    Edit e = std::move(m_redo.back());
+    m_redo.pop_back();
+    applyEdit(e.from, e.removed.size(), e.inserted);
+    m_undo.push_back(std::move(e));
 }
 
 void RichView::copyToClipboard() const
@@ -734,7 +783,11 @@ bool RichView::moveByKey(QKeyEvent *e)
 bool RichView::editByKey(QKeyEvent *e)
 {
     const bool selected = m_anchor != m_caret;
-    if (e == QKeySequence::Copy) {
+    if (e == QKeySequence::Undo) {
+        undo();
+    } else if (e == QKeySequence::Redo) {
+        redo();
+    } else if (e == QKeySequence::Copy) {
         copyToClipboard();
     } else if (e == QKeySequence::Cut) {
         copyToClipboard();

@@ -57,6 +57,10 @@ public:
     void select(qsizetype anchor, qsizetype caret);
     // Replaces the selection with text as a typed key or a paste does.
     void replaceSelection(const QString &text);
+    // Takes back the last edit made in the view, or makes it again. The
+    // program's own changes of the text end what can be taken back.
+    void undo();
+    void redo();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -76,6 +80,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // An edit made in the view: `removed` at `from` became `inserted`.
+    struct Edit {
+        qsizetype from = 0;
+        QString removed;
+        QString inserted;
+    };
+    // Replaces from..from+length with text on the model's side, as the view's own edit.
+    void applyEdit(qsizetype from, qsizetype length, const QString &text);
+
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
         int rows = 1;
@@ -145,6 +158,9 @@ private:
     bool m_syncPosted = false;
     bool m_followCaret = false;
     QBasicTimer m_blink;
+    std::vector<Edit> m_undo;
+    std::vector<Edit> m_redo;
+    bool m_ownEdit = false;
     mutable std::unordered_map<qsizetype, Laid> m_laid;
     mutable std::vector<int> m_rows;           // rows of each line when wrapping, measured or estimated
     mutable std::vector<qsizetype> m_rowStart; // rows before each line, when wrapping

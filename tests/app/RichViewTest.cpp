@@ -1,0 +1,280 @@
+#include "app/RichView.h"
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tovaq;
+
+namespace {
+
+// A view shown at a fixed size with its model, driven by real key and mouse
+// events as the user drives it.
+class RichViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.setVisible(true);
+        view = std::make_unique<RichView>(model);
+        view->setFont(QFont(QStringLiteral("Sans"), 12));
+        view->resize(400, 300);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->setFocus();
+    }
+
+    void setText(const QString &text)
+    {
+        model.setText(text);
+        settle();
+    }
+    // The changes of a turn, then the scroll bars they show or hide.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // numbered lines "line 0" to "line n-1", each ending in CR LF
+    static QString numberedLines(int n)
+    {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QStringLiteral("line %1\r\n").arg(i);
+        return t;
+    }
+
+    bool onScreen(qsizetype pos) const
+    {
+        const QRect r = view->positionRect(pos);
+        return !r.isNull() && view->viewport()->rect().contains(r.center());
+    }
+
+    ViewModel model{QStringLiteral("view")};
+    std::unique_ptr<RichView> view;
+};
+
+TEST_F(RichViewTest, KeysMoveTheCaretOverCrLfAsOneBreakAndEditTheModel)
+{
+    setText(QStringLiteral("ab\r\ncd"));
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(model.selStart(), 6);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_EQ(model.selStart(), 4);
+    QTest::keyClick(view.get(), Qt::Key_Left); // over the CR LF at once
+    EXPECT_EQ(model.selStart(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_EQ(model.selStart(), 4);
+    QTest::keyClick(view.get(), Qt::Key_Backspace); // removes the whole break
+    EXPECT_EQ(model.text(), QStringLiteral("abcd"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(model.text(), QStringLiteral("ab\r\ncd"));
+    QTest::keyClicks(view.get(), QStringLiteral("xy"));
+    EXPECT_EQ(model.text(), QStringLiteral("ab\r\nxycd"));
+    EXPECT_EQ(model.selStart(), 6);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(view->caretPosition(), model.selStart());
+    EXPECT_LE(model.selStart(), 2);
+
+    // Undo takes the typed word back whole, then the break; redo makes them again.
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("ab\r\ncd"));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("abcd"));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("ab\r\nxycd"));
+    // The program's own change of the text ends what can be taken back.
+    model.setSelStart(0);
+    model.setSelText(QStringLiteral("P"));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("Pab\r\nxycd"));
+
+    // A character committed by an input method is typed like a key.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(view.get(), &commit);
+    EXPECT_EQ(model.text(), QStringLiteral("P中ab\r\nxycd"));
+}
+
+TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
+{
+    const QString text = numberedLines(2000);
+    setText(text);
+    EXPECT_EQ(view->lineCount(), 2001);
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1900);
+    EXPECT_TRUE(onScreen(0));
+
+    // The scroll bar's last position shows the last line whole.
+    bar->setValue(bar->maximum());
+    settle();
+    const qsizetype lastLine = text.lastIndexOf(QStringLiteral("line 1999"));
+    EXPECT_TRUE(onScreen(lastLine));
+    EXPECT_TRUE(onScreen(text.size()));
+    EXPECT_FALSE(onScreen(0));
+
+    // The program moving the selection far away brings it on screen.
+    const qsizetype middle = text.indexOf(QStringLiteral("line 1000\r\n"));
+    model.setSelStart(middle);
+    model.setSelLength(9);
+    settle();
+    EXPECT_TRUE(onScreen(middle));
+    EXPECT_EQ(view->firstShownLine() <= 1000 && 1000 < view->firstShownLine() + 40, true);
+
+    // Page keys and the keys to the ends move the caret and the screen with it.
+    view->select(0, 0);
+    QTest::keyClick(view.get(), Qt::Key_PageDown);
+    const qsizetype afterOnePage = model.selStart();
+    EXPECT_GT(afterOnePage, 0);
+    EXPECT_TRUE(onScreen(afterOnePage));
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(model.selStart(), text.size());
+    EXPECT_TRUE(onScreen(text.size()));
+    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(view->firstShownLine(), 0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(RichViewTest, AWrappedLineTallerThanTheViewScrollsRowByRow)
+{
+    view->setWordWrap(true);
+    QString words;
+    for (int i = 0; i < 400; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    setText(words);
+    EXPECT_EQ(view->lineCount(), 1);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_FALSE(onScreen(words.size()));
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_TRUE(onScreen(words.size()));
+    EXPECT_FALSE(onScreen(0));
+    // Every row fits the width: the rows of the end stand within the view.
+    EXPECT_LE(view->positionRect(words.size()).right(), view->viewport()->width());
+}
+
+TEST_F(RichViewTest, ASelectionReachesPastTheScreenAndIsCopiedWhole)
+{
+    const QString text = numberedLines(500);
+    setText(text);
+    // Press at the start, scroll far down, Shift with a click extends the selection there.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->positionRect(0).center());
+    EXPECT_EQ(model.selStart(), 0);
+    view->verticalScrollBar()->setValue(300);
+    settle();
+    const qsizetype target = text.indexOf(QStringLiteral("line 310"));
+    ASSERT_TRUE(onScreen(target));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->positionRect(target).center());
+    EXPECT_EQ(model.selStart(), 0);
+    EXPECT_EQ(model.selLength(), target);
+    EXPECT_EQ(model.selText(), text.left(target));
+
+    // Shift with Page Down extends it a screen further; the copy holds it all with CR LF.
+    QTest::keyClick(view.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(model.selStart(), 0);
+    EXPECT_GT(model.selLength(), target);
+    QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text.left(model.selLength()));
+
+    // Dragging below the view scrolls it and extends the selection.
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->positionRect(2).center());
+    const int before = view->verticalScrollBar()->value();
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseMove(view->viewport(), QPoint(20, view->viewport()->height() + 10 + i));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(20, view->viewport()->height() + 20));
+    EXPECT_GT(view->verticalScrollBar()->value(), before);
+    EXPECT_EQ(model.selStart(), 2);
+    EXPECT_GT(model.selLength(), 100);
+
+    // Ctrl+A selects the whole text.
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(model.selText(), text);
+}
+
+TEST_F(RichViewTest, SpansAreDrawnInTheirColourWhereverTheyStand)
+{
+    setText(numberedLines(300));
+    const qsizetype hit = model.text().indexOf(QStringLiteral("line 250"));
+    model.setSelStart(hit);
+    model.setSelLength(8);
+    model.setSelColor(Qt::red);
+    model.setSelFontSize(20);
+    model.setSelStart(hit);
+    settle();
+    ASSERT_TRUE(onScreen(hit));
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect r = view->positionRect(hit).united(view->positionRect(hit + 8));
+    int red = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 10);
+    // The larger size makes its line taller than a plain one.
+    EXPECT_GT(view->positionRect(hit).height(), view->positionRect(0).height());
+    EXPECT_EQ(view->formatAt(hit + 7).foreground().color(), QColor(Qt::red));
+    EXPECT_FALSE(view->formatAt(hit + 8).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST_F(RichViewTest, AssistiveTechnologyReadsAndSetsTextCaretAndSelection)
+{
+    setText(QStringLiteral("第一行\r\nsecond line"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_TRUE(a->state().multiLine);
+    EXPECT_TRUE(a->state().editable);
+    QAccessibleTextInterface *t = a->textInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->characterCount(), model.text().size());
+    EXPECT_EQ(t->text(0, t->characterCount()), model.text());
+    EXPECT_EQ(t->text(5, 11), QStringLiteral("second"));
+    EXPECT_EQ(a->text(QAccessible::Value), model.text());
+
+    model.setSelStart(5);
+    model.setSelLength(6);
+    int from = -1, to = -1;
+    t->selection(0, &from, &to);
+    EXPECT_EQ(t->selectionCount(), 1);
+    EXPECT_EQ(std::pair(from, to), std::pair(5, 11));
+    EXPECT_EQ(t->cursorPosition(), 11);
+
+    t->setSelection(0, 0, 3);
+    EXPECT_EQ(model.selText(), QStringLiteral("第一行"));
+    t->setCursorPosition(12);
+    EXPECT_EQ(model.selStart(), 12);
+    EXPECT_EQ(model.selLength(), 0);
+
+    // A character's place on screen and back.
+    const QRect r = t->characterRect(6);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(t->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), 6);
+
+    a->editableTextInterface()->replaceText(5, 11, QStringLiteral("2nd"));
+    EXPECT_EQ(model.text(), QStringLiteral("第一行\r\n2nd line"));
+    a->editableTextInterface()->insertText(0, QStringLiteral(">"));
+    EXPECT_EQ(model.text(), QStringLiteral(">第一行\r\n2nd line"));
+    a->editableTextInterface()->deleteText(0, 1);
+    EXPECT_EQ(model.text(), QStringLiteral("第一行\r\n2nd line"));
+}
+
+} // namespace
