@@ -90,6 +90,10 @@ Failure readBack(const QString &name, ViewModel &view)
 Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
     ResultWriter out(name, true);
+    qsizetype chars = 0;
+    for (const QString &l : lines)
+        chars += l.size() + 2;
+    out.reserveKept(chars);
     for (const QString &l : lines)
         out.line(l);
     if (Failure f = out.finish())
