@@ -1,7 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 namespace tovaq {
 
@@ -40,9 +45,17 @@ QString writeFailure(const QString &path, int errorNumber)
 
 // Unbuffered, so every write reaches the file at once and a failure shows in
 // its result: a buffered QSaveFile commits even when its last flush failed.
-AtomicFile::AtomicFile(const QString &path) : m_path(path), m_file(path)
+AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path)
 {
-    m_failed = path.isEmpty() || !m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (sync == FileSync::Synced) {
+        auto file = std::make_unique<QSaveFile>(path);
+        m_failed = path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_file = std::move(file);
+    } else {
+        auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+        m_failed = path.isEmpty() || !file->open();
+        m_file = std::move(file);
+    }
 }
 
 void AtomicFile::write(QByteArrayView bytes)
@@ -50,7 +63,7 @@ void AtomicFile::write(QByteArrayView bytes)
     // A short write is followed by another, which tells the reason.
     while (!m_failed && !bytes.isEmpty()) {
         errno = 0;
-        const qint64 written = writeToDevice(m_file, bytes);
+        const qint64 written = writeToDevice(*m_file, bytes);
         if (written <= 0) {
             m_errno = errno;
             m_failed = true;
@@ -62,20 +75,43 @@ void AtomicFile::write(QByteArrayView bytes)
 
 Failure AtomicFile::commit()
 {
-    if (!m_failed && (!m_file.flush() || m_file.error() != QFileDevice::NoError)) {
+    if (!m_failed && (!m_file->flush() || m_file->error() != QFileDevice::NoError)) {
         m_errno = errno;
         m_failed = true;
     }
+    auto *saveFile = dynamic_cast<QSaveFile *>(m_file.get());
+    if (!saveFile)
+        return commitUnsynced();
     if (m_failed) {
-        if (m_file.isOpen()) {
-            m_file.cancelWriting();
-            m_file.commit(); // removes the temporary file
+        if (saveFile->isOpen()) {
+            saveFile->cancelWriting();
+            saveFile->commit(); // removes the temporary file
         }
         return writeFailure(m_path, m_errno);
     }
     errno = 0;
-    if (!m_file.commit())
+    if (!saveFile->commit())
         return writeFailure(m_path, errno);
+    return std::nullopt;
+}
+
+Failure AtomicFile::commitUnsynced()
+{
+    // The temporary file goes with the object unless it was renamed.
+    auto &file = static_cast<QTemporaryFile &>(*m_file);
+    if (m_failed)
+        return writeFailure(m_path, m_errno);
+    // The file keeps the permissions of the one it replaces, as a saved file does.
+    const QFileDevice::Permissions permissions =
+        QFile::exists(m_path) ? QFile::permissions(m_path)
+                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther;
+    file.close();
+    errno = 0;
+    if (file.error() != QFileDevice::NoError || !file.setPermissions(permissions) ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return writeFailure(m_path, errno);
+    file.setAutoRemove(false);
     return std::nullopt;
 }
 

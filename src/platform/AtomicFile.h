@@ -3,19 +3,21 @@
 #include "platform/TextFiles.h"
 
 #include <QByteArrayView>
-#include <QSaveFile>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The one way a file is written: into a temporary file beside the target,
-// renamed over it only when every byte reached the disk. A write that fails
+// renamed over it only when every byte was written (and, unless told
+// otherwise, reached the disk). A write that fails
 // part way (a full disk, a file-size limit) leaves the old file as it was.
 namespace tovaq {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString &path);
+    explicit AtomicFile(const QString &path, FileSync sync = FileSync::Synced);
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
@@ -39,8 +41,10 @@ public:
     };
 
 private:
+    Failure commitUnsynced();
+
     QString m_path;
-    QSaveFile m_file;
+    std::unique_ptr<QFileDevice> m_file;
     bool m_failed = false;
     int m_errno = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace tovaq {
@@ -123,7 +124,20 @@ bool AnsiEncoder::encode(QStringView piece, QByteArray &out)
     out.resize(start + 2 * piece.size());
     char *o = out.data() + start;
     const char16_t *p = piece.utf16();
-    for (qsizetype i = 0; i < piece.size(); ++i) {
+    const qsizetype n = piece.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Four ASCII characters at a time, the bulk of a table.
+        std::uint64_t four;
+        while (i + 4 <= n && (std::memcpy(&four, p + i, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+            o[0] = static_cast<char>(p[i]);
+            o[1] = static_cast<char>(p[i + 1]);
+            o[2] = static_cast<char>(p[i + 2]);
+            o[3] = static_cast<char>(p[i + 3]);
+            o += 4;
+            i += 4;
+        }
+        if (i == n)
+            break;
         const char16_t c = p[i];
         if (c < 0x80) {
             *o++ = static_cast<char>(c);

@@ -68,9 +68,9 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes)
     }
 }
 
-Failure writeBytes(const QString &path, QByteArrayView bytes)
+Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, sync);
     file.write(bytes);
     return file.commit();
 }

@@ -16,6 +16,12 @@ namespace tovaq {
 // An error text for the user, or nothing on success.
 using Failure = std::optional<QString>;
 
+// Whether a file's bytes reach the disk before it replaces the old file
+// (the user's files), or the rename follows the write at once (the result
+// files that every operation makes anew from the tables in memory: still
+// whole or not there, but after a power cut possibly empty).
+enum class FileSync { Synced, Unsynced };
+
 struct TextRead {
     QString text;
     Failure error;
@@ -39,6 +45,6 @@ Failure writeLines(const QString &path, const QStringList &lines);
 // is rewritten whole, so a failure leaves it as it was.
 Failure appendLine(const QString &path, const QString &line);
 // Writes raw bytes atomically.
-Failure writeBytes(const QString &path, QByteArrayView bytes);
+Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync = FileSync::Synced);
 
 } // namespace tovaq

@@ -112,7 +112,7 @@ struct ProgramState {
     double hitcount = 0;
     double dedupcursor = 0;
     double dsxrow = 0;
-    TextArray rowhits{HitSlots};
+    TextSpanArray rowhits{HitSlots}; // the raw lines of the last query, spans of the text it searched
     TextArray sufrows{TableRows};
     TextArray sugrows{TableRows};
     CellTable SUF{TableRows, TableColumns};

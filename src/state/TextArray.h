@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tovaq {
@@ -63,6 +64,79 @@ public:
 private:
     qsizetype m_bound;
     std::vector<QString> m_items;
+};
+
+// An array of texts that are cut from larger texts: each slot is a span of a
+// shared source text, made into a string only when read, so filling it costs
+// no copy of the characters. Slots past the last written one read as empty.
+class TextSpanArray {
+public:
+    explicit TextSpanArray(qsizetype bound) : m_bound(bound) {}
+
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0; // 0: the slot is empty
+    };
+
+    qsizetype bound() const { return m_bound; }
+    qsizetype used() const { return static_cast<qsizetype>(m_slots.size()); }
+
+    QString at(qsizetype i) const
+    {
+        if (i < 0 || i >= used())
+            return QString();
+        const Slot &s = m_slots[static_cast<size_t>(i)];
+        return s.length > 0 ? m_sources[s.source].mid(s.start, s.length) : QString();
+    }
+    QString operator[](qsizetype i) const { return at(i); }
+
+    // Empties slots from..to (inclusive).
+    void clear(qsizetype from, qsizetype to)
+    {
+        to = std::min(to, used() - 1);
+        for (qsizetype i = std::max<qsizetype>(from, 0); i <= to; ++i)
+            m_slots[static_cast<size_t>(i)].length = 0;
+        trim();
+    }
+    // Writes slots 0 .. spans.size() - 1 (within the bound) as spans of
+    // text, which is shared, not copied; the slots after them stay as they were.
+    void assign(const QString &text, const std::vector<Span> &spans)
+    {
+        const qsizetype count = std::min(static_cast<qsizetype>(spans.size()), m_bound);
+        // The sources go when no slot past the written ones still refers to them.
+        bool older = false;
+        for (qsizetype i = count; i < used() && !older; ++i)
+            older = m_slots[static_cast<size_t>(i)].length > 0;
+        if (!older)
+            m_sources.clear();
+        const auto source = static_cast<std::uint32_t>(m_sources.size());
+        m_sources.push_back(text);
+        if (count > used())
+            m_slots.resize(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const Span &s = spans[static_cast<size_t>(i)];
+            m_slots[static_cast<size_t>(i)] = Slot{source, s.start, s.length};
+        }
+        trim();
+    }
+
+private:
+    struct Slot {
+        std::uint32_t source = 0;
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    void trim()
+    {
+        while (!m_slots.empty() && m_slots.back().length == 0)
+            m_slots.pop_back();
+        if (m_slots.empty())
+            m_sources.clear();
+    }
+
+    qsizetype m_bound;
+    std::vector<Slot> m_slots;
+    std::vector<QString> m_sources;
 };
 
 } // namespace tovaq

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,11 +20,12 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenp.txt");
 
-// The raw lines of a query in hit order, with the number of hits. A line that
-// holds several hits is cut once: its earlier copies are emptied as the
-// duplicates they are, so a long line with many hits costs no more than once.
+// The raw lines of a query in hit order, as spans of the searched text, with
+// the number of hits. A line that holds several hits is cut once: its earlier
+// copies are emptied as the duplicates they are, so a long line with many hits
+// costs no more than once.
 struct Hits {
-    std::vector<QString> lines;
+    std::vector<TextSpanArray::Span> lines;
     double count = 0;
     double duplicates = 0;
     bool overflow = false;
@@ -75,37 +77,51 @@ Hits scan(const QString &t, const QString &q)
         }
         const qsizetype start = lastBreak < 0 ? 0 : startAfterBreak(t, lastBreak);
         const qsizetype end = nextEnd == -2 ? t.size() : nextEnd;
-        if (start == lineStart && end == lineEnd && !hits.lines.back().isEmpty()) {
+        if (start == lineStart && end == lineEnd && hits.lines.back().length > 0) {
             hits.lines.push_back(hits.lines.back());
-            hits.lines[hits.lines.size() - 2].clear();
+            hits.lines[hits.lines.size() - 2].length = 0;
             hits.duplicates += 1;
             continue;
         }
         lineStart = start;
         lineEnd = end;
-        hits.lines.push_back(end > start ? t.mid(start, end - start) : QString());
+        hits.lines.push_back({start, std::max<qsizetype>(end - start, 0)});
     }
     return hits;
 }
 
+QStringView lineOf(const QString &t, const TextSpanArray::Span &s) { return QStringView(t).sliced(s.start, s.length); }
+
 // Empties every non-empty line that has an equal later line, so each distinct
 // line stays at its last occurrence; returns the number emptied.
-double removeDuplicates(std::vector<QString> &lines)
+double removeDuplicates(const QString &t, std::vector<TextSpanArray::Span> &lines)
 {
     double d = 0;
     QSet<QStringView> later;
     later.reserve(static_cast<qsizetype>(lines.size()));
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (it->isEmpty())
+        if (it->length == 0)
             continue;
-        if (later.contains(QStringView(*it))) {
-            it->clear();
+        const QStringView line = lineOf(t, *it);
+        if (later.contains(line)) {
+            it->length = 0;
             d += 1;
         } else {
-            later.insert(QStringView(*it));
+            later.insert(line);
         }
     }
     return d;
+}
+
+// A record: the line between two tabs, made in one allocation.
+QString recordOf(QStringView line)
+{
+    QString record(line.size() + 2, Qt::Uninitialized);
+    QChar *to = record.data();
+    to[0] = u'\t';
+    std::copy(line.begin(), line.end(), to + 1);
+    to[line.size() + 1] = u'\t';
+    return record;
 }
 
 bool optionSelected(const ProgramState &st)
@@ -127,7 +143,9 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         return 0.0;
     }
 
-    Hits hits = scan(st.ui.wholeView.lowerText(), lcase(trimLeftBlanks(qqrs)));
+    // The lines are cut from the lower-cased text, which the view keeps.
+    const QString text = st.ui.wholeView.lowerText();
+    Hits hits = scan(text, lcase(trimLeftBlanks(qqrs)));
     // A hit shows the result view, also when a limit then stops the query.
     if (hits.count > 0) {
         st.ui.text1[0]->setVisible(false);
@@ -140,10 +158,13 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
             OkOnly, QString());
         return std::nullopt;
     }
-    const double duplicates = hits.duplicates + removeDuplicates(hits.lines);
+    const double duplicates = hits.duplicates + removeDuplicates(text, hits.lines);
     qsizetype n = 0;
-    for (const QString &l : hits.lines)
-        n += l.isEmpty() ? 0 : 1;
+    qsizetype chars = 4;
+    for (const TextSpanArray::Span &l : hits.lines) {
+        n += l.length > 0 ? 1 : 0;
+        chars += l.length > 0 ? l.length + 4 : 0;
+    }
     if (n > MaxRecords) {
         dialogs.message(QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。"), OkOnly,
                         QString());
@@ -163,22 +184,13 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         else if (st.disp)
             shown += records[row] + QStringLiteral("\r\n");
     };
-    if (toFile) {
-        qsizetype chars = 4;
-        for (const QString &l : hits.lines)
-            chars += l.isEmpty() ? 0 : l.size() + 4;
+    if (toFile)
         out.reserveKept(chars);
-    }
     qsizetype x = 0;
-    QString record;
-    for (const QString &l : hits.lines) {
-        if (l.isEmpty())
+    for (const TextSpanArray::Span &l : hits.lines) {
+        if (l.length == 0)
             continue;
-        record.reserve(l.size() + 2);
-        record += u'\t';
-        record += l;
-        record += u'\t';
-        records.set(x, std::exchange(record, QString()));
+        records.set(x, recordOf(lineOf(text, l)));
         list(x);
         ++x;
     }
@@ -187,9 +199,8 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     // The raw lines stay in rowhits, duplicates emptied, as the query left them.
     st.rowhits.clear(0, 700000);
-    for (qsizetype i = 0; i < static_cast<qsizetype>(hits.lines.size()); ++i)
-        st.rowhits.set(i, hits.lines[static_cast<size_t>(i)]);
-    hits.lines.clear();
+    st.rowhits.assign(text, hits.lines);
+    hits.lines = {};
 
     if (!reportFailure(dialogs, out.finish())) {
         if (toFile)

@@ -18,11 +18,11 @@ constexpr qsizetype ChunkChars = 1 << 20;
 
 Failure resetResultFile(const QString &name)
 {
-    return writeBytes(programFile(name), QByteArrayLiteral("\r\r\n"));
+    return writeBytes(programFile(name), QByteArrayLiteral("\r\r\n"), FileSync::Unsynced);
 }
 
 ResultWriter::ResultWriter(const QString &name, bool keepText)
-    : m_name(programFile(name)), m_file(m_name), m_keep(keepText)
+    : m_name(programFile(name)), m_file(m_name, FileSync::Unsynced), m_keep(keepText)
 {
     if (!m_keep)
         m_buffer.reserve(ChunkChars + 4096);
@@ -90,6 +90,10 @@ Failure readBack(const QString &name, ViewModel &view)
 Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
     ResultWriter out(name, true);
+    qsizetype chars = 0;
+    for (const QString &l : lines)
+        chars += l.size() + 2;
+    out.reserveKept(chars);
     for (const QString &l : lines)
         out.line(l);
     if (Failure f = out.finish())

@@ -16,7 +16,8 @@ struct ProgramState;
 // The result files of the table operations ("between*.txt" in the program
 // folder). Before an operation each is reset to one line holding a carriage
 // return; the operation then rewrites it whole, each line followed by CR LF, in
-// the code page.
+// the code page. They are made anew from the tables in memory by every
+// operation, so they are renamed into place without waiting for the disk.
 
 // Resets a result file to the single carriage-return line.
 Failure resetResultFile(const QString &name);

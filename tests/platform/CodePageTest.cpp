@@ -2,6 +2,8 @@
 
 #include "support/QtPrinters.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace tovaq;
@@ -47,6 +49,19 @@ TEST(CodePageTest, PageComesFromTheSetting)
     EXPECT_EQ(encodeAnsi(QStringLiteral("é")), QByteArray("\xe9"));
     qunsetenv("TOVAQ_CODEPAGE");
     EXPECT_EQ(codePageName(), QByteArray("GBK"));
+}
+
+TEST(CodePageTest, AsciiRunsAroundOtherCharactersEncodeAsTheConverterDoes)
+{
+    // Each other character at every offset within runs of ASCII, so the runs
+    // taken several characters at a time start and end everywhere.
+    QStringEncoder converter("GBK");
+    for (const QString &other : {QStringLiteral("中"), QStringLiteral("\u0E01"), QStringLiteral("é")})
+        for (int before = 0; before < 9; ++before) {
+            const QString text = QString(before, u'a') + other + QStringLiteral("\t\r\nxyz") + other;
+            const QByteArray expected = converter.encode(text);
+            EXPECT_EQ(encodeAnsi(text), expected) << before;
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/ProgramFolderTest.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace tovaq;
 using test::ansi;
@@ -107,6 +108,24 @@ TEST_F(FilesTest, WritesAreWholeOrNothing)
     EXPECT_TRUE(f->contains(QStringLiteral("blocked.txt")));
     EXPECT_TRUE(writeTextFile(home(QStringLiteral("nofolder/x.txt")), QStringLiteral("x")).has_value());
     EXPECT_EQ(readRaw(QStringLiteral("out.txt")), ansi(QStringLiteral("甲\r\n\r\nb\r\n")));
+}
+
+TEST_F(FilesTest, UnsyncedWritesReplaceWholeAndKeepPermissions)
+{
+    for (const FileSync sync : {FileSync::Synced, FileSync::Unsynced}) {
+        const QString path = home(QStringLiteral("kept.txt"));
+        QFile::remove(path);
+        ASSERT_FALSE(writeBytes(path, "old", sync));
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_FALSE(writeBytes(path, "new\r\n", sync));
+        EXPECT_EQ(readRaw(QStringLiteral("kept.txt")), QByteArray("new\r\n"));
+        // The owner's, group's and others' bits.
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A target that cannot be replaced fails, and no temporary file is left.
+        QDir(home()).mkpath(QStringLiteral("dir.txt"));
+        EXPECT_TRUE(writeBytes(home(QStringLiteral("dir.txt")), "x", sync).has_value());
+        EXPECT_EQ(QDir(home()).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")});
+    }
 }
 
 } // namespace
