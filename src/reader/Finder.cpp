@@ -117,10 +117,13 @@ Finder::Finder(const QString &needle, Compare compare) : m_needle(needle)
     m_never = m_fast && (m_first.count == 0 || m_last.count == 0);
 }
 
-bool Finder::matchesAt(const char16_t *hay, qsizetype p) const
+inline bool Finder::matchesAt(const char16_t *hay, qsizetype p) const
 {
     const char16_t *n = QStringView(m_needle).utf16();
     const qsizetype m = m_needle.size();
+    // The first unit alone rules most starts out.
+    if ((m_lower ? m_lower[hay[p]] : hay[p]) != n[0])
+        return false;
     if (m_lower) {
         for (qsizetype j = 0; j < m; ++j)
             if (m_lower[hay[p + j]] != n[j])
