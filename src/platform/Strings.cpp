@@ -1,6 +1,7 @@
 #include "platform/Strings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tovaq {
 
@@ -60,21 +61,26 @@ QString left(const QString &s, qsizetype n) { return n <= 0 ? QString() : s.left
 
 QString right(const QString &s, qsizetype n) { return n <= 0 ? QString() : s.right(n); }
 
+const char16_t *lowerUnits()
+{
+    // One character at a time, as the program has always compared.
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t u = 0; u < 0x10000; ++u)
+            t[u] = QChar(static_cast<char16_t>(u)).toLower().unicode();
+        return t;
+    }();
+    return table.data();
+}
+
 QString lcase(const QString &s)
 {
-    // One character at a time, as the program has always compared; ASCII, the
-    // bulk of a table, without the Unicode look-up, written straight into
-    // the result.
     QString out(s.size(), Qt::Uninitialized);
-    const QChar *from = s.constData();
-    QChar *to = out.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = from[i].unicode();
-        if (u < 0x80)
-            to[i] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u);
-        else
-            to[i] = from[i].toLower();
-    }
+    const char16_t *from = reinterpret_cast<const char16_t *>(s.constData());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *lower = lowerUnits();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        to[i] = lower[from[i]];
     return out;
 }
 

@@ -24,7 +24,6 @@ QString mid(const QString &s, qsizetype start, qsizetype length = -1);
 QString left(const QString &s, qsizetype n);
 QString right(const QString &s, qsizetype n);
 
-// Lower-cases each UTF-16 unit on its own, so the length never changes.
 // Finds a text, case kept, overlapping occurrences included: each candidate
 // is found by its first character (a fast search of one character), then
 // compared whole.
@@ -49,6 +48,12 @@ private:
     QString m_needle;
 };
 
+// The lower-case form of every UTF-16 unit, indexed by the unit: what lcase
+// makes of it.
+const char16_t *lowerUnits();
+inline char16_t lowerUnit(char16_t u) { return lowerUnits()[u]; }
+
+// Lower-cases each UTF-16 unit on its own, so the length never changes.
 QString lcase(const QString &s);
 QString ucase(const QString &s);
 

@@ -1,19 +1,15 @@
 #include "reader/TextScan.h"
 
-#include "platform/Strings.h"
-
-
 #include <algorithm>
+#include <optional>
 
 namespace tovaq {
 
-std::vector<qsizetype> findAll(const QString &hay, const QString &needle)
+std::vector<qsizetype> findAll(const QString &hay, const QString &needle, Compare compare)
 {
     std::vector<qsizetype> found;
-    if (needle.isEmpty())
-        return found;
-    const TextFinder matcher(needle);
-    for (qsizetype pos = matcher.indexIn(hay, 0); pos >= 0; pos = matcher.indexIn(hay, pos + 1))
+    const Finder finder(needle, compare);
+    for (qsizetype pos = finder.next(hay, 0); pos >= 0; pos = finder.next(hay, pos + 1))
         found.push_back(pos);
     return found;
 }
@@ -28,22 +24,24 @@ void keepPiece(ScanResult &r, Span piece, qsizetype limit)
 
 namespace {
 
-// The occurrences of a text in order (overlapping ones included), found as
-// they are asked for.
-class Occurrences {
+// The first occurrence at or after a position, for positions that never
+// decrease: an answer still at or after the new position stands, so the text
+// is searched forward about once in all.
+class NextOccurrence {
 public:
-    Occurrences(const QString &hay, const QString &needle) : m_hay(hay), m_finder(needle)
+    NextOccurrence(const QString &text, const Finder &finder) : m_text(text), m_finder(finder) {}
+    qsizetype at(qsizetype from)
     {
-        m_next = needle.isEmpty() ? -1 : m_finder.indexIn(m_hay, 0);
+        if (m_next >= 0 ? m_next < from : m_next == Unknown)
+            m_next = m_finder.next(m_text, from);
+        return m_next;
     }
-    // The next position; -1 past the last.
-    qsizetype peek() const { return m_next; }
-    void pop() { m_next = m_finder.indexIn(m_hay, m_next + 1); }
 
 private:
-    const QString &m_hay;
-    TextFinder m_finder;
-    qsizetype m_next;
+    static constexpr qsizetype Unknown = -2;
+    const QString &m_text;
+    const Finder &m_finder;
+    qsizetype m_next = Unknown; // -1: none after the last position asked for
 };
 
 } // namespace
@@ -51,22 +49,24 @@ private:
 ScanResult cutParagraphs(const QString &text, const QString &query, const QString &sep, qsizetype limit)
 {
     ScanResult r;
-    const std::vector<qsizetype> hits = findAll(text, query);
-    Occurrences before(text, sep), after(text, sep);
+    const std::vector<qsizetype> hits = findAll(text, query, Compare::LowerCased);
+    const Finder separators(sep, Compare::LowerCased);
+    NextOccurrence after(text, separators);
     const qsizetype lv = sep.size();
     const bool cutAfterStop = sep.contains(u'.') || sep.contains(u'。');
     LastNonBlank lastNonBlank(text);
     qsizetype lastBefore = -1; // the last separator ending at or before the last non-blank character
+    qsizetype looked = -1;     // separators starting up to here were looked for already
     for (const qsizetype i : hits) {
-        const qsizetype e = lastNonBlank.before(i);
-        for (qsizetype p = before.peek(); p >= 0 && p + lv - 1 <= e; p = before.peek()) {
-            lastBefore = p;
-            before.pop();
+        // Only the stretch not looked at before is searched, from its end back.
+        const qsizetype upTo = lastNonBlank.before(i) - lv + 1;
+        if (upTo > looked) {
+            if (const qsizetype p = separators.last(text, looked + 1, upTo); p >= 0)
+                lastBefore = p;
+            looked = upTo;
         }
-        for (qsizetype p = after.peek(); p >= 0 && p < i; p = after.peek())
-            after.pop();
         ++r.counted;
-        const qsizetype next = after.peek();
+        const qsizetype next = after.at(i);
         if (next < 0 || next + lv > i + LookAhead)
             continue;
         if (lastBefore < 0) {
@@ -89,53 +89,39 @@ struct EndMark {
     qsizetype end; // the line feed
 };
 
-// The end marks of the sentence search in text order ("。", "." or "!" before
-// CR LF, "。" blank CR LF), or only those that may close a sentence (all but
-// "!" CR LF), found as they are asked for, so the marks of a whole book are
-// never held at once.
-class EndMarks {
-public:
-    EndMarks(const QString &text, bool closingOnly) : m_text(text), m_closingOnly(closingOnly) {}
-    // The next mark; nullptr past the last.
-    const EndMark *peek()
-    {
-        if (!m_have && !m_done)
-            advance();
-        return m_have ? &m_mark : nullptr;
-    }
-    void pop() { m_have = false; }
+// The end mark of the sentence search whose line feed is at lf ("。", "." or
+// "!" before CR LF, "。" blank CR LF); with closingOnly, only one that may
+// close a sentence (all but "!" CR LF).
+std::optional<EndMark> endMarkAt(QStringView t, qsizetype lf, bool closingOnly)
+{
+    if (lf < 2 || t[lf - 1] != u'\r')
+        return std::nullopt;
+    const QChar mark = t[lf - 2];
+    if (mark == u'。' || mark == u'.' || (mark == u'!' && !closingOnly))
+        return EndMark{lf - 2, lf};
+    if (mark == u' ' && lf >= 3 && t[lf - 3] == u'。')
+        return EndMark{lf - 3, lf};
+    return std::nullopt;
+}
 
-private:
-    void advance()
-    {
-        const QStringView t(m_text);
-        for (qsizetype lf = t.indexOf(u'\n', m_from); lf >= 0; lf = t.indexOf(u'\n', lf + 1)) {
-            m_from = lf + 1;
-            if (lf < 2 || t[lf - 1] != u'\r')
-                continue;
-            const QChar mark = t[lf - 2];
-            if (mark == u'。' || mark == u'.') {
-                m_mark = {lf - 2, lf};
-            } else if (mark == u'!' && !m_closingOnly) {
-                m_mark = {lf - 2, lf};
-            } else if (mark == u' ' && lf >= 3 && t[lf - 3] == u'。') {
-                m_mark = {lf - 3, lf};
-            } else {
-                continue;
-            }
-            m_have = true;
-            return;
-        }
-        m_done = true;
-    }
+// The last end mark whose line feed lies within from to to.
+std::optional<EndMark> lastEndMark(QStringView t, qsizetype from, qsizetype to)
+{
+    for (qsizetype lf = to; lf >= from; --lf)
+        if (t[lf] == u'\n')
+            if (const std::optional<EndMark> m = endMarkAt(t, lf, false))
+                return m;
+    return std::nullopt;
+}
 
-    const QString &m_text;
-    const bool m_closingOnly;
-    qsizetype m_from = 0;
-    EndMark m_mark{0, 0};
-    bool m_have = false;
-    bool m_done = false;
-};
+// The first closing mark that starts at or after from.
+std::optional<EndMark> firstClosingMark(QStringView t, qsizetype from)
+{
+    for (qsizetype lf = t.indexOf(u'\n', from); lf >= 0; lf = t.indexOf(u'\n', lf + 1))
+        if (const std::optional<EndMark> m = endMarkAt(t, lf, true); m && m->start >= from)
+            return m;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -144,23 +130,32 @@ ScanResult cutSentences(const QString &text, const QString &query, const Sentenc
 {
     ScanResult r;
     const std::vector<qsizetype> hits = findAll(text, query);
-    EndMarks all(text, false), closing(text, true);
     LastNonBlank lastNonBlank(text);
     bool anyBefore = false;   // a mark ends at or before the last non-blank character
     qsizetype lastBefore = 0; // the start of the last such mark
+    qsizetype looked = -1;    // marks ending up to here were looked for already
+    std::optional<EndMark> closing;
+    bool noMoreClosing = false;
     for (const qsizetype i : hits) {
+        // Only the stretch not looked at before is searched, from its end back.
         const qsizetype e = lastNonBlank.before(i);
-        for (const EndMark *m = all.peek(); m && m->end <= e; m = all.peek()) {
-            anyBefore = true;
-            lastBefore = m->start;
-            all.pop();
+        if (e > looked) {
+            if (const std::optional<EndMark> m = lastEndMark(text, looked + 1, e)) {
+                anyBefore = true;
+                lastBefore = m->start;
+            }
+            looked = e;
         }
-        for (const EndMark *m = closing.peek(); m && m->start < i; m = closing.peek())
-            closing.pop();
+        // The first closing mark at or after the occurrence, searched again
+        // only once the occurrence has passed it.
+        if (!noMoreClosing && (!closing || closing->start < i)) {
+            closing = firstClosingMark(text, i);
+            noMoreClosing = !closing;
+        }
         ++r.counted;
         const bool firstSentence = !anyBefore;
-        if (const EndMark *m = closing.peek(); m && m->end < i + LookAhead) {
-            const qsizetype end = rules.endAtLineFeed ? m->end : m->start + 2;
+        if (closing && closing->end < i + LookAhead) {
+            const qsizetype end = rules.endAtLineFeed ? closing->end : closing->start + 2;
             const qsizetype start = firstSentence ? 0 : lastBefore + 1;
             keepPiece(r, {start, end - start + 1}, limit);
         }

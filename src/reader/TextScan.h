@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/Finder.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -12,7 +14,8 @@ namespace tovaq {
 
 // 0-based starts of every occurrence of needle in hay, overlapping ones
 // included; none for an empty needle.
-std::vector<qsizetype> findAll(const QString &hay, const QString &needle);
+std::vector<qsizetype> findAll(const QString &hay, const QString &needle,
+                               Compare compare = Compare::CaseKept);
 
 // A stretch of a text: 0-based start and length.
 struct Span {
@@ -59,7 +62,8 @@ private:
 // is looked for.
 inline constexpr qsizetype LookAhead = 40000;
 
-// The paragraph search: for each occurrence of query in text, the paragraph
+// The paragraph search: for each occurrence of query in text (the text
+// lower-cased unit by unit, the query and the separator as given), the paragraph
 // between the last separator that ends at or before the last non-blank
 // character before the occurrence and the first separator after it. A
 // separator holding "." or "。" is cut after itself (from its second-last

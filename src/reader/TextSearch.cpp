@@ -6,24 +6,27 @@
 
 namespace tovaq {
 
-void storePieces(TextArray &hits, const QString &text, const ScanResult &scan)
+void storePieces(TextArray &hits, const QString &text, const ScanResult &scan, PieceCase pieceCase)
 {
     QString piece;
     for (size_t k = 0; k < scan.pieces.size(); ++k) {
         const Span &s = scan.pieces[k];
-        if (k == 0 || !(s == scan.pieces[k - 1]))
+        if (k == 0 || !(s == scan.pieces[k - 1])) {
             piece = text.mid(s.start, s.length);
+            if (pieceCase == PieceCase::Lowered)
+                piece = lcase(piece);
+        }
         hits.set(static_cast<qsizetype>(k), piece);
     }
 }
 
 void storeScan(ProgramState &st, Dialogs &dialogs, const SearchFlavor &flavor, TextArray &hits,
-               const QString &text, const ScanResult &scan)
+               const QString &text, const ScanResult &scan, PieceCase pieceCase)
 {
     st.nna = static_cast<double>(scan.counted);
     if (scan.counted > 0)
         switchToPageView(st);
-    storePieces(hits, text, scan);
+    storePieces(hits, text, scan, pieceCase);
     if (scan.truncated)
         hitLimitNotice(dialogs, flavor.emptyResultTitle);
 }
@@ -89,9 +92,11 @@ void paragraphSearch(ProgramState &st, Dialogs &dialogs, const SearchFlavor &fla
     }
     const QString q = lcase(trimLeftBlanks(query));
     st.nna = 0;
-    const QString text = st.ui.wholeView.lowerText();
+    // Searched ignoring case in place; the paragraphs are kept lower-cased.
+    const QString text = st.ui.wholeView.text();
     st.texthits.clear(0, 1000);
-    storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots));
+    storeScan(st, dialogs, flavor, st.texthits, text, cutParagraphs(text, q, sep, HitSlots),
+              PieceCase::Lowered);
     if (flavor.keepSeparator)
         st.enterParagraphs = {sep, QString(), query, st.ui.wholeView.revision()};
     showParagraph(st, dialogs, flavor);
