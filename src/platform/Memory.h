@@ -7,8 +7,8 @@ namespace tovaq {
 // at once: a table operation allocates and frees buffers of tens of MiB, and
 // fresh pages cost far more than reused ones. Called once at start-up.
 void reuseFreedMemory();
-// Gives the memory freed during an operation back to the system, so the
-// program does not keep the peak of its largest operation.
+// Gives the memory freed during an operation back to the system when it is
+// more than the program keeps for reuse (512 MiB).
 void releaseFreedMemory();
 
 } // namespace tovaq
