@@ -22,7 +22,7 @@ namespace tovaq {
 
 namespace {
 
-// Cached layouts beyond this many are dropped before the next paint.
+// Cached layouts beyond this many are dropped before the next paint or sync.
 constexpr size_t KeptLayouts = 2000;
 
 qreal heightOf(const QTextLayout &l)
@@ -153,6 +153,7 @@ void RichView::scheduleSync()
 void RichView::sync()
 {
     m_syncPosted = false;
+    trimLayouts();
     updateScrollBars();
     if (m_followCaret) {
         m_followCaret = false;
@@ -200,9 +201,17 @@ QTextCharFormat RichView::formatAt(qsizetype pos) const
     return f;
 }
 
+void RichView::trimLayouts() const
+{
+    if (m_laid.size() > KeptLayouts)
+        m_laid.clear();
+}
+
 const QTextLayout &RichView::layoutOf(qsizetype line) const
 {
-    if (m_layoutsStale || m_laid.size() > KeptLayouts) {
+    // Only a stale cache is dropped here: callers hold the layouts they asked
+    // for while they lay out others.
+    if (m_layoutsStale) {
         m_laid.clear();
         m_layoutsStale = false;
     }
@@ -424,6 +433,7 @@ void RichView::changeEvent(QEvent *e)
 
 void RichView::paintEvent(QPaintEvent *)
 {
+    trimLayouts();
     QPainter p(viewport());
     const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
     const bool showCaret = m_caretOn && hasFocus();
@@ -617,7 +627,8 @@ qsizetype RichView::wordEdge(qsizetype pos, bool forward) const
     const QString &t = m_model.text();
     const auto isWord = [&](qsizetype i) { return t[i].isLetterOrNumber() || t[i] == u'_'; };
     if (forward) {
-        if (pos < t.size() && !isWord(pos) && !t[pos].isSpace())
+        // A line break is passed over like a sign, so the caret never sticks at a line's end.
+        if (pos < t.size() && !isWord(pos) && (!t[pos].isSpace() || t[pos] == u'\r' || t[pos] == u'\n'))
             return stepRight(pos);
         while (pos < t.size() && isWord(pos))
             ++pos;
@@ -854,7 +865,7 @@ QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
     const qsizetype end = m_lines.contentEnd(m_model.text(), line);
     switch (query) {
     case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return QRectF(caretRect());
+    case Qt::ImCursorRectangle: return QRectF(caretRect().translated(viewport()->pos())); // in the view's own coordinates
     case Qt::ImFont: return font();
     case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImSurroundingText: return m_model.text().mid(start, end - start);

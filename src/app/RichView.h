@@ -107,6 +107,8 @@ private:
 
     // ---- lines and their layouts
     const QTextLayout &layoutOf(qsizetype line) const;
+    // Drops the cached layouts once there are too many; never while a caller holds one.
+    void trimLayouts() const;
     QList<QTextLayout::FormatRange> formatsOf(qsizetype from, qsizetype to) const;
     int rowsOf(qsizetype line) const;
     qreal lineHeight() const;

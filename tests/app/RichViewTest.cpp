@@ -106,6 +106,11 @@ TEST_F(RichViewTest, KeysMoveTheCaretOverCrLfAsOneBreakAndEditTheModel)
     commit.setCommitString(QStringLiteral("中"));
     QApplication::sendEvent(view.get(), &commit);
     EXPECT_EQ(model.text(), QStringLiteral("P中ab\r\nxycd"));
+    // The input method's candidates stand at the caret, in the view's own coordinates.
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QApplication::sendEvent(view.get(), &query);
+    const QRect imRect = query.value(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(view->mapToGlobal(imRect.topLeft()), view->viewport()->mapToGlobal(view->caretRect().topLeft()));
 }
 
 TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
@@ -147,6 +152,39 @@ TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
     settle();
     EXPECT_EQ(view->firstShownLine(), 0);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(RichViewTest, WordKeysPassLineBreaks)
+{
+    setText(QStringLiteral("ab \r\ncd\nef"));
+    view->select(2, 2);
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(model.selStart(), 3);
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier); // over the CR LF
+    EXPECT_EQ(model.selStart(), 5);
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier); // over the lone LF
+    EXPECT_EQ(model.selStart(), 8);
+    // Ctrl+Delete at a line's end joins the next line to it.
+    view->select(7, 7);
+    QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), QStringLiteral("ab \r\ncdef"));
+}
+
+TEST_F(RichViewTest, TheCaretIsFollowedAcrossALongTextWhileLayoutsAreDropped)
+{
+    // Each jump lays out a screen of lines no other jump has shown, so the
+    // kept layouts overflow again and again while the caret is brought on screen.
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("%1 %2\r\n").arg(i).arg(QString(i % 37, u'w'));
+    setText(text);
+    for (int i = 23; i < 6000; i += 23) {
+        const qsizetype at = text.indexOf(QStringLiteral("\r\n%1 ").arg(i)) + 2;
+        model.setSelStart(at);
+        settle();
+        ASSERT_TRUE(onScreen(at)) << i;
+    }
 }
 
 TEST_F(RichViewTest, AWrappedLineTallerThanTheViewScrollsRowByRow)
