@@ -437,6 +437,8 @@ void RichView::paintEvent(QPaintEvent *)
     QPainter p(viewport());
     const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
     const bool showCaret = m_caretOn && hasFocus();
+    // Where a long line is shown in pieces, the end of one is the start of the next: the caret is drawn once.
+    const qsizetype caretLine = m_lines.lineOf(m_caret);
     const QPalette &pal = palette();
     forShownLines([&](qsizetype line, qreal y, const QTextLayout &l) {
         const qsizetype start = m_lines.start(line);
@@ -454,7 +456,7 @@ void RichView::paintEvent(QPaintEvent *)
         }
         const QPointF at(Margin - m_hOffset, y);
         l.draw(&p, at, selection);
-        if (showCaret && m_caret >= start && m_caret <= end)
+        if (showCaret && line == caretLine)
             l.drawCursor(&p, at, static_cast<int>(m_caret - start), 1);
         return true;
     });

@@ -187,6 +187,28 @@ TEST_F(RichViewTest, TheCaretIsFollowedAcrossALongTextWhileLayoutsAreDropped)
     }
 }
 
+TEST_F(RichViewTest, TheCaretIsDrawnOnceWhereALongLineIsShownInPieces)
+{
+    view->setWordWrap(true);
+    setText(QString(5000, u'x'));
+    const qsizetype piece = ShownLines::MaxLineChars;
+    view->select(piece, piece);
+    view->ensureCaretVisible();
+    settle();
+    ASSERT_TRUE(view->hasFocus());
+    ASSERT_TRUE(onScreen(piece));
+    // Right of the first piece's last character nothing is drawn: the caret stands at the next piece's start.
+    const QRect last = view->positionRect(piece - 1);
+    ASSERT_TRUE(onScreen(piece - 1));
+    const int col = last.x() + QFontMetrics(view->font()).horizontalAdvance(u'x');
+    const QImage shot = view->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = last.top(); y <= last.bottom(); ++y)
+        for (int x = col - 1; x <= col + 1; ++x)
+            dark += shot.pixelColor(x, y).lightness() < 100;
+    EXPECT_EQ(dark, 0);
+}
+
 TEST_F(RichViewTest, AWrappedLineTallerThanTheViewScrollsRowByRow)
 {
     view->setWordWrap(true);
