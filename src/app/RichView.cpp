@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -47,6 +48,8 @@ RichView::RichView(ViewModel &model, QWidget *parent) : QAbstractScrollArea(pare
     connect(&m_model, &TextModel::selectionChanged, this, &RichView::takeSelection);
     connect(&m_model, &ViewModel::formatApplied, this, &RichView::takeFormat);
     connect(&m_model, &TextModel::visibleChanged, this, &QWidget::setVisible);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setVisible(m_model.isVisible());
     takeReset();
 }
@@ -227,6 +230,9 @@ const QTextLayout &RichView::layoutOf(qsizetype line) const
     option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
     layout->setFormats(formatsOf(from, to));
+    // Text an input method is still composing shows at the caret.
+    if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret))
+        layout->setPreeditArea(static_cast<int>(std::min(m_caret, to) - from), m_preedit);
     layout->setCacheEnabled(true);
     layout->beginLayout();
     qreal y = 0;
@@ -457,7 +463,9 @@ void RichView::paintEvent(QPaintEvent *)
         const QPointF at(Margin - m_hOffset, y);
         l.draw(&p, at, selection);
         if (showCaret && line == caretLine)
-            l.drawCursor(&p, at, static_cast<int>(m_caret - start), 1);
+            l.drawCursor(&p, at, static_cast<int>(m_caret - start) + m_preeditCaret, 1);
+        if (m_dropAt >= 0 && line == m_lines.lineOf(m_dropAt))
+            l.drawCursor(&p, at, static_cast<int>(m_dropAt - start), 2);
         return true;
     });
     // Lines laid out for the first time may have changed the scroll ranges.
@@ -857,7 +865,23 @@ void RichView::inputMethodEvent(QInputMethodEvent *e)
         }
         replaceSelection(e->commitString());
     }
+    showPreedit(e->preeditString(), e->attributes());
     e->accept();
+}
+
+void RichView::showPreedit(const QString &text, const QList<QInputMethodEvent::Attribute> &attributes)
+{
+    if (text.isEmpty() && m_preedit.isEmpty())
+        return;
+    m_preedit = text;
+    m_preeditCaret = static_cast<int>(text.size());
+    for (const QInputMethodEvent::Attribute &a : attributes)
+        if (a.type == QInputMethodEvent::Cursor)
+            m_preeditCaret = std::clamp(a.start, 0, static_cast<int>(text.size()));
+    if (text.isEmpty())
+        m_preeditCaret = 0;
+    m_layoutsStale = true;
+    viewport()->update();
 }
 
 QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -886,21 +910,34 @@ QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
 void RichView::mousePressEvent(QMouseEvent *e)
 {
     // The middle button never pastes the X11 selection here; the right button
-    // leaves the selection for the popup menu.
+    // leaves the selection for the popup menu. A press inside the selection
+    // may start dragging it.
     if (e->button() == Qt::LeftButton) {
         const qsizetype at = positionAt(e->position().toPoint());
-        select((e->modifiers() & Qt::ShiftModifier) ? m_anchor : at, at);
+        const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
+        m_pressAt = e->position().toPoint();
+        m_mayDrag = selFrom < selTo && at >= selFrom && at < selTo && !(e->modifiers() & Qt::ShiftModifier);
+        if (!m_mayDrag) {
+            select((e->modifiers() & Qt::ShiftModifier) ? m_anchor : at, at);
+            m_dragging = true;
+        }
         m_wantedX = -1;
-        m_dragging = true;
     }
     events.forwardPress(this, e);
 }
 
 void RichView::mouseMoveEvent(QMouseEvent *e)
 {
-    if (!m_dragging || !(e->buttons() & Qt::LeftButton))
+    if (!(e->buttons() & Qt::LeftButton))
         return;
     const QPoint p = e->position().toPoint();
+    if (m_mayDrag) {
+        if ((p - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+            dragSelection();
+        return;
+    }
+    if (!m_dragging)
+        return;
     // Dragging past the top or the bottom scrolls a row at a time.
     if (p.y() < 0)
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -911,9 +948,86 @@ void RichView::mouseMoveEvent(QMouseEvent *e)
 
 void RichView::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
+        // A click inside the selection that dragged nothing places the caret.
+        if (m_mayDrag) {
+            const qsizetype at = positionAt(e->position().toPoint());
+            select(at, at);
+        }
+        m_mayDrag = false;
         m_dragging = false;
+    }
     events.forwardRelease(this, e);
+}
+
+// ---- dragging and dropping text
+
+void RichView::dragSelection()
+{
+    m_mayDrag = false;
+    const qsizetype from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    auto *data = new QMimeData;
+    data->setText(m_model.text().mid(from, to - from));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_droppedHere = false;
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // Moved to another place: the text leaves this view (a move within the
+    // view was made by the drop itself).
+    if (done == Qt::MoveAction && !m_droppedHere) {
+        select(from, to);
+        replaceSelection(QString());
+    }
+}
+
+void RichView::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasText())
+        e->acceptProposedAction();
+}
+
+void RichView::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (!e->mimeData()->hasText())
+        return;
+    m_dropAt = positionAt(e->position().toPoint());
+    e->acceptProposedAction();
+    viewport()->update();
+}
+
+void RichView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dropAt = -1;
+    viewport()->update();
+}
+
+void RichView::dropEvent(QDropEvent *e)
+{
+    m_dropAt = -1;
+    if (!e->mimeData()->hasText())
+        return;
+    const QString text = withCrLf(e->mimeData()->text());
+    qsizetype at = positionAt(e->position().toPoint());
+    const qsizetype from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    const bool moveHere = e->source() == this && e->dropAction() == Qt::MoveAction;
+    if (moveHere) {
+        m_droppedHere = true;
+        // Dropped on itself: nothing moves.
+        if (at >= from && at <= to) {
+            e->acceptProposedAction();
+            viewport()->update();
+            return;
+        }
+        select(from, to);
+        replaceSelection(QString());
+        if (at > to)
+            at -= to - from;
+    }
+    select(at, at);
+    replaceSelection(text);
+    select(at, at + text.size());
+    e->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }
 
 void RichView::mouseDoubleClickEvent(QMouseEvent *e)
@@ -937,6 +1051,7 @@ void RichView::focusOutEvent(QFocusEvent *e)
     QAbstractScrollArea::focusOutEvent(e);
     m_blink.stop();
     m_caretOn = false;
+    showPreedit(QString(), {});
     viewport()->update();
     events.forwardFocus(e, false);
 }

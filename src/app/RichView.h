@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QInputMethodEvent>
 #include <QTextCharFormat>
 #include <QTextLayout>
 
@@ -73,6 +74,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -141,6 +146,10 @@ private:
     bool editByKey(QKeyEvent *e);
     void copyToClipboard() const;
     void restartBlink();
+    // Shows the text an input method is composing, with its caret.
+    void showPreedit(const QString &text, const QList<QInputMethodEvent::Attribute> &attributes);
+    // Drags the selection out; a move takes it out of the text.
+    void dragSelection();
     void sendAccessibleCaret();
 
     ViewModel &m_model;
@@ -156,6 +165,12 @@ private:
     int m_hOffset = 0;
     qreal m_wantedX = -1;
     bool m_dragging = false;
+    bool m_mayDrag = false;
+    bool m_droppedHere = false;
+    QPoint m_pressAt;
+    qsizetype m_dropAt = -1;
+    QString m_preedit;
+    int m_preeditCaret = 0;
     bool m_caretOn = false;
     bool m_syncPosted = false;
     bool m_followCaret = false;

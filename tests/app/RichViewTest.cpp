@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -254,6 +255,7 @@ TEST_F(RichViewTest, ASelectionReachesPastTheScreenAndIsCopiedWhole)
 
     // Dragging below the view scrolls it and extends the selection.
     view->verticalScrollBar()->setValue(0);
+    view->select(0, 0);
     settle();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->positionRect(2).center());
     const int before = view->verticalScrollBar()->value();
@@ -335,6 +337,42 @@ TEST_F(RichViewTest, AssistiveTechnologyReadsAndSetsTextCaretAndSelection)
     EXPECT_EQ(model.text(), QStringLiteral(">第一行\r\n2nd line"));
     a->editableTextInterface()->deleteText(0, 1);
     EXPECT_EQ(model.text(), QStringLiteral("第一行\r\n2nd line"));
+}
+
+TEST_F(RichViewTest, ComposedTextShowsAtTheCaretUntilCommittedAndDroppedTextIsTyped)
+{
+    setText(QStringLiteral("ab\r\ncd"));
+    view->select(1, 1);
+    settle();
+    const QImage plain = view->viewport()->grab().toImage();
+    QInputMethodEvent composing(QStringLiteral("zhong"), {{QInputMethodEvent::Cursor, 5, 1, QVariant()}});
+    QApplication::sendEvent(view.get(), &composing);
+    settle();
+    EXPECT_EQ(model.text(), QStringLiteral("ab\r\ncd"));
+    EXPECT_NE(view->viewport()->grab().toImage(), plain);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(view.get(), &commit);
+    settle();
+    EXPECT_EQ(model.text(), QStringLiteral("a中b\r\ncd"));
+
+    // Text dropped from another program goes where it is dropped, with CR LF.
+    QMimeData data;
+    data.setText(QStringLiteral("x\ny"));
+    const QPoint at = view->positionRect(5).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_EQ(model.text(), QStringLiteral("a中b\r\nx\r\nycd"));
+    EXPECT_EQ(model.selText(), QStringLiteral("x\r\ny"));
+
+    // A click inside a selection that drags nothing places the caret there.
+    view->select(0, 3);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->positionRect(1).center() + QPoint(1, 0));
+    EXPECT_EQ(model.selStart(), 1);
+    EXPECT_EQ(model.selLength(), 0);
 }
 
 } // namespace
