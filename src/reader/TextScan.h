@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/Finder.h"
+#include "platform/Finder.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Strings.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -86,7 +88,11 @@ public:
         if (i < 0 || i >= used())
             return QString();
         const Slot &s = m_slots[static_cast<size_t>(i)];
-        return s.length > 0 ? m_sources[s.source].mid(s.start, s.length) : QString();
+        if (s.length <= 0)
+            return QString();
+        const Source &src = m_sources[s.source];
+        const QString piece = src.text.mid(s.start, s.length);
+        return src.lowerCased ? lcase(piece) : piece;
     }
     QString operator[](qsizetype i) const { return at(i); }
 
@@ -99,8 +105,9 @@ public:
         trim();
     }
     // Writes slots 0 .. spans.size() - 1 (within the bound) as spans of
-    // text, which is shared, not copied; the slots after them stay as they were.
-    void assign(const QString &text, const std::vector<Span> &spans)
+    // text, which is shared, not copied; the slots after them stay as they
+    // were. With lowerCased the slots read as the spans lower-cased.
+    void assign(const QString &text, const std::vector<Span> &spans, bool lowerCased = false)
     {
         const qsizetype count = std::min(static_cast<qsizetype>(spans.size()), m_bound);
         // The sources go when no slot past the written ones still refers to them.
@@ -110,7 +117,7 @@ public:
         if (!older)
             m_sources.clear();
         const auto source = static_cast<std::uint32_t>(m_sources.size());
-        m_sources.push_back(text);
+        m_sources.push_back({text, lowerCased});
         if (count > used())
             m_slots.resize(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i) {
@@ -121,6 +128,10 @@ public:
     }
 
 private:
+    struct Source {
+        QString text;
+        bool lowerCased = false;
+    };
     struct Slot {
         std::uint32_t source = 0;
         qsizetype start = 0;
@@ -136,7 +147,7 @@ private:
 
     qsizetype m_bound;
     std::vector<Slot> m_slots;
-    std::vector<QString> m_sources;
+    std::vector<Source> m_sources;
 };
 
 } // namespace tovaq

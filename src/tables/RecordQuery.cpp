@@ -1,6 +1,7 @@
 #include "tables/RecordQuery.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Finder.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
@@ -49,24 +50,30 @@ qsizetype lineEndFrom(const QString &t, qsizetype i)
     return -1;
 }
 
-// Every position where q occurs in t (overlapping ones included) and the line
-// holding it: from after the line end before the hit to the next line end, or
-// to the end of the text.
+// Every position where q (lower-cased) occurs in the lower-cased t
+// (overlapping ones included) and the line holding it: from after the line end
+// before the hit to the next line end, or to the end of the text. Each unit of
+// t is lower-cased as it is compared, so no lower-cased copy of t is made.
 Hits scan(const QString &t, const QString &q)
 {
     Hits hits;
     if (q.isEmpty())
         return hits;
-    const TextFinder matcher(q);
-    qsizetype lastBreak = -1; // last line-break character before the position scanned up to
+    const Finder matcher(q, Compare::LowerCased);
+    qsizetype lastBreak = -1; // last line-break character before `scanned`
     qsizetype scanned = 0;
     qsizetype nextEnd = -1; // first line end at or after the current hit (-2: none)
     qsizetype lineStart = -1, lineEnd = -1;
-    for (qsizetype i = matcher.indexIn(t, 0); i >= 0; i = matcher.indexIn(t, i + 1)) {
+    for (qsizetype i = matcher.next(t, 0); i >= 0; i = matcher.next(t, i + 1)) {
         hits.count += 1;
-        for (; scanned < i; ++scanned)
-            if (isLineBreak(t[scanned]))
-                lastBreak = scanned;
+        // The last line break before the hit: looked for back from the hit,
+        // only as far as the previous hit's place.
+        for (qsizetype k = i - 1; k >= scanned; --k)
+            if (isLineBreak(t[k])) {
+                lastBreak = k;
+                break;
+            }
+        scanned = std::max(scanned, i);
         if (nextEnd != -2 && nextEnd < i)
             nextEnd = lineEndFrom(t, i);
         if (nextEnd == -1)
@@ -92,36 +99,41 @@ Hits scan(const QString &t, const QString &q)
 
 QStringView lineOf(const QString &t, const TextSpanArray::Span &s) { return QStringView(t).sliced(s.start, s.length); }
 
-// Empties every non-empty line that has an equal later line, so each distinct
-// line stays at its last occurrence; returns the number emptied.
-double removeDuplicates(const QString &t, std::vector<TextSpanArray::Span> &lines)
-{
-    double d = 0;
-    QSet<QStringView> later;
-    later.reserve(static_cast<qsizetype>(lines.size()));
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (it->length == 0)
-            continue;
-        const QStringView line = lineOf(t, *it);
-        if (later.contains(line)) {
-            it->length = 0;
-            d += 1;
-        } else {
-            later.insert(line);
-        }
-    }
-    return d;
-}
-
-// A record: the line between two tabs, made in one allocation.
+// A record: the line lower-cased between two tabs, made in one allocation.
 QString recordOf(QStringView line)
 {
     QString record(line.size() + 2, Qt::Uninitialized);
     QChar *to = record.data();
     to[0] = u'\t';
-    std::copy(line.begin(), line.end(), to + 1);
+    const char16_t *lower = lowerUnits();
+    for (qsizetype i = 0; i < line.size(); ++i)
+        to[i + 1] = QChar(lower[line[i].unicode()]);
     to[line.size() + 1] = u'\t';
     return record;
+}
+
+// The records of the non-empty lines, in order, each distinct record kept at
+// its last occurrence: an earlier equal one is left empty and counted.
+std::vector<QString> distinctRecords(const QString &t, const std::vector<TextSpanArray::Span> &lines,
+                                     double &duplicates)
+{
+    std::vector<QString> records;
+    records.reserve(lines.size());
+    for (const TextSpanArray::Span &l : lines)
+        records.push_back(l.length > 0 ? recordOf(lineOf(t, l)) : QString());
+    QSet<QStringView> later;
+    later.reserve(static_cast<qsizetype>(records.size()));
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->isEmpty())
+            continue;
+        if (later.contains(*it)) {
+            *it = QString();
+            duplicates += 1;
+        } else {
+            later.insert(*it);
+        }
+    }
+    return records;
 }
 
 bool optionSelected(const ProgramState &st)
@@ -143,8 +155,8 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         return 0.0;
     }
 
-    // The lines are cut from the lower-cased text, which the view keeps.
-    const QString text = st.ui.wholeView.lowerText();
+    // The lines are found and lower-cased in place: the records hold them lower-cased.
+    const QString text = st.ui.wholeView.text();
     Hits hits = scan(text, lcase(trimLeftBlanks(qqrs)));
     // A hit shows the result view, also when a limit then stops the query.
     if (hits.count > 0) {
@@ -158,12 +170,15 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
             OkOnly, QString());
         return std::nullopt;
     }
-    const double duplicates = hits.duplicates + removeDuplicates(text, hits.lines);
+    double duplicates = hits.duplicates;
+    std::vector<QString> found = distinctRecords(text, hits.lines, duplicates);
     qsizetype n = 0;
     qsizetype chars = 4;
-    for (const TextSpanArray::Span &l : hits.lines) {
-        n += l.length > 0 ? 1 : 0;
-        chars += l.length > 0 ? l.length + 4 : 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].isEmpty())
+            hits.lines[i].length = 0;
+        else
+            ++n, chars += found[i].size() + 2;
     }
     if (n > MaxRecords) {
         dialogs.message(QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。"), OkOnly,
@@ -187,19 +202,20 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     if (toFile)
         out.reserveKept(chars);
     qsizetype x = 0;
-    for (const TextSpanArray::Span &l : hits.lines) {
-        if (l.length == 0)
+    for (QString &record : found) {
+        if (record.isEmpty())
             continue;
-        records.set(x, recordOf(lineOf(text, l)));
+        records.set(x, std::move(record));
         list(x);
         ++x;
     }
+    found = {};
     records.set(x, QStringLiteral("\t\t"));
     list(x);
 
     // The raw lines stay in rowhits, duplicates emptied, as the query left them.
     st.rowhits.clear(0, 700000);
-    st.rowhits.assign(text, hits.lines);
+    st.rowhits.assign(text, hits.lines, true);
     hits.lines = {};
 
     if (!reportFailure(dialogs, out.finish())) {

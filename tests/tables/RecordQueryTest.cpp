@@ -61,6 +61,9 @@ TEST_F(RecordQueryTest, RecordsAreLowerCasedAndCountedOnce)
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("key")), 1);
     EXPECT_EQ(readRaw(QStringLiteral("betweenp.txt")),
               fileOf({rec(QStringLiteral("key one")), QStringLiteral("\t\t")}));
+    // The raw lines read lower-cased too, the earlier variant emptied.
+    EXPECT_EQ(st.rowhits[0], QString());
+    EXPECT_EQ(st.rowhits[1], QStringLiteral("key one"));
     // A query with leading blanks finds what the trimmed query finds.
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("  key")), 1);
     EXPECT_EQ(st.sufrows[0], rec(QStringLiteral("key one")));

@@ -1,4 +1,4 @@
-#include "reader/Finder.h"
+#include "platform/Finder.h"
 
 #include <gtest/gtest.h>
 
