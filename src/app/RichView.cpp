@@ -89,8 +89,8 @@ void RichView::takeReset()
     m_widest = 0;
     m_spansStale = true;
     m_rowsStale = true;
-    m_anchor = m_model.selStart();
-    m_caret = m_model.selStart() + m_model.selLength();
+    m_anchor = selFrom();
+    m_caret = selTo();
     m_followCaret = true;
     relayout();
     if (QAccessible::isActive()) {
@@ -124,10 +124,8 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
 
 void RichView::takeSelection()
 {
-    if (m_handing)
-        return;
-    m_anchor = m_model.selStart();
-    m_caret = m_model.selStart() + m_model.selLength();
+    m_anchor = selFrom();
+    m_caret = selTo();
     m_wantedX = -1;
     m_followCaret = true;
     scheduleSync();
@@ -220,7 +218,7 @@ const QTextLayout &RichView::layoutOf(qsizetype line) const
     }
     auto found = m_laid.find(line);
     if (found != m_laid.end())
-        return *found->second.layout;
+        return *found->second;
 
     const QString &text = m_model.text();
     const qsizetype from = m_lines.start(line);
@@ -232,7 +230,7 @@ const QTextLayout &RichView::layoutOf(qsizetype line) const
     layout->setFormats(formatsOf(from, to));
     // Text an input method is still composing shows at the caret.
     if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret))
-        layout->setPreeditArea(static_cast<int>(std::min(m_caret, to) - from), m_preedit);
+        layout->setPreeditArea(inLine(line, m_caret), m_preedit);
     layout->setCacheEnabled(true);
     layout->beginLayout();
     qreal y = 0;
@@ -245,23 +243,13 @@ const QTextLayout &RichView::layoutOf(qsizetype line) const
     }
     layout->endLayout();
 
-    Laid &laid = m_laid[line];
-    laid.rows = layout->lineCount();
-    laid.layout = std::move(layout);
+    const int rows = layout->lineCount();
     if (m_wrap && !m_rowsStale && line < static_cast<qsizetype>(m_rows.size()) &&
-        m_rows[static_cast<size_t>(line)] != laid.rows) {
-        m_rows[static_cast<size_t>(line)] = laid.rows;
+        m_rows[static_cast<size_t>(line)] != rows) {
+        m_rows[static_cast<size_t>(line)] = rows;
         m_prefixStale = true;
     }
-    return *laid.layout;
-}
-
-int RichView::rowsOf(qsizetype line) const
-{
-    if (!m_wrap)
-        return 1;
-    rebuildRowIndex();
-    return m_rows[static_cast<size_t>(line)];
+    return *(m_laid[line] = std::move(layout));
 }
 
 // ---- scrolling
@@ -284,7 +272,7 @@ void RichView::rebuildRowIndex() const
         if (!m_layoutsStale)
             for (const auto &[line, laid] : m_laid)
                 if (static_cast<size_t>(line) < n)
-                    m_rows[static_cast<size_t>(line)] = laid.rows;
+                    m_rows[static_cast<size_t>(line)] = laid->lineCount();
         m_rowsStale = false;
         m_prefixStale = true;
     }
@@ -303,14 +291,6 @@ qsizetype RichView::rowIndex(qsizetype line, int row) const
         return line;
     rebuildRowIndex();
     return m_rowStart[static_cast<size_t>(line)] + row;
-}
-
-qsizetype RichView::totalRows() const
-{
-    if (!m_wrap)
-        return m_lines.count();
-    rebuildRowIndex();
-    return m_rowStart.back();
 }
 
 int RichView::shownRows() const { return std::max(1, static_cast<int>((viewport()->height() - 2 * Margin) / lineHeight())); }
@@ -441,7 +421,7 @@ void RichView::paintEvent(QPaintEvent *)
 {
     trimLayouts();
     QPainter p(viewport());
-    const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
+    const qsizetype from = selFrom(), to = selTo();
     const bool showCaret = m_caretOn && hasFocus();
     // Where a long line is shown in pieces, the end of one is the start of the next: the caret is drawn once.
     const qsizetype caretLine = m_lines.lineOf(m_caret);
@@ -450,13 +430,13 @@ void RichView::paintEvent(QPaintEvent *)
         const qsizetype start = m_lines.start(line);
         const qsizetype end = m_lines.contentEnd(m_model.text(), line);
         QList<QTextLayout::FormatRange> selection;
-        if (selTo > start && selFrom < m_lines.next(m_model.text(), line) && selFrom != selTo) {
+        if (to > start && from < m_lines.next(m_model.text(), line) && from != to) {
             QTextLayout::FormatRange r;
-            r.start = static_cast<int>(std::max(selFrom, start) - start);
-            r.length = static_cast<int>(std::min(selTo, end) - start) - r.start;
+            r.start = static_cast<int>(std::max(from, start) - start);
+            r.length = static_cast<int>(std::min(to, end) - start) - r.start;
             r.format.setBackground(pal.brush(QPalette::Highlight));
             r.format.setForeground(pal.brush(QPalette::HighlightedText));
-            if (selTo > end)
+            if (to > end)
                 r.format.setProperty(QTextFormat::FullWidthSelection, true);
             selection.append(r);
         }
@@ -483,7 +463,7 @@ QRect RichView::positionRect(qsizetype pos) const
     if (!top)
         return {};
     const QTextLayout &l = layoutOf(line);
-    const int local = static_cast<int>(std::min(pos, m_lines.contentEnd(m_model.text(), line)) - m_lines.start(line));
+    const int local = inLine(line, pos);
     const QTextLine row = l.lineForTextPosition(local);
     if (!row.isValid())
         return {};
@@ -523,7 +503,7 @@ void RichView::ensureVisible(qsizetype pos)
     pos = std::clamp<qsizetype>(pos, 0, m_model.text().size());
     const qsizetype line = m_lines.lineOf(pos);
     const QTextLayout &l = layoutOf(line);
-    const int local = static_cast<int>(std::min(pos, m_lines.contentEnd(m_model.text(), line)) - m_lines.start(line));
+    const int local = inLine(line, pos);
     const QTextLine row = l.lineForTextPosition(local);
     const int r = row.isValid() ? row.lineNumber() : 0;
     const qsizetype index = rowIndex(line, r);
@@ -560,6 +540,11 @@ qsizetype RichView::keptOutOfCrLf(qsizetype pos) const
     return pos;
 }
 
+int RichView::inLine(qsizetype line, qsizetype pos) const
+{
+    return static_cast<int>(std::min(pos, m_lines.contentEnd(m_model.text(), line)) - m_lines.start(line));
+}
+
 qsizetype RichView::stepLeft(qsizetype pos) const
 {
     const QString &t = m_model.text();
@@ -586,8 +571,8 @@ qsizetype RichView::rowStep(qsizetype pos, int rows) const
 {
     qsizetype line = m_lines.lineOf(pos);
     const QTextLayout *l = &layoutOf(line);
-    int local = static_cast<int>(std::min(pos, m_lines.contentEnd(m_model.text(), line)) - m_lines.start(line));
-    QTextLine row = l->lineForTextPosition(local);
+    const int local = inLine(line, pos);
+    const QTextLine row = l->lineForTextPosition(local);
     int r = row.isValid() ? row.lineNumber() : 0;
     const qreal x = m_wantedX >= 0 ? m_wantedX : (row.isValid() ? row.cursorToX(local) : 0);
     for (int step = 0; step < std::abs(rows); ++step) {
@@ -619,7 +604,7 @@ qsizetype RichView::rowEdge(qsizetype pos, bool end) const
     const qsizetype line = m_lines.lineOf(pos);
     const QTextLayout &l = layoutOf(line);
     const qsizetype start = m_lines.start(line);
-    const int local = static_cast<int>(std::min(pos, m_lines.contentEnd(m_model.text(), line)) - start);
+    const int local = inLine(line, pos);
     const QTextLine row = l.lineForTextPosition(local);
     if (!row.isValid())
         return pos;
@@ -677,10 +662,8 @@ void RichView::select(qsizetype anchor, qsizetype caret)
 {
     m_anchor = keptOutOfCrLf(anchor);
     m_caret = keptOutOfCrLf(caret);
-    m_handing = true;
     const qsizetype from = std::min(m_anchor, m_caret);
     m_model.setSelectionFromWidget(from, std::max(m_anchor, m_caret) - from);
-    m_handing = false;
     restartBlink();
     sendAccessibleCaret();
     viewport()->update();
@@ -697,11 +680,11 @@ void RichView::applyEdit(qsizetype from, qsizetype length, const QString &text)
 
 void RichView::replaceSelection(const QString &text)
 {
-    const qsizetype from = std::min(m_anchor, m_caret);
-    const qsizetype length = std::max(m_anchor, m_caret) - from;
+    const qsizetype from = selFrom();
+    const qsizetype length = m_model.selLength();
     if (length == 0 && text.isEmpty())
         return;
-    Edit edit{from, m_model.text().mid(from, length), text};
+    Edit edit{from, m_model.selText(), text};
     applyEdit(from, length, text);
     m_redo.clear();
     // Characters typed one after another are taken back together.
@@ -738,9 +721,8 @@ void RichView::redo()
 
 void RichView::copyToClipboard() const
 {
-    const qsizetype from = std::min(m_anchor, m_caret);
-    if (m_anchor != m_caret)
-        QGuiApplication::clipboard()->setText(m_model.text().mid(from, std::max(m_anchor, m_caret) - from));
+    if (m_model.selLength() > 0)
+        QGuiApplication::clipboard()->setText(m_model.selText());
 }
 
 bool RichView::moveByKey(QKeyEvent *e)
@@ -777,10 +759,10 @@ bool RichView::moveByKey(QKeyEvent *e)
             m_wantedX = r.isNull() ? -1 : r.x() - Margin + m_hOffset;
         }
         qsizetype to = m_caret;
-        const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
+        const bool selected = m_model.selLength() > 0;
         switch (m.kind) {
-        case 0: to = !extend && selFrom != selTo ? selTo : stepRight(m_caret); break;
-        case 1: to = !extend && selFrom != selTo ? selFrom : stepLeft(m_caret); break;
+        case 0: to = !extend && selected ? selTo() : stepRight(m_caret); break;
+        case 1: to = !extend && selected ? selFrom() : stepLeft(m_caret); break;
         case 2: to = wordEdge(m_caret, true); break;
         case 3: to = wordEdge(m_caret, false); break;
         case 4: to = rowStep(m_caret, 1); break;
@@ -803,7 +785,7 @@ bool RichView::moveByKey(QKeyEvent *e)
 
 bool RichView::editByKey(QKeyEvent *e)
 {
-    const bool selected = m_anchor != m_caret;
+    const bool selected = m_model.selLength() > 0;
     if (e == QKeySequence::Undo) {
         undo();
     } else if (e == QKeySequence::Redo) {
@@ -897,10 +879,7 @@ QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImSurroundingText: return m_model.text().mid(start, end - start);
     case Qt::ImCursorPosition: return static_cast<int>(std::min(m_caret, end) - start);
     case Qt::ImAnchorPosition: return static_cast<int>(std::clamp(m_anchor, start, end) - start);
-    case Qt::ImCurrentSelection: {
-        const qsizetype from = std::min(m_anchor, m_caret);
-        return m_model.text().mid(from, std::max(m_anchor, m_caret) - from);
-    }
+    case Qt::ImCurrentSelection: return m_model.selText();
     default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
@@ -914,9 +893,8 @@ void RichView::mousePressEvent(QMouseEvent *e)
     // may start dragging it.
     if (e->button() == Qt::LeftButton) {
         const qsizetype at = positionAt(e->position().toPoint());
-        const qsizetype selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
         m_pressAt = e->position().toPoint();
-        m_mayDrag = selFrom < selTo && at >= selFrom && at < selTo && !(e->modifiers() & Qt::ShiftModifier);
+        m_mayDrag = at >= selFrom() && at < selTo() && !(e->modifiers() & Qt::ShiftModifier);
         if (!m_mayDrag) {
             select((e->modifiers() & Qt::ShiftModifier) ? m_anchor : at, at);
             m_dragging = true;
@@ -965,9 +943,9 @@ void RichView::mouseReleaseEvent(QMouseEvent *e)
 void RichView::dragSelection()
 {
     m_mayDrag = false;
-    const qsizetype from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    const qsizetype from = selFrom(), to = selTo();
     auto *data = new QMimeData;
-    data->setText(m_model.text().mid(from, to - from));
+    data->setText(m_model.selText());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     m_droppedHere = false;
@@ -1008,7 +986,7 @@ void RichView::dropEvent(QDropEvent *e)
         return;
     const QString text = withCrLf(e->mimeData()->text());
     qsizetype at = positionAt(e->position().toPoint());
-    const qsizetype from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    const qsizetype from = selFrom(), to = selTo();
     const bool moveHere = e->source() == this && e->dropAction() == Qt::MoveAction;
     if (moveHere) {
         m_droppedHere = true;

@@ -44,6 +44,7 @@ public:
     // The text position nearest a point of the viewport.
     qsizetype positionAt(QPoint point) const;
     QRect caretRect() const { return positionRect(m_caret); }
+    // The caret and the other end of the selection (the model keeps its start and length).
     qsizetype caretPosition() const { return m_caret; }
     qsizetype anchorPosition() const { return m_anchor; }
     // The first line on screen (lines end at line breaks).
@@ -94,11 +95,6 @@ private:
     // Replaces from..from+length with text on the model's side, as the view's own edit.
     void applyEdit(qsizetype from, qsizetype length, const QString &text);
 
-    struct Laid {
-        std::unique_ptr<QTextLayout> layout;
-        int rows = 1;
-    };
-
     // ---- the model's changes
     void takeReset();
     void takeReplace(qsizetype from, const QString &removed, qsizetype added);
@@ -115,7 +111,6 @@ private:
     // Drops the cached layouts once there are too many; never while a caller holds one.
     void trimLayouts() const;
     QList<QTextLayout::FormatRange> formatsOf(qsizetype from, qsizetype to) const;
-    int rowsOf(qsizetype line) const;
     qreal lineHeight() const;
     int textWidth() const;
     static constexpr int Margin = 4;
@@ -125,7 +120,6 @@ private:
     void scrollToRow(qsizetype rowIndex);
     void updateScrollBars();
     void rebuildRowIndex() const;
-    qsizetype totalRows() const;
     // The highest top row that still shows row `row` of `line` whole.
     qsizetype topRowFor(qsizetype line, int row) const;
     int shownRows() const;
@@ -142,6 +136,11 @@ private:
     qsizetype wordEdge(qsizetype pos, bool forward) const;
     std::pair<qsizetype, qsizetype> wordAround(qsizetype pos) const;
     qsizetype keptOutOfCrLf(qsizetype pos) const;
+    // Text position pos as a position in its line's layout (a line break's at the line's end).
+    int inLine(qsizetype line, qsizetype pos) const;
+    // The selection's start and end, in text order.
+    qsizetype selFrom() const { return m_model.selStart(); }
+    qsizetype selTo() const { return m_model.selStart() + m_model.selLength(); }
     bool moveByKey(QKeyEvent *e);
     bool editByKey(QKeyEvent *e);
     void copyToClipboard() const;
@@ -158,8 +157,6 @@ private:
     bool m_wrap = false;
     qsizetype m_anchor = 0;
     qsizetype m_caret = 0;
-    // Set while the view hands its own change to the model.
-    bool m_handing = false;
     qsizetype m_topLine = 0;
     int m_topRow = 0;
     int m_hOffset = 0;
@@ -178,7 +175,7 @@ private:
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;
     bool m_ownEdit = false;
-    mutable std::unordered_map<qsizetype, Laid> m_laid;
+    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_laid;
     mutable std::vector<int> m_rows;           // rows of each line when wrapping, measured or estimated
     mutable std::vector<qsizetype> m_rowStart; // rows before each line, when wrapping
     mutable bool m_rowsStale = true;

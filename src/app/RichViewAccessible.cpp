@@ -38,17 +38,14 @@ QAccessible::State RichViewAccessible::state() const
 void RichViewAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = 0;
-    const qsizetype a = view()->anchorPosition(), c = view()->caretPosition();
-    if (selectionIndex != 0 || a == c)
+    const TextModel &m = view()->model();
+    if (selectionIndex != 0 || m.selLength() == 0)
         return;
-    *startOffset = static_cast<int>(std::min(a, c));
-    *endOffset = static_cast<int>(std::max(a, c));
+    *startOffset = static_cast<int>(m.selStart());
+    *endOffset = static_cast<int>(m.selStart() + m.selLength());
 }
 
-int RichViewAccessible::selectionCount() const
-{
-    return view()->anchorPosition() != view()->caretPosition() ? 1 : 0;
-}
+int RichViewAccessible::selectionCount() const { return view()->model().selLength() > 0 ? 1 : 0; }
 
 void RichViewAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
 
