@@ -150,9 +150,7 @@ void attendanceCheck(ProgramState &st, Dialogs &dialogs)
     }
     st.rowcursor = static_cast<double>(rows);
 
-    if (reportFailure(dialogs, writeLines(programFile(ResultName), lines)))
-        return;
-    if (reportFailure(dialogs, readBack(ResultName, st.ui.resultView)))
+    if (reportFailure(dialogs, writeAndShow(ResultName, lines, st.ui.resultView)))
         return;
     st.ui.countBox().setText(numberText(st.hitcount));
     if (unreadable.count > 0)

@@ -7,8 +7,6 @@
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
 #include "tables/ColumnStatistics.h"
-#include "tables/RecordQuery.h"
-#include "tables/Split.h"
 
 namespace tovaq {
 
@@ -95,8 +93,7 @@ void runBatchCommand(KeyPress &press, const BatchCommand &c)
         keyColumn = *fromDesigner;
     }
     // The count is not kept: each tick counts its own key's records.
-    query1(st, press.dialogs, c.designerFile.isEmpty() ? c.query : designer(st).text3().text());
-    devision1(st, press.dialogs);
+    queryAndSplit(press, c.designerFile.isEmpty() ? c.query : designer(st).text3().text());
     statistitt(st, press.dialogs, keyColumn);
     if (!keyListFits(press) || !templatePresent(press, c.templateFile))
         return;
@@ -192,8 +189,7 @@ void anExcelfile(KeyPress &press)
             "表中最大的行数值，当设置为 1 "
             "时，代表每个EXCEL表中有且仅有1个元素与SUF表互动，左上角为筛选数据。"));
     runCaption(st);
-    st.designrows = query1(st, press.dialogs, lcase(designer(st).text3().text()));
-    devision1(st, press.dialogs);
+    st.designrows = queryAndSplit(press, lcase(designer(st).text3().text()));
     st.batchitem = 0;
     st.ui.batchTimer(ExcelfileTimer).setEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include "reports/BatchDriver.h"
 #include "reports/ReportRuns.h"
 #include "state/ProgramState.h"
+#include "tables/RecordQuery.h"
 #include "tables/Split.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,13 @@
 namespace tovaq {
 
 QString P() { return programFolder(); }
+
+double queryAndSplit(KeyPress &press, const QString &query)
+{
+    const double count = query1(press.st, press.dialogs, query);
+    devision1(press.st, press.dialogs);
+    return count;
+}
 
 void informationMessage(KeyPress &press, const QString &text)
 {

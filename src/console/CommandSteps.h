@@ -37,6 +37,9 @@ std::optional<std::int16_t> designerKeyColumn(KeyPress &press);
 bool refusedWhileBatchRuns(KeyPress &press);
 bool refusedInTwoTableMode(KeyPress &press);
 
+// The record query, then the split of what it found; the query's count.
+double queryAndSplit(KeyPress &press, const QString &query);
+
 // The default title of the console's messages.
 inline const QString ConsoleTitle = QStringLiteral("Tovaq之查询");
 

@@ -2,10 +2,10 @@
 
 #include "console/EnterSearch.h"
 #include "console/KeyPress.h"
-#include "console/LaterBlocks.h"
 #include "console/ModeKeys.h"
 #include "console/TypedCommands.h"
 #include "platform/Dialogs.h"
+#include "reports/PrintFolderBatch.h"
 #include "state/ProgramState.h"
 #include "tables/ColumnSort.h"
 #include "tables/ColumnStatistics.h"
@@ -63,7 +63,7 @@ void runChain(KeyPress &press)
 {
     if (press.in(PageBox, KeyEnter)) {
         press.block = QStringLiteral("页数框的回车键");
-        printFolderBatch(press);
+        printFolderBatch(press.st, press.dialogs);
         return;
     }
     if (press.in(QueryBox, KeyEnter) && typedCommand(press))

@@ -6,8 +6,6 @@
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
 #include "tables/ColumnStatistics.h"
-#include "tables/RecordQuery.h"
-#include "tables/Split.h"
 #include "tables/StatisticsWorkbook.h"
 
 namespace tovaq {
@@ -32,12 +30,6 @@ bool filesPresent(KeyPress &press)
         return false;
     }
     return true;
-}
-
-void queryAndSplit(KeyPress &press, const QString &query)
-{
-    query1(press.st, press.dialogs, query);
-    devision1(press.st, press.dialogs);
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "reports/BatchDriver.h"
 #include "reports/ReportRuns.h"
 #include "state/ProgramState.h"
-#include "tables/RecordQuery.h"
-#include "tables/Split.h"
 
 namespace tovaq {
 
@@ -24,8 +22,7 @@ void repairRun(KeyPress &press, const QString &query, const ReportRun &r)
     ProgramState &st = press.st;
     runCaption(st);
     st.runstart = st.clock.now();
-    st.designrows = query1(st, press.dialogs, query);
-    devision1(st, press.dialogs);
+    st.designrows = queryAndSplit(press, query);
     run(press, r);
 }
 
@@ -70,8 +67,7 @@ void anSesameOpen(KeyPress &press)
         return;
     ProgramState &st = press.st;
     runCaption(st);
-    st.designrows = query1(st, press.dialogs, designer(st).text3().text());
-    devision1(st, press.dialogs);
+    st.designrows = queryAndSplit(press, designer(st).text3().text());
     run(press, press.runs.excelbijiaopt);
 }
 
@@ -83,8 +79,7 @@ void anWodben(KeyPress &press)
                       QString()))
         return;
     ProgramState &st = press.st;
-    st.docketrows = query1(st, press.dialogs, QStringLiteral("自制品"));
-    devision1(st, press.dialogs);
+    st.docketrows = queryAndSplit(press, QStringLiteral("自制品"));
     run(press, press.runs.excecopy7);
     st.ui.caption.setText(QStringLiteral("Tovaq "));
 }

@@ -24,30 +24,6 @@ QString mid(const QString &s, qsizetype start, qsizetype length = -1);
 QString left(const QString &s, qsizetype n);
 QString right(const QString &s, qsizetype n);
 
-// Finds a text, case kept, overlapping occurrences included: each candidate
-// is found by its first character (a fast search of one character), then
-// compared whole.
-class TextFinder {
-public:
-    explicit TextFinder(const QString &needle) : m_needle(needle) {}
-    // The first occurrence at or after from; -1 when none.
-    qsizetype indexIn(QStringView hay, qsizetype from) const
-    {
-        if (m_needle.isEmpty())
-            return -1;
-        const QStringView needle(m_needle);
-        const qsizetype last = hay.size() - needle.size();
-        for (qsizetype p = hay.indexOf(needle.front(), from); p >= 0 && p <= last;
-             p = hay.indexOf(needle.front(), p + 1))
-            if (hay.sliced(p, needle.size()) == needle)
-                return p;
-        return -1;
-    }
-
-private:
-    QString m_needle;
-};
-
 // The lower-case form of every UTF-16 unit, indexed by the unit: what lcase
 // makes of it.
 const char16_t *lowerUnits();

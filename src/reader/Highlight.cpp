@@ -1,5 +1,6 @@
 #include "reader/Highlight.h"
 
+#include "platform/Finder.h"
 #include "platform/Strings.h"
 
 #include "reader/TextScan.h"
@@ -17,11 +18,11 @@ void forEachHighlight(const QString &hay, const QString &needle, const std::func
             visit(found + 1);
         return;
     }
-    const TextFinder matcher(needle);
+    const Finder matcher(needle, Compare::CaseKept);
     // k is the 1-based position the next search starts from.
     qsizetype k = 1;
     while (k <= hay.size()) {
-        const qsizetype found = matcher.indexIn(hay, k - 1);
+        const qsizetype found = matcher.next(hay, k - 1);
         if (found < 0)
             return;
         const qsizetype rgn = found + 1;

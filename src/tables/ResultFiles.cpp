@@ -77,16 +77,6 @@ Failure writeResultLines(const QString &name, const QStringList &lines)
     return out.finish();
 }
 
-Failure readBack(const QString &name, ViewModel &view)
-{
-    const TextRead read = readTextFile(programFile(name));
-    if (!read.ok())
-        return read.error;
-    if (!read.text.isEmpty())
-        view.setText(read.text);
-    return std::nullopt;
-}
-
 Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
     ResultWriter out(name, true);

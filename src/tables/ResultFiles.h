@@ -61,10 +61,6 @@ private:
 // Writes a whole result file, each line followed by CR LF.
 Failure writeResultLines(const QString &name, const QStringList &lines);
 
-// Reads a result file back whole into a view; an empty file leaves the view
-// as it is.
-Failure readBack(const QString &name, ViewModel &view);
-
 // Writes a whole result file and shows it in the view.
 Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view);
 
