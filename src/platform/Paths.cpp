@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace tovaq {
 
 QString programFolder()
@@ -83,6 +85,12 @@ QString safeFileName(const QString &name)
     s.replace(u':', u'_');
     s.replace(QStringLiteral(".."), QStringLiteral("__"));
     return s;
+}
+
+QString pickedFolder(const QString &picked)
+{
+    const qsizetype cut = std::max(picked.lastIndexOf(u'\\'), picked.lastIndexOf(u'/'));
+    return picked.left(cut + 1);
 }
 
 } // namespace tovaq

@@ -21,6 +21,8 @@ QString drivesFolder();
 QString mapPath(const QString &path);
 // Why a path cannot be used (a network share), or nothing.
 Failure pathRefusal(const QString &path);
+// The folder of a picked path: up to and including its last "\" or "/".
+QString pickedFolder(const QString &picked);
 // A file name built from data: path separators and ".." are replaced, so the
 // data never chooses the folder.
 QString safeFileName(const QString &name);

@@ -159,12 +159,6 @@ private:
 
 } // namespace
 
-QString pickedFolder(const QString &picked)
-{
-    const qsizetype cut = std::max(picked.lastIndexOf(u'\\'), picked.lastIndexOf(u'/'));
-    return picked.left(cut + 1);
-}
-
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
                       const FolderBatchRun &run, const RunClock &clock)
 {

@@ -43,7 +43,5 @@ inline constexpr QStringView WorkbookFilter = u"excel2010文件*.xlsx|*.xlsx|exc
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
                       const FolderBatchRun &run, const RunClock &clock = systemNow);
 
-// The folder of a picked path: up to and including its last "\" or "/".
-QString pickedFolder(const QString &picked);
 
 } // namespace tovaq

@@ -99,13 +99,6 @@ void stopBatch(ProgramState &st, int timer)
     st.batchcursor = -1;
 }
 
-void keyWritten(ProgramState &st)
-{
-    st.ui.caption.setText(st.ui.caption.text() + QStringLiteral("   →   ") +
-                          numberText(st.statlistcount - st.batchitem));
-    st.batchitem += 1;
-}
-
 // One key: its records looked up and split, then handed to the writer.
 void handleKey(ProgramState &st, Dialogs &dialogs, const ReportRuns &runs, const BatchKind &kind)
 {
@@ -182,6 +175,13 @@ void stopAfterFailure(ProgramState &st, Dialogs &dialogs, int timer, const QStri
 }
 
 } // namespace
+
+void keyWritten(ProgramState &st)
+{
+    st.ui.caption.setText(st.ui.caption.text() + QStringLiteral("   →   ") +
+                          numberText(st.statlistcount - st.batchitem));
+    st.batchitem += 1;
+}
 
 BatchLock::BatchLock(ProgramState &st) : m_st(st), m_was(st.baobiaojc) { m_st.baobiaojc = false; }
 

@@ -26,6 +26,9 @@ void runCaption(ProgramState &st);
 // list was written, else " ERROR !".
 void closingCaption(ProgramState &st);
 
+// A key written: the keys left are added to the caption and the batch steps on.
+void keyWritten(ProgramState &st);
+
 // Starts the batch of `timer`: the timer on, batchcursor -1, batchitem 1,
 // batchstart now, then the run caption.
 void startBatch(ProgramState &st, int timer);

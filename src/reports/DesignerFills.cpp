@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
 #include "reports/OfficeSpreadsheets.h"
@@ -116,11 +117,8 @@ void addDesignerFills(ReportRuns &runs)
     // the way a batch reports a written key.
     runs.excelbijiaopt = [](ProgramState &st, Dialogs &dialogs) {
         OfficeSpreadsheets spreadsheets(dialogs);
-        if (excelbijiaopt(st, dialogs, spreadsheets) != KeyOutcome::Written)
-            return;
-        st.ui.caption.setText(st.ui.caption.text() + QStringLiteral("   →   ") +
-                              numberText(st.statlistcount - st.batchitem));
-        st.batchitem += 1;
+        if (excelbijiaopt(st, dialogs, spreadsheets) == KeyOutcome::Written)
+            keyWritten(st);
     };
     runs.qqrs = [](ProgramState &st, Dialogs &dialogs) {
         OfficeSpreadsheets spreadsheets(dialogs);

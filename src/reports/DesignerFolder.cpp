@@ -2,6 +2,7 @@
 
 #include "office/FileSystem.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {
@@ -17,9 +18,8 @@ bool chooseDesignerFolder(ProgramState &st, Dialogs &dialogs)
         return false;
     }
     st.batchfile = picked;
-    const qsizetype separator = std::max(picked.lastIndexOf(u'\\'), picked.lastIndexOf(u'/'));
-    st.batchname = picked.mid(separator + 1);
-    st.batchfolder = picked.left(separator + 1);
+    st.batchfolder = pickedFolder(picked);
+    st.batchname = picked.mid(st.batchfolder.size());
     st.folderlocked = -1;
     return true;
 }

@@ -46,15 +46,15 @@ void lockPrintFolder(ProgramState &st, Dialogs &dialogs)
         return;
     }
     const QString printfile = dialogs.openFile(QString(), QStringLiteral("所有文件*.*|*.*"), QString());
-    const qsizetype printseppos = std::max(printfile.lastIndexOf(u'\\'), printfile.lastIndexOf(u'/')) + 1;
-    if (printseppos == 0 || !QFileInfo(mapPath(printfile.left(printseppos))).isDir()) {
+    const QString folder = pickedFolder(printfile);
+    if (folder.isEmpty() || !QFileInfo(mapPath(folder)).isDir()) {
         pageBox.setText(QString());
         return;
     }
-    st.printfolder = printfile.left(printseppos);
+    st.printfolder = folder;
     st.printfolderlocked = -1;
     dialogs.message(QStringLiteral("打印文件所在目录锁定为:     ") + folderPath(st.printfolder) + u'/' +
-                        printfile.mid(printseppos),
+                        printfile.mid(folder.size()),
                     OkOnly, Title);
 }
 
