@@ -3,7 +3,10 @@
 #include "state/ProgramState.h"
 #include "platform/Dialogs.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <benchmark/benchmark.h>
 
 namespace tovaq::bench {
 
@@ -57,5 +60,34 @@ double peakRssMiB();
 // The process's resident memory now, in MiB.
 double residentMiB();
 void resetPeakRss();
+
+// Reports the program's time of one iteration, measured by the caller, and
+// sets it beside its command-line equivalent: the counters cli_ms and ratio
+// (the program's time over the tools').
+class Stopwatch {
+public:
+    explicit Stopwatch(benchmark::State &state) : m_state(state) {}
+    template <typename F> void time(F &&f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double s = t.nsecsElapsed() / 1e9;
+        m_total += s;
+        m_state.SetIterationTime(s);
+    }
+    // Adds the command-line equivalent and the ratio to the counters.
+    void compare(const QString &command)
+    {
+        const double program = m_total / static_cast<double>(m_state.iterations());
+        const double cli = commandSeconds(command);
+        m_state.counters["cli_ms"] = cli * 1000;
+        m_state.counters["ratio"] = cli > 0 ? program / cli : 0;
+    }
+
+private:
+    benchmark::State &m_state;
+    double m_total = 0;
+};
 
 } // namespace tovaq::bench

@@ -104,26 +104,21 @@ void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
     ProgramState st;
     st.ui.wholeView.setText(bigText());
     const SearchFlavor flavor = readerButtonFlavor();
-    double total = 0;
+    Stopwatch watch(state);
     for (auto _ : state) {
         st.ui.queryBox().setText(QStringLiteral("abc"));
         st.ui.countBox().setText(QStringLiteral("。\r\n"));
-        QElapsedTimer t;
-        t.start();
-        if (paragraphs)
-            paragraphSearch(st, dialogs, flavor);
-        else
-            sentenceSearch(st, dialogs, flavor);
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
+        watch.time([&] {
+            if (paragraphs)
+                paragraphSearch(st, dialogs, flavor);
+            else
+                sentenceSearch(st, dialogs, flavor);
+        });
     }
     state.counters["hits"] = st.nna;
-    const double cli = commandSeconds(QStringLiteral("grep %1 abc %2")
-                                          .arg(paragraphs ? QStringLiteral("-iF") : QStringLiteral("-F"),
-                                               shellQuoted(scratchFile(QStringLiteral("text50.txt")))));
-    state.counters["cli_ms"] = cli * 1000;
-    state.counters["ratio"] = total / static_cast<double>(state.iterations()) / cli;
+    watch.compare(QStringLiteral("grep %1 abc %2")
+                      .arg(paragraphs ? QStringLiteral("-iF") : QStringLiteral("-F"),
+                           shellQuoted(scratchFile(QStringLiteral("text50.txt")))));
 }
 BENCHMARK_CAPTURE(BM_ReaderSearch, paragraphs, true)
     ->Unit(benchmark::kMillisecond)

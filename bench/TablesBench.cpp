@@ -23,33 +23,6 @@ void atTableSizes(benchmark::internal::Benchmark *b)
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }
 
-// Reports the program's time of one iteration, measured by the caller.
-class Stopwatch {
-public:
-    explicit Stopwatch(benchmark::State &state) : m_state(state) {}
-    template <typename F> void time(F &&f)
-    {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const double s = t.nsecsElapsed() / 1e9;
-        m_total += s;
-        m_state.SetIterationTime(s);
-    }
-    // Adds the command-line equivalent and the ratio to the counters.
-    void compare(const QString &command)
-    {
-        const double program = m_total / static_cast<double>(m_state.iterations());
-        const double cli = commandSeconds(command);
-        m_state.counters["cli_ms"] = cli * 1000;
-        m_state.counters["ratio"] = cli > 0 ? program / cli : 0;
-    }
-
-private:
-    benchmark::State &m_state;
-    double m_total = 0;
-};
-
 int records(const benchmark::State &state) { return static_cast<int>(state.range(0)); }
 
 QString grepCommand(const QString &query, int n)
