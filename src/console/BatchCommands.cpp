@@ -28,6 +28,7 @@ struct BatchCommand {
     QString query{};            // else this fixed query
     std::int16_t keyColumn = 0; // 0: the designer's key column
     QString templateFile{};     // must exist before the timer starts
+    bool unlocksFolder = false; // the folder choice of an earlier run is dropped
 };
 
 const QString ExcelWelcome = QStringLiteral("欢迎使用excel自动化报表，首先请确认是否已经打开源数据报表."
@@ -79,6 +80,8 @@ void runBatchCommand(KeyPress &press, const BatchCommand &c)
     ProgramState &st = press.st;
     if (refusedWhileBatchRuns(press) || refusedInTwoTableMode(press))
         return;
+    if (c.unlocksFolder)
+        st.folderlocked = 0;
     if (!c.information.isEmpty())
         informationMessage(press, c.information);
     if (!c.notice.first.isEmpty() && !sourceNotice(press, c.notice.first, c.notice.second))
@@ -162,16 +165,14 @@ void anTestsesameB(KeyPress &press)
 
 void anTomation(KeyPress &press)
 {
-    if (refusedWhileBatchRuns(press) || refusedInTwoTableMode(press))
-        return;
-    press.st.folderlocked = 0;
     runBatchCommand(
         press, {.timer = 8,
                 .information = QStringLiteral("An tomation 可以读取保存在") + P() +
                                QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
                                               "实时对照更新，完善测试报表分析设计。"),
                 .notice = excelNotice(QStringLiteral("3160.txt"), QStringLiteral("在此目录下.")),
-                .designerFile = QStringLiteral("automation3.bin")});
+                .designerFile = QStringLiteral("automation3.bin"),
+                .unlocksFolder = true});
 }
 
 void anExcelfile(KeyPress &press)
