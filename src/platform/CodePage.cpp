@@ -96,12 +96,12 @@ const AnsiEncoder::Entry &AnsiEncoder::entry(char16_t c)
     const QChar ch(c);
     QStringEncoder single = pageEncoder();
     const QByteArray bytes = single.encode(QStringView(&ch, 1));
-    AnsiDecoder decoder;
-    const QString back = decoder.decode(bytes) + decoder.finish();
     if (bytes.isEmpty() || bytes.size() > 2 || ch.isSurrogate()) {
         e.count = 3;
         return e;
     }
+    AnsiDecoder decoder;
+    const QString back = decoder.decode(bytes) + decoder.finish();
     e.count = static_cast<std::uint8_t>(bytes.size());
     e.bytes[0] = static_cast<std::uint8_t>(bytes[0]);
     e.bytes[1] = bytes.size() > 1 ? static_cast<std::uint8_t>(bytes[1]) : 0;
