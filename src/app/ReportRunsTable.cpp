@@ -12,17 +12,10 @@ namespace tovaq {
 
 namespace {
 
-// The repair-sheet runs read the program's clock, so captions and rates agree
-// with the batches'.
-RunClock programClock(ProgramState &st)
-{
-    return [&st] { return st.clock.now(); };
-}
-
 template <auto Run> void onSpreadsheets(ProgramState &st, Dialogs &dialogs)
 {
     OfficeSpreadsheets spreadsheets(dialogs);
-    Run(st, dialogs, spreadsheets, programClock(st));
+    Run(st, dialogs, spreadsheets);
 }
 
 } // namespace
@@ -38,7 +31,7 @@ ReportRuns reportRuns()
     runs.excelbijiaok = onSpreadsheets<excelbijiaok>;
     runs.excelbijiaop = onSpreadsheets<excelbijiaop>;
     runs.excelbijiaop88 = [](ProgramState &st, Dialogs &dialogs) {
-        excelbijiaop88(st, dialogs, programClock(st));
+        excelbijiaop88(st, dialogs);
     };
     return runs;
 }

@@ -36,7 +36,7 @@ void classifyRecord(const PartRules &rules, const EarlierLists &lists, const Pro
 
 } // namespace
 
-void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets, const RunClock &clock)
+void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     const PartRulesRead read =
         readPartRules(partRulesPath(), {InsertList.toString(), InPlaceList.toString()});
@@ -44,7 +44,7 @@ void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
         return;
     const PartRules &rules = read.rules;
     const EarlierLists lists{*rules.list(InsertList.toString()), *rules.list(InPlaceList.toString())};
-    startRunWhenUnset(st, clock);
+    startRunWhenUnset(st);
     FolderBatchRun run;
     run.keyColumn = 4;
     run.requiredColumns[0] = FaultColumn;
@@ -53,7 +53,7 @@ void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
     run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
         classifyRecord(rules, lists, st, book, row, k, filled);
     };
-    excelFolderBatch(st, dialogs, spreadsheets, run, clock);
+    excelFolderBatch(st, dialogs, spreadsheets, run);
 }
 
 } // namespace tovaq

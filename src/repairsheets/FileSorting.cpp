@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-void excelbijiaop88(ProgramState &st, Dialogs &dialogs, const RunClock &clock)
+void excelbijiaop88(ProgramState &st, Dialogs &dialogs)
 {
     const QString picked =
         dialogs.openFile(QStringLiteral("打开"), QStringLiteral("所有文件*.*|*.*"), QString());
@@ -118,7 +118,7 @@ void excelbijiaop88(ProgramState &st, Dialogs &dialogs, const RunClock &clock)
     }
     if (reportFailure(dialogs, writeLines(output.filePath(QStringLiteral("nofile.txt")), sorting.list())))
         return;
-    RunCaptions(st, clock).sorted();
+    RunCaptions(st).sorted();
 }
 
 } // namespace tovaq

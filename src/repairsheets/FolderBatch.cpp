@@ -51,8 +51,8 @@ private:
 
 class Batch {
 public:
-    Batch(ProgramState &st, Spreadsheets &spreadsheets, const FolderBatchRun &run, const RunClock &clock)
-        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_keys(st, run.keyColumn), m_captions(st, clock)
+    Batch(ProgramState &st, Spreadsheets &spreadsheets, const FolderBatchRun &run)
+        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_keys(st, run.keyColumn), m_captions(st)
     {
     }
 
@@ -160,12 +160,12 @@ private:
 } // namespace
 
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
-                      const FolderBatchRun &run, const RunClock &clock)
+                      const FolderBatchRun &run)
 {
     const QString picked = dialogs.openFile(QStringLiteral("打开"), WorkbookFilter.toString(), QString());
     if (picked.isEmpty())
         return;
-    Batch(st, spreadsheets, run, clock).walk(pickedFolder(picked));
+    Batch(st, spreadsheets, run).walk(pickedFolder(picked));
 }
 
 } // namespace tovaq

@@ -41,7 +41,7 @@ inline constexpr QStringView WorkbookFilter = u"excel2010文件*.xlsx|*.xlsx|exc
 // matched is saved as tr & "A" & its name; the workbook itself is never written. Progress and the end go to
 // the caption.
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
-                      const FolderBatchRun &run, const RunClock &clock = systemNow);
+                      const FolderBatchRun &run);
 
 
 } // namespace tovaq

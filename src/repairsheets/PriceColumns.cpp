@@ -26,7 +26,7 @@ void priceRecord(const ProgramState &st, BatchWorkbook &book, int row, qsizetype
 
 } // namespace
 
-void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets, const RunClock &clock)
+void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     FolderBatchRun run;
     run.keyColumn = 2;
@@ -36,7 +36,7 @@ void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
     run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
         priceRecord(st, book, row, k, filled);
     };
-    excelFolderBatch(st, dialogs, spreadsheets, run, clock);
+    excelFolderBatch(st, dialogs, spreadsheets, run);
 }
 
 } // namespace tovaq

@@ -39,7 +39,7 @@ void orderRecord(const PartRules &rules, const ProgramState &st, BatchWorkbook &
 
 } // namespace
 
-void excelbijiaok(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets, const RunClock &clock)
+void excelbijiaok(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     const PartRulesRead read =
         readPartRules(partRulesPath(), {AppendChain.toString(), FirstRecordChain.toString()});
@@ -54,7 +54,7 @@ void excelbijiaok(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
         orderRecord(rules, st, book, row, k, filled);
     };
     run.rowEnd = [&](BatchWorkbook &book, int row) { rowEndFees(rules, book.sheet, row); };
-    excelFolderBatch(st, dialogs, spreadsheets, run, clock);
+    excelFolderBatch(st, dialogs, spreadsheets, run);
 }
 
 } // namespace tovaq

@@ -7,23 +7,19 @@
 
 namespace tovaq {
 
-QDateTime systemNow() { return QDateTime::currentDateTime(); }
-
-void startRunWhenUnset(ProgramState &st, const RunClock &clock)
+void startRunWhenUnset(ProgramState &st)
 {
-    const QDateTime now = clock();
+    const QDateTime now = st.clock.now();
     if (!st.runstart.isValid())
         st.runstart = now;
     if (st.forexel.isEmpty())
         st.forexel = st.ui.caption.text() + QStringLiteral(" ") + timeText(now) + QStringLiteral("←start:");
 }
 
-RunCaptions::RunCaptions(ProgramState &st, RunClock clock) : m_st(st), m_clock(std::move(clock)) {}
-
 // Seconds since runstart by date and time, so a run over midnight counts right.
 double RunCaptions::elapsedSeconds()
 {
-    m_st.runnow = m_clock();
+    m_st.runnow = m_st.clock.now();
     if (!m_st.runstart.isValid())
         return 0;
     return static_cast<double>(m_st.runstart.secsTo(m_st.runnow));
@@ -58,7 +54,7 @@ void RunCaptions::complete(int filesDone, bool ok)
 void RunCaptions::sorted()
 {
     m_st.ui.caption.setText(m_st.forexel + QStringLiteral(" ") + QStringLiteral("   Complete") +
-                            QStringLiteral(" ") + timeText(m_clock()) + QStringLiteral("→：") +
+                            QStringLiteral(" ") + timeText(m_st.clock.now()) + QStringLiteral("→：") +
                             QStringLiteral(" OK !"));
 }
 

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 namespace tovaq {
 
 struct ProgramState;
 
-// The clock the runs read; tests set it.
-using RunClock = std::function<QDateTime()>;
-QDateTime systemNow();
-
 // For a run that no command prepared: runstart becomes now when unset, and an
 // empty forexel is built as the console builds it, from the caption and the time.
-void startRunWhenUnset(ProgramState &st, const RunClock &clock);
+void startRunWhenUnset(ProgramState &st);
 
 // Progress and end captions of the repair runs, each beginning with forexel.
 class RunCaptions {
 public:
-    RunCaptions(ProgramState &st, RunClock clock);
+    explicit RunCaptions(ProgramState &st) : m_st(st) {}
 
     // After each workbook: forexel, the workbooks done, the time and the seconds per workbook.
     void progress(int filesDone);
@@ -35,7 +28,6 @@ private:
     static double rate(double elapsed, int filesDone);
 
     ProgramState &m_st;
-    RunClock m_clock;
 };
 
 } // namespace tovaq

@@ -32,7 +32,7 @@ protected:
     void runEarlier(const QString &picked)
     {
         dialogs.expectOpenFile(inFolder(picked));
-        excelbijiao(st, dialogs, spreadsheets, clock());
+        excelbijiao(st, dialogs, spreadsheets);
     }
     static QStringList texts(std::initializer_list<const char *> utf8)
     {
@@ -153,7 +153,7 @@ TEST_F(EarlierFormTest, ListsAgreeWithTheLastPieceOfTheAppendChainAndWithTheFirs
     }
     selectTaken(taken);
     dialogs.expectOpenFile(inFolder(QStringLiteral("c0.xlsx")));
-    excelbijiaok(st, dialogs, spreadsheets, clock());
+    excelbijiaok(st, dialogs, spreadsheets);
     QDir().mkpath(drives() + QStringLiteral("/d/early"));
     st.tr = QStringLiteral("d:\\early\\");
     runEarlier(QStringLiteral("c0.xlsx"));
@@ -203,10 +203,10 @@ TEST_F(EarlierFormTest, ARunNoCommandPreparedSetsItsOwnStartAndCaptionPrefix)
 {
     st.forexel.clear();
     st.runstart = QDateTime();
-    now = QDateTime(QDate(2026, 3, 2), QTime(9, 5, 7));
+    st.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 7)));
     makeWorkbook(QStringLiteral("w.xlsx"), {{12, 1, QStringLiteral("5")}});
     runEarlier(QStringLiteral("w.xlsx"));
-    EXPECT_EQ(st.runstart, now);
+    EXPECT_EQ(st.runstart, st.clock.now());
     EXPECT_EQ(st.forexel, QStringLiteral("Tovaq  9:05:07←start:"));
     EXPECT_EQ(st.ui.caption.text(),
               QStringLiteral("Tovaq  9:05:07←start:    Complete 9:05:07→：0 秒。→：0 秒/张。 OK !"));
@@ -219,7 +219,7 @@ TEST_F(EarlierFormTest, ATableWithoutTheEarlierListsIsNamedAndNothingIsOpened)
     dialogs.expectMessage(QStringLiteral("规则表 %1 第 6 行：（文件末尾）缺少规则列表“insert”。")
                               .arg(home(QStringLiteral("partrules.txt"))),
                           QStringLiteral("Tovaq"));
-    excelbijiao(st, dialogs, spreadsheets, clock());
+    excelbijiao(st, dialogs, spreadsheets);
     EXPECT_EQ(st.ui.caption.text(), QStringLiteral("Tovaq "));
 }
 

@@ -26,7 +26,7 @@ protected:
     void sort(const QString &picked)
     {
         dialogs.expectOpenFile(picked);
-        excelbijiaop88(st, dialogs, clock());
+        excelbijiaop88(st, dialogs);
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(FileSortingTest, AColumnBoxOutsideTheTableIsRefused)
     dialogs.expectOpenFile(inFolder(QStringLiteral("other.txt")));
     dialogs.expectMessage(QStringLiteral("参数窗口的排序统计列“181”不是 0 到 180 之间的整数。"),
                           QStringLiteral("Tovaq"));
-    excelbijiaop88(st, dialogs, clock());
+    excelbijiaop88(st, dialogs);
     EXPECT_TRUE(exists(inFolder(QStringLiteral("SN001a.txt"))));
     EXPECT_FALSE(exists(inOut(QStringLiteral("nofile.txt"))));
 }

@@ -29,7 +29,7 @@ protected:
     void run(const FolderBatchRun &r, const QString &picked)
     {
         dialogs.expectOpenFile(picked);
-        excelFolderBatch(st, dialogs, spreadsheets, r, clock());
+        excelFolderBatch(st, dialogs, spreadsheets, r);
     }
     // Records keyed by column 2, with columns 6 and 7 filled unless said otherwise.
     void records(const QList<std::pair<QString, bool>> &keys)
@@ -112,7 +112,7 @@ TEST_F(FolderBatchTest, ProgressAndEndCaptionsAcrossMidnight)
     makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});
     records({{QStringLiteral("5"), true}});
     st.runstart = QDateTime(QDate(2026, 3, 2), QTime(23, 59, 57));
-    now = QDateTime(QDate(2026, 3, 3), QTime(0, 0, 4));
+    st.clock.set(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 4)));
     QStringList captions;
     QObject::connect(&st.ui.caption, &TextBoxModel::changed, [&] { captions << st.ui.caption.text(); });
     run(recordingRun(), inFolder(QStringLiteral("a.xlsx")));

@@ -33,7 +33,7 @@ TEST_F(PriceColumnsTest, FurtherRecordsOfARowGetRowsInsertedBelowIt)
          priced(QStringLiteral("5"), QStringLiteral("c")), priced(QStringLiteral("7"), QStringLiteral("d"))},
         QStringLiteral("200"));
     dialogs.expectOpenFile(inFolder(QStringLiteral("p.xlsx")));
-    excelbijiaop(st, dialogs, spreadsheets, clock());
+    excelbijiaop(st, dialogs, spreadsheets);
 
     const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Ap.xlsx")));
     ASSERT_TRUE(book);
@@ -58,7 +58,7 @@ TEST_F(PriceColumnsTest, ARowFilledBeforeGetsEveryRecordAsAnInsertedRow)
     makeWorkbook(QStringLiteral("p.xlsx"), {{12, 1, QStringLiteral("5")}, {12, 6, QStringLiteral("kept")}});
     select({priced(QStringLiteral("5"), QStringLiteral("a"))}, QStringLiteral("200"));
     dialogs.expectOpenFile(inFolder(QStringLiteral("p.xlsx")));
-    excelbijiaop(st, dialogs, spreadsheets, clock());
+    excelbijiaop(st, dialogs, spreadsheets);
     const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Ap.xlsx")));
     ASSERT_TRUE(book);
     EXPECT_EQ(rowOf(book, 12, 5, 7), (QStringList{QString(), QStringLiteral("kept"), QString()}));

@@ -112,18 +112,13 @@ protected:
         st.ui.caption.setText(QStringLiteral("Tovaq "));
         st.runstart = QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0));
         st.forexel = QStringLiteral("Tovaq  9:00:00←start:");
-        now = QDateTime(QDate(2026, 3, 2), QTime(9, 0, 10));
+        st.clock.set(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 10)));
     }
 
     QString folder() const { return drives() + QStringLiteral("/d/sheets"); }
     QString out() const { return drives() + QStringLiteral("/d/out"); }
     QString inFolder(const QString &name) const { return folder() + u'/' + name; }
     QString inOut(const QString &name) const { return out() + u'/' + name; }
-    RunClock clock()
-    {
-        return [this] { return now; };
-    }
-
     // A workbook of the folder holding these cells on its first sheet.
     void makeWorkbook(const QString &name, const QList<SheetCell> &cells)
     {
@@ -175,7 +170,6 @@ protected:
 
     ProgramState st;
     OfficeSpreadsheets spreadsheets{dialogs};
-    QDateTime now;
 };
 
 } // namespace tovaq::test

@@ -49,7 +49,7 @@ protected:
         makeWorkbook(QStringLiteral("order.xlsx"), cells);
         select(lines, QStringLiteral("4900"));
         dialogs.expectOpenFile(inFolder(QStringLiteral("order.xlsx")));
-        excelbijiaok(st, dialogs, spreadsheets, clock());
+        excelbijiaok(st, dialogs, spreadsheets);
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(RepairOrderTest, ABrokenRuleTableIsNamedAndNothingIsOpened)
     dialogs.expectMessage(
         QStringLiteral("规则表 %1 第 2 行：未定义的规则行“Q”。").arg(home(QStringLiteral("partrules.txt"))),
         QStringLiteral("Tovaq"));
-    excelbijiaok(st, dialogs, spreadsheets, clock());
+    excelbijiaok(st, dialogs, spreadsheets);
     EXPECT_EQ(st.ui.caption.text(), QStringLiteral("Tovaq "));
 }
 
