@@ -203,14 +203,16 @@ void Form1::createFrames()
     }
     const QFont escFont = designFont(QStringLiteral("宋体"), 12);
     const QFont buttonFont = designFont(QStringLiteral("宋体"), 14.25);
-    struct FrameButton {
+    // A control of a frame: its array and index, caption and place in twips.
+    struct FrameControl {
         QGroupBox *frame;
-        int array; // 7, 8 or 9
+        int array;
         int index;
         const char *caption;
         float left, top, width, height;
     };
-    const FrameButton buttons[] = {
+    // Command7 to Command9.
+    const FrameControl buttons[] = {
         {Frame1, 7, 0, "Esc", 120, 360, 615, 375},  {Frame1, 8, 0, "q", 1080, 360, 495, 375},
         {Frame1, 9, 0, "p", 1920, 360, 375, 375},   {Frame2, 7, 1, "Esc", 240, 360, 615, 375},
         {Frame2, 8, 1, "q", 1200, 360, 495, 375},   {Frame2, 9, 3, "c", 1920, 240, 495, 615},
@@ -220,7 +222,7 @@ void Form1::createFrames()
         {Frame3, 8, 2, "q", 1080, 360, 495, 375},   {Frame3, 9, 1, "z", 2040, 360, 375, 375},
         {Frame4, 7, 3, "Esc", 120, 360, 615, 375},  {Frame4, 8, 3, "q", 1080, 360, 495, 375},
         {Frame4, 9, 2, "/", 2040, 360, 375, 375}};
-    for (const FrameButton &b : buttons) {
+    for (const FrameControl &b : buttons) {
         QPushButton *w = makeButton(b.frame, QStringLiteral("Command%1_%2").arg(b.array).arg(b.index),
                                     QString::fromLatin1(b.caption), b.array == 7 ? escFont : buttonFont,
                                     b.left, b.top, b.width, b.height);
@@ -231,14 +233,8 @@ void Form1::createFrames()
     }
     // The arrows stand in the gaps between the buttons, never over them, and
     // carry no events: a click on them goes to what lies beneath.
-    struct LabelDesign {
-        QGroupBox *frame;
-        int array; // 1 or 2
-        int index;
-        const char *caption;
-        float left, top, width, height;
-    };
-    const LabelDesign labels[] = {
+    // Label1 and Label2.
+    const FrameControl labels[] = {
         {Frame1, 1, 0, "→", 750, 360, 315, 375},   {Frame1, 2, 0, "←", 1590, 255, 315, 285},
         {Frame1, 2, 1, "→", 1590, 540, 315, 285},  {Frame2, 1, 1, "→", 870, 360, 315, 375},
         {Frame2, 1, 5, "→", 1710, 360, 195, 375},  {Frame2, 1, 6, "→", 2430, 360, 195, 375},
@@ -249,7 +245,7 @@ void Form1::createFrames()
         {Frame4, 1, 3, "→", 750, 360, 315, 375},   {Frame4, 2, 2, "→", 1590, 255, 435, 285},
         {Frame4, 2, 4, "←", 1590, 540, 435, 285}};
     const QFont labelFont = designFont(QStringLiteral("宋体"), 12);
-    for (const LabelDesign &l : labels) {
+    for (const FrameControl &l : labels) {
         auto *w = new QLabel(QString::fromUtf8(l.caption), l.frame);
         w->setObjectName(QStringLiteral("Label%1_%2").arg(l.array).arg(l.index));
         w->setFont(labelFont);
