@@ -10,16 +10,6 @@
 
 namespace tovaq {
 
-namespace {
-
-template <auto Run> void onSpreadsheets(ProgramState &st, Dialogs &dialogs)
-{
-    OfficeSpreadsheets spreadsheets(dialogs);
-    Run(st, dialogs, spreadsheets);
-}
-
-} // namespace
-
 ReportRuns reportRuns()
 {
     ReportRuns runs;
@@ -28,11 +18,9 @@ ReportRuns reportRuns()
     addWordReport(runs);
     addDesignerFills(runs);
     runs.Opensesame = [](ProgramState &st, const QString &line) { Opensesame(st, line); };
-    runs.excelbijiaok = onSpreadsheets<excelbijiaok>;
-    runs.excelbijiaop = onSpreadsheets<excelbijiaop>;
-    runs.excelbijiaop88 = [](ProgramState &st, Dialogs &dialogs) {
-        excelbijiaop88(st, dialogs);
-    };
+    runs.excelbijiaok = onWorkbooks<excelbijiaok>;
+    runs.excelbijiaop = onWorkbooks<excelbijiaop>;
+    runs.excelbijiaop88 = excelbijiaop88;
     return runs;
 }
 

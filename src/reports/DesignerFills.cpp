@@ -105,25 +105,15 @@ KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &sprea
 
 void addDesignerFills(ReportRuns &runs)
 {
-    runs.writer(7) = [](ProgramState &st, Dialogs &dialogs) {
-        OfficeSpreadsheets spreadsheets(dialogs);
-        return excecopy8(st, dialogs, spreadsheets);
-    };
-    runs.writer(8) = [](ProgramState &st, Dialogs &dialogs) {
-        OfficeSpreadsheets spreadsheets(dialogs);
-        return excelbijiaopt(st, dialogs, spreadsheets);
-    };
+    runs.writer(7) = onWorkbooks<excecopy8>;
+    runs.writer(8) = onWorkbooks<excelbijiaopt>;
     // "An Sesame Open" runs the fill once for the key in hand and reports it
     // the way a batch reports a written key.
     runs.excelbijiaopt = [](ProgramState &st, Dialogs &dialogs) {
-        OfficeSpreadsheets spreadsheets(dialogs);
-        if (excelbijiaopt(st, dialogs, spreadsheets) == KeyOutcome::Written)
+        if (onWorkbooks<excelbijiaopt>(st, dialogs) == KeyOutcome::Written)
             keyWritten(st);
     };
-    runs.qqrs = [](ProgramState &st, Dialogs &dialogs) {
-        OfficeSpreadsheets spreadsheets(dialogs);
-        qqrs(st, dialogs, spreadsheets);
-    };
+    runs.qqrs = onWorkbooks<qqrs>;
 }
 
 } // namespace tovaq

@@ -6,14 +6,6 @@ namespace tovaq {
 
 namespace {
 
-// A writer on the office layer's workbooks.
-template <KeyOutcome (*writer)(ProgramState &, Dialogs &, Spreadsheets &)>
-KeyOutcome onWorkbooks(ProgramState &st, Dialogs &dialogs)
-{
-    OfficeSpreadsheets spreadsheets(dialogs);
-    return writer(st, dialogs, spreadsheets);
-}
-
 KeyOutcome repairDocket(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     return excecopy(st, dialogs, spreadsheets, 4, 7);
@@ -29,10 +21,7 @@ void fillDocketRuns(ReportRuns &runs)
     runs.writer(4) = onWorkbooks<excecopys>;
     runs.writer(6) = onWorkbooks<excecopy6>;
     runs.writer(10) = onWorkbooks<excecopy60>;
-    runs.excecopy7 = [](ProgramState &st, Dialogs &dialogs) {
-        OfficeSpreadsheets spreadsheets(dialogs);
-        excecopy7(st, dialogs, spreadsheets);
-    };
+    runs.excecopy7 = onWorkbooks<excecopy7>;
 }
 
 } // namespace tovaq
