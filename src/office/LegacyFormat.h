@@ -11,8 +11,10 @@ namespace tovaq {
 
 // Whether the bytes start like a legacy binary Office file (a compound file).
 bool isLegacyOfficeFile(const QByteArray &bytes);
-// The Office Open XML form ("xlsx", "docx") of a legacy file.
-std::optional<QByteArray> openXmlFromLegacy(const QString &file, const QString &format, QString *error);
+// The Office Open XML form ("xlsx", "docx") of the legacy bytes read from
+// `file`. A conversion is kept and used again while the bytes stay the same.
+std::optional<QByteArray> openXmlFromLegacy(const QByteArray &bytes, const QString &file,
+                                            const QString &format, QString *error);
 // The legacy form ("xls", "doc") of Office Open XML bytes; `name` names the
 // converted file.
 std::optional<QByteArray> legacyFromOpenXml(const QByteArray &bytes, const QString &name,

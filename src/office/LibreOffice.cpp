@@ -1,8 +1,11 @@
 #include "office/LibreOffice.h"
 
+#include "platform/CacheFolder.h"
+#include "platform/ExternalProgram.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -11,31 +14,38 @@ namespace tovaq {
 namespace {
 
 constexpr int RunTimeoutMs = 180000;
+// How long a run waits for the runs of the user's other windows.
+constexpr int ProfileWaitMs = 600000;
 
-// Runs LibreOffice with its own profile, so a desktop instance the user has
-// open neither blocks the run nor receives it.
+// Runs LibreOffice with the user's own profile for this program, so a desktop
+// instance the user has open neither blocks the run nor receives it. Only one
+// run uses the profile at a time: the runs of all the user's windows take
+// turns through a lock file beside it.
 Failure runLibreOffice(const QStringList &arguments)
 {
     const QString program = libreOfficeProgram();
     if (program.isEmpty())
         return QStringLiteral("没有安装 LibreOffice");
-    const QString profile = QDir::tempPath() + QStringLiteral("/tovaq-libreoffice-profile");
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                       QStringLiteral("-env:UserInstallation=") +
-                                           QUrl::fromLocalFile(profile).toString()} +
-                               arguments);
-    if (!process.waitForStarted())
-        return QStringLiteral("LibreOffice 无法启动");
-    if (!process.waitForFinished(RunTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QStringLiteral("LibreOffice 没有在规定时间内完成");
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("LibreOffice 报告错误：%1")
-            .arg(QString::fromLocal8Bit(process.readAll()).trimmed());
+    const QString profile = userCacheFolder() + QStringLiteral("/libreoffice-profile");
+    if (!QDir().mkpath(profile))
+        return QStringLiteral("无法建立 LibreOffice 的配置文件夹 %1").arg(profile);
+    QLockFile lock(profile + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0); // a run may be long; only a lock whose process is gone is stale
+    if (!lock.tryLock(ProfileWaitMs))
+        return lock.error() == QLockFile::LockFailedError
+                   ? QStringLiteral("LibreOffice 一直被本用户的另一个调用占用")
+                   : QStringLiteral("无法建立锁文件 %1").arg(lock.fileName());
+    const ProgramRun run =
+        runProgram(QStringLiteral("LibreOffice"), program,
+                   QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                               QStringLiteral("-env:UserInstallation=") +
+                                   QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded())} +
+                       arguments,
+                   RunTimeoutMs);
+    if (run.error)
+        return run.error;
+    if (run.exitCode != 0)
+        return QStringLiteral("LibreOffice 报告错误：%1").arg(run.output);
     return std::nullopt;
 }
 
@@ -59,7 +69,5 @@ Converted convertWithLibreOffice(const QString &file, const QString &format, con
         return {QString(), QStringLiteral("LibreOffice 没有生成转换后的文件")};
     return {out, std::nullopt};
 }
-
-Failure printWithLibreOffice(const QString &file) { return runLibreOffice({QStringLiteral("-p"), file}); }
 
 } // namespace tovaq

@@ -40,7 +40,8 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
         return fail(QStringLiteral("文件无法读取。"));
     if (isLegacyOfficeFile(bytes)) {
         QString error;
-        const std::optional<QByteArray> converted = openXmlFromLegacy(file, kind.openXmlFormat, &error);
+        const std::optional<QByteArray> converted =
+            openXmlFromLegacy(bytes, file, kind.openXmlFormat, &error);
         if (!converted)
             return fail(QStringLiteral("旧格式（%1）的%2要由 LibreOffice 转换：%3。")
                             .arg(kind.legacyName, kind.noun, error));

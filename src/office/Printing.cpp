@@ -1,15 +1,20 @@
 #include "office/Printing.h"
 
 #include "office/LibreOffice.h"
+#include "platform/ExternalProgram.h"
 #include "platform/TextFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace tovaq {
 
 namespace {
+
+constexpr int PrintServiceTimeoutMs = 60000;
 
 // A job name not yet used in the folder: "a.xlsx", then "a (2).xlsx", ...
 QString freeJobPath(const QDir &folder, const QString &jobName)
@@ -36,6 +41,37 @@ Failure copyPrintJob(const QString &file, const QString &folderPath, const QStri
     return std::nullopt;
 }
 
+// Hands a PDF to the print service's own command `lp`, for one copy on the
+// default printer. It answers with a request id when the service took the job
+// (a paused queue takes it and holds it), and with an error otherwise: no
+// printer, a queue that takes no jobs, a service that is not running.
+Failure submitPrintJob(const QString &lp, const QString &pdf)
+{
+    const ProgramRun run = runProgram(QStringLiteral("打印服务"), lp, {pdf}, PrintServiceTimeoutMs);
+    if (run.error)
+        return run.error;
+    if (run.exitCode != 0)
+        return QStringLiteral("打印服务没有接受打印任务：%1")
+            .arg(run.output.isEmpty() ? QStringLiteral("lp 退出码 %1").arg(run.exitCode) : run.output);
+    return std::nullopt;
+}
+
+// LibreOffice's own printing reports success whether or not a job reached a
+// printer, so it only makes the PDF, and the print service takes the job.
+Failure printThroughPrintService(const QString &file)
+{
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty())
+        return QStringLiteral("没有安装打印服务（找不到 lp 命令）");
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("无法建立临时文件夹");
+    const Converted pdf = convertWithLibreOffice(file, QStringLiteral("pdf"), folder.path());
+    if (pdf.error)
+        return pdf.error;
+    return submitPrintJob(lp, pdf.path);
+}
+
 } // namespace
 
 Failure printFile(const QString &file, const QString &jobName)
@@ -43,7 +79,7 @@ Failure printFile(const QString &file, const QString &jobName)
     const QString printFolder = qEnvironmentVariable("TOVAQ_PRINT_DIR");
     if (!printFolder.isEmpty())
         return copyPrintJob(file, printFolder, jobName);
-    if (Failure f = printWithLibreOffice(file))
+    if (Failure f = printThroughPrintService(file))
         return QStringLiteral("无法打印 %1：%2").arg(jobName, *f);
     return std::nullopt;
 }

@@ -6,10 +6,11 @@
 
 namespace tovaq {
 
-// Prints a saved file, one copy on the default printer, through LibreOffice.
-// With $TOVAQ_PRINT_DIR set, the job is copied into that folder instead, as
-// `jobName` (numbered when a job of that name is already there). The failure
-// names the job.
+// Prints a saved file, one copy on the default printer: LibreOffice makes a
+// PDF of it and the print service (lp) takes that as a job; success means the
+// service accepted the job. With $TOVAQ_PRINT_DIR set, the job is copied into
+// that folder instead, as `jobName` (numbered when a job of that name is
+// already there). The failure names the job and why there is none.
 Failure printFile(const QString &file, const QString &jobName);
 
 } // namespace tovaq

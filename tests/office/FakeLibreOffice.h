@@ -1,9 +1,10 @@
 #pragma once
 
 // A stand-in for LibreOffice, first on the PATH while it lives. It logs each
-// run's arguments, "prints" by succeeding, and "converts" between a legacy
-// file (here: a compound-file signature followed by the xlsx or docx bytes)
-// and xlsx or docx.
+// run's arguments and "converts" between a legacy file (here: a compound-file
+// signature followed by the xlsx or docx bytes) and xlsx or docx, and to PDF
+// (a PDF header line followed by the file's bytes). Like LibreOffice, it fails
+// a run whose profile folder another run is using.
 // Without `installed`, the PATH holds no LibreOffice at all.
 
 #include <QDir>
@@ -24,21 +25,30 @@ public:
             script.write(R"(#!/bin/sh
 here=$(dirname "$0")
 echo "$*" >> "$here/calls.log"
-if [ -e "$here/fail" ]; then echo "simulated failure"; exit 1; fi
-fmt=""; out=""; file=""
+fmt=""; out=""; file=""; profile=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --convert-to) fmt=$2; shift ;;
     --outdir) out=$2; shift ;;
+    -env:UserInstallation=file://*) profile=${1#-env:UserInstallation=file://} ;;
     -*) ;;
     *) file=$1 ;;
   esac
   shift
 done
-[ -z "$fmt" ] && exit 0
+if [ -n "$profile" ]; then
+  mkdir -p "$profile" 2>/dev/null
+  if ! mkdir "$profile/.running" 2>/dev/null; then echo "profile in use"; exit 81; fi
+  trap 'rmdir "$profile/.running"' EXIT
+fi
+[ -e "$here/slow" ] && sleep 0.2
+if [ -e "$here/fail" ]; then echo "simulated failure"; exit 1; fi
 base=$(basename "$file"); base=${base%.*}
-if [ "$fmt" = xlsx ] || [ "$fmt" = docx ]; then tail -c +9 "$file" > "$out/$base.$fmt"
-else { printf '\320\317\021\340\241\261\032\341'; cat "$file"; } > "$out/$base.$fmt"; fi
+case "$fmt" in
+  xlsx|docx) tail -c +9 "$file" > "$out/$base.$fmt" ;;
+  pdf) { echo "%PDF-1.4 stand-in"; cat "$file"; } > "$out/$base.pdf" ;;
+  *) { printf '\320\317\021\340\241\261\032\341'; cat "$file"; } > "$out/$base.$fmt" ;;
+esac
 )");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
@@ -58,13 +68,17 @@ else { printf '\320\317\021\340\241\261\032\341'; cat "$file"; } > "$out/$base.$
         return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     // Every later run fails.
-    void failFromNowOn()
-    {
-        QFile flag(m_dir.filePath(QStringLiteral("fail")));
-        flag.open(QIODevice::WriteOnly);
-    }
+    void failFromNowOn() { flag(QStringLiteral("fail")); }
+    // Every later run takes a while, so runs started together overlap.
+    void slowFromNowOn() { flag(QStringLiteral("slow")); }
 
 private:
+    void flag(const QString &name)
+    {
+        QFile file(m_dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+    }
+
     QTemporaryDir m_dir;
     QByteArray m_oldPath;
 };

@@ -1,4 +1,5 @@
 #include "office/FakeLibreOffice.h"
+#include "office/FakePrintService.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "support/ProgramFolderTest.h"
@@ -51,27 +52,38 @@ TEST_F(PrintingTest, ASheetIsPrintedAloneWithItsUnsavedChanges)
     EXPECT_TRUE(job.at(QStringLiteral("xl/worksheets/sheet2.xml")).contains("unsaved"));
 }
 
-TEST_F(PrintingTest, APrintGoesToLibreOfficeAndItsFailureIsReported)
+TEST_F(PrintingTest, APrintIsAPdfByLibreOfficeThatThePrintServiceTakes)
 {
     qunsetenv("TOVAQ_PRINT_DIR");
     auto book = openFixture(test::oneSheetParts(QByteArray()));
     ASSERT_TRUE(book);
     {
         test::FakeLibreOffice none(false);
-        const Failure f = book->printOut();
+        Failure f = book->printOut();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：没有安装打印服务（找不到 lp 命令）"));
+        test::FakePrintService lp;
+        f = book->printOut();
         ASSERT_TRUE(f);
         EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：没有安装 LibreOffice"));
+        EXPECT_TRUE(lp.calls().isEmpty());
     }
     test::FakeLibreOffice office;
-    EXPECT_FALSE(book->printOut());
-    ASSERT_EQ(office.calls().size(), 1);
-    EXPECT_TRUE(office.calls()[0].contains(QStringLiteral("--headless")));
-    EXPECT_TRUE(office.calls()[0].endsWith(QStringLiteral("-p ") + home(QStringLiteral("abc1.xlsx"))));
+    test::FakePrintService lp;
+    ASSERT_FALSE(book->printOut());
+    const QStringList calls = office.calls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].contains(QStringLiteral("--headless")));
+    EXPECT_TRUE(calls[0].contains(QStringLiteral("--convert-to pdf ")));
+    EXPECT_TRUE(calls[0].endsWith(home(QStringLiteral("abc1.xlsx"))));
+    ASSERT_EQ(lp.jobs().size(), 1);
+    EXPECT_EQ(lp.jobs()[0], "%PDF-1.4 stand-in\n" + readRaw(QStringLiteral("abc1.xlsx")));
+
     office.failFromNowOn();
     const Failure f = book->printOut();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->startsWith(QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误")))
-        << f->toStdString();
+    EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误：simulated failure"));
+    EXPECT_EQ(lp.calls().size(), 1);
 }
 
 TEST_F(PrintingTest, AnUnwritablePrintFolderIsReported)

@@ -1,4 +1,6 @@
 #include "reports/PrintFolderBatch.h"
+#include "office/FakeLibreOffice.h"
+#include "office/FakePrintService.h"
 #include "office/XlsxFixture.h"
 #include "platform/Dialogs.h"
 #include "reports/RecordingSpreadsheets.h"
@@ -131,6 +133,40 @@ TEST_F(PrintFolderBatchTest, AFailedPrintIsReportedAndEndsTheWalk)
     EXPECT_TRUE(files(fprino()).isEmpty());
     EXPECT_EQ(files(data()).size(), 5);
     EXPECT_EQ(st.ui.pageBox().text(), QString());
+}
+
+// The print service decides: a workbook is printed, and moved, only when it
+// took the job.
+TEST_F(PrintFolderBatchTest, AWorkbookWhosePrintNoServiceTookStaysWithTheReason)
+{
+    qunsetenv("TOVAQ_PRINT_DIR");
+    test::FakeLibreOffice office;
+    test::FakePrintService lp;
+    lock();
+    const std::pair<test::FakePrintService::Queue, QString> refusals[] = {
+        {test::FakePrintService::Rejecting,
+         QStringLiteral("lp: Error - Destination \"PDF\" is not accepting jobs.")},
+        {test::FakePrintService::NoPrinter, QStringLiteral("lp: Error - No default destination.")},
+        {test::FakePrintService::Stopped, QStringLiteral("lp: Error - Scheduler not responding.")},
+    };
+    for (const auto &[queue, reason] : refusals) {
+        lp.setQueue(queue);
+        dialogs.expectMessage(QStringLiteral("无法打印 ABC1.xlsx：打印服务没有接受打印任务：") + reason,
+                              Title);
+        enter(QStringLiteral("abc"));
+        EXPECT_TRUE(lp.jobs().isEmpty());
+        EXPECT_TRUE(files(fprino()).isEmpty());
+        EXPECT_EQ(files(data()).size(), 5);
+        EXPECT_TRUE(dialogs.allAnswered());
+    }
+
+    // A paused queue takes the jobs and holds them.
+    lp.setQueue(test::FakePrintService::Paused);
+    const QByteArray abc1 = readRaw(data(QStringLiteral("ABC1.xlsx")));
+    enter(QStringLiteral("abc"));
+    ASSERT_EQ(lp.jobs().size(), 2);
+    EXPECT_EQ(lp.jobs()[0], "%PDF-1.4 stand-in\n" + abc1);
+    EXPECT_EQ(files(fprino()), (QStringList{QStringLiteral("ABC1.xlsx"), QStringLiteral("xabc.xlsx")}));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "reports/WordReport.h"
-#include "reports/DocketTexts.h"
 #include "BatchFixture.h"
 #include "office/Document.h"
+#include "office/FakeLibreOffice.h"
+#include "office/FakePrintService.h"
 #include "office/LibreOffice.h"
 #include "office/OfficeXml.h"
 #include "office/Relationships.h"
 #include "office/XlsxFixture.h"
 #include "platform/TextFiles.h"
+#include "reports/DocketTexts.h"
 
 #include <QDir>
 #include <QProcess>
@@ -164,6 +166,58 @@ TEST_F(WordReportTest, OnlyTheExactPrintCommandPrintsAndOnlyACommandAtTheStartSa
     EXPECT_TRUE(reports().isEmpty());
     EXPECT_TRUE(caption().endsWith(QStringLiteral(" OK !")));
     EXPECT_EQ(readRaw(QStringLiteral("wtest1.doc")), form);
+}
+
+TEST_F(WordReportTest, AReportWhosePrintNoServiceTookIsNamedWithTheReason)
+{
+    qunsetenv("TOVAQ_PRINT_DIR");
+    test::FakeLibreOffice office;
+    test::FakePrintService lp;
+    lp.setQueue(test::FakePrintService::NoPrinter);
+    runDockword(QStringLiteral("An dockwordp"), [&] {
+        for (const char *report : {"r01-sn9.doc", "r02-sn12.doc", "r03-sn31.doc"})
+            dialogs.expectMessage(
+                QStringLiteral("无法打印 %1：打印服务没有接受打印任务：lp: Error - No default "
+                               "destination.")
+                    .arg(QString::fromLatin1(report)),
+                QStringLiteral("Tovaq之查询"));
+    });
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" ERROR !"))) << caption().toStdString();
+    EXPECT_EQ(reports().size(), 3);
+
+    // A paused queue takes the jobs: each report is printed.
+    lp.setQueue(test::FakePrintService::Paused);
+    QDir(output(QString())).removeRecursively();
+    runDockword(QStringLiteral("An dockwordp"));
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" OK !"))) << caption().toStdString();
+    ASSERT_EQ(lp.jobs().size(), 3);
+    EXPECT_EQ(lp.jobs()[0], "%PDF-1.4 stand-in\n" + readRaw(output(QStringLiteral("20160922/r01-sn9.doc"))));
+}
+
+// A form in the legacy format is converted once, and again only when its
+// bytes change; every report is saved in the legacy format.
+TEST_F(WordReportTest, ALegacyFormIsConvertedOnceWhileItStaysTheSame)
+{
+    test::FakeLibreOffice office;
+    writeRaw(QStringLiteral("wtest1.doc"), test::legacyWrapped(form));
+    const auto conversions = [&office](const QString &to) {
+        return office.calls().filter(QStringLiteral("--convert-to ") + to + u' ').size();
+    };
+    runDockword(QStringLiteral("An dockword"));
+    runDockword(QStringLiteral("An dockword"));
+    EXPECT_EQ(conversions(QStringLiteral("docx")), 1);
+    EXPECT_EQ(conversions(QStringLiteral("doc")), 6);
+    ASSERT_EQ(reports().size(), 3);
+    const QByteArray sn9 = readRaw(output(QStringLiteral("20160922/r01-sn9.doc")));
+    ASSERT_TRUE(sn9.startsWith(QByteArray("\xD0\xCF\x11\xE0", 4)));
+    EXPECT_TRUE(test::partsOf(sn9.mid(8)).at(QStringLiteral("word/document.xml")).contains("QS-1024"));
+
+    const QByteArray changed = test::zipOf(test::partsOf(form));
+    ASSERT_NE(changed, form);
+    writeRaw(QStringLiteral("wtest1.doc"), test::legacyWrapped(changed));
+    runDockword(QStringLiteral("An dockword"));
+    EXPECT_EQ(conversions(QStringLiteral("docx")), 2);
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" OK !"))) << caption().toStdString();
 }
 
 TEST_F(WordReportTest, AFailedPictureIsNamedAndItsKeyIsNotWritten)

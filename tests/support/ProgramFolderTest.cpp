@@ -14,9 +14,11 @@ void ProgramFolderTest::SetUp()
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
     QDir(m_dir.path()).mkpath(QStringLiteral("drives"));
     QDir(m_dir.path()).mkpath(QStringLiteral("print"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("cache"));
     qputenv("TOVAQ_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/home")));
     qputenv("TOVAQ_DRIVES", QFile::encodeName(m_dir.path() + QStringLiteral("/drives")));
     qputenv("TOVAQ_PRINT_DIR", QFile::encodeName(m_dir.path() + QStringLiteral("/print")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
     qunsetenv("TOVAQ_CODEPAGE");
 }
 
@@ -35,6 +37,8 @@ QString ProgramFolderTest::home(const QString &name) const
 QString ProgramFolderTest::drives() const { return m_dir.path() + QStringLiteral("/drives"); }
 
 QString ProgramFolderTest::printDir() const { return m_dir.path() + QStringLiteral("/print"); }
+
+QString ProgramFolderTest::cache() const { return m_dir.path() + QStringLiteral("/cache"); }
 
 void ProgramFolderTest::writeAnsi(const QString &name, const QString &text) const
 {

@@ -12,7 +12,8 @@
 namespace tovaq::test {
 
 // A test with a fresh program folder ($TOVAQ_HOME), drive folder
-// ($TOVAQ_DRIVES) and print folder ($TOVAQ_PRINT_DIR), and scripted dialogs
+// ($TOVAQ_DRIVES), print folder ($TOVAQ_PRINT_DIR) and user cache folder
+// ($XDG_CACHE_HOME), and scripted dialogs
 // that fail the test on any prompt it did not expect.
 class ProgramFolderTest : public ::testing::Test {
 protected:
@@ -23,6 +24,7 @@ protected:
     QString home(const QString &name = QString()) const;
     QString drives() const;
     QString printDir() const;
+    QString cache() const;
     // Writes a fixture in the code page (GBK), as the users' files are.
     void writeAnsi(const QString &name, const QString &text) const;
     void writeRaw(const QString &name, const QByteArray &bytes) const;

@@ -1,0 +1,74 @@
+#include "office/FakeLibreOffice.h"
+#include "office/Workbook.h"
+#include "office/XlsxFixture.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <thread>
+#include <vector>
+
+using namespace tovaq;
+
+namespace {
+
+class LibreOfficeTest : public test::ProgramFolderTest {
+protected:
+    // A legacy workbook whose first cell holds `text`.
+    void writeLegacy(const QString &name, const QByteArray &text)
+    {
+        writeRaw(name,
+                 test::legacyWrapped(test::zipOf(test::oneSheetParts(
+                     "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>"))));
+    }
+    Failure open(const QString &name) { return Workbook::open(home(name)).error; }
+    // The profile each run of LibreOffice was given.
+    static QStringList profiles(const test::FakeLibreOffice &office)
+    {
+        static const QRegularExpression profile(QStringLiteral("-env:UserInstallation=(\\S+)"));
+        QStringList found;
+        for (const QString &call : office.calls())
+            found << profile.match(call).captured(1);
+        return found;
+    }
+};
+
+TEST_F(LibreOfficeTest, EachUserRunsLibreOfficeWithAProfileOfTheirOwn)
+{
+    test::FakeLibreOffice office;
+    writeLegacy(QStringLiteral("a.xls"), "a");
+    writeLegacy(QStringLiteral("b.xls"), "b");
+    const QString userA = cache() + QStringLiteral("/a");
+    const QString userB = cache() + QStringLiteral("/b");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(userA));
+    EXPECT_FALSE(open(QStringLiteral("a.xls")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(userB));
+    EXPECT_FALSE(open(QStringLiteral("b.xls")));
+    EXPECT_EQ(profiles(office),
+              (QStringList{QStringLiteral("file://") + userA + "/tovaq/libreoffice-profile",
+                           QStringLiteral("file://") + userB + "/tovaq/libreoffice-profile"}));
+    // The lock through which a user's calls take turns goes with its call.
+    EXPECT_FALSE(QFileInfo::exists(userA + QStringLiteral("/tovaq/libreoffice-profile.lock")));
+    EXPECT_FALSE(QFileInfo::exists(userB + QStringLiteral("/tovaq/libreoffice-profile.lock")));
+}
+
+TEST_F(LibreOfficeTest, CallsMadeTogetherTakeTurnsOnTheProfile)
+{
+    test::FakeLibreOffice office;
+    office.slowFromNowOn();
+    const QStringList names{QStringLiteral("a.xls"), QStringLiteral("b.xls"), QStringLiteral("c.xls")};
+    for (const QString &name : names)
+        writeLegacy(name, name.toLatin1());
+    std::vector<Failure> failures(names.size());
+    {
+        std::vector<std::jthread> calls;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            calls.emplace_back([&, i] { failures[i] = open(names[i]); });
+    }
+    for (const Failure &f : failures)
+        EXPECT_FALSE(f) << f->toStdString();
+    EXPECT_EQ(office.calls().size(), names.size());
+}
+
+} // namespace
