@@ -1,5 +1,5 @@
-#include "reports/BatchFixture.h"
 #include "app/ReportRunsTable.h"
+#include "reports/BatchFixture.h"
 
 #include <QDir>
 
@@ -195,28 +195,38 @@ TEST_F(TypedCommandsTest, AMissingParameterFileOrKeyColumnEndsTheCommandBeforeTh
     EXPECT_EQ(st.statlist.at(0), QStringLiteral("k1"));
 }
 
-TEST_F(TypedCommandsTest, OneBatchAtATimeAndNoneInTwoTableMode)
+TEST_F(TypedCommandsTest, OneBatchAtATimeAndNoneInTwoTableModeRefusedBeforeTheFolderPrompt)
 {
-    load({QStringLiteral("不可修复\tk1")});
-    dockword();
+    load({QStringLiteral("不可修复\tk1"), QStringLiteral("自制品\tf2")});
+    setBox(QStringLiteral("An dockword"));
+    dialogs.expectInput(FolderPrompt, QStringLiteral("Query of the tovaq"), QStringLiteral("x:\\first"));
+    expectConsoleMessage(WordNotice + programFolder());
+    enter();
     ASSERT_TRUE(timerOn(5));
     const double count = st.statlistcount;
-    command(QStringLiteral("An Excelfile"), [this] {
-        expectConsoleMessage(QStringLiteral(
-            " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"));
-    });
+    // No folder prompt: the running batch keeps its folder and no other is made.
+    const auto refused = [this](const char *command, const QString &why) {
+        setBox(QString::fromUtf8(command));
+        expectConsoleMessage(why);
+        enter();
+    };
+    const QString running = QStringLiteral(
+        " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。");
+    for (const char *c : {"An dandocket", "An Excelfile"})
+        refused(c, running);
+    EXPECT_EQ(st.tr, QStringLiteral("x:\\first\\"));
+    EXPECT_EQ(QDir(drives() + QStringLiteral("/x")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("first")});
     EXPECT_FALSE(timerOn(9));
+    EXPECT_FALSE(timerOn(10));
     EXPECT_EQ(st.statlistcount, count);
 
     st.ui.batchTimer(5).setEnabled(false);
     st.comp = true;
-    for (const char *c : {"An bendocket", "An label"}) {
-        command(QString::fromUtf8(c), [this] {
-            expectConsoleMessage(
-                QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"));
-        });
-    }
+    for (const char *c : {"An bendocket", "An label"})
+        refused(c, QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"));
     EXPECT_FALSE(batchRunning(st));
+    EXPECT_EQ(st.tr, QStringLiteral("x:\\first\\"));
 }
 
 TEST_F(TypedCommandsTest, AFullKeyListEndsTheCommand)
