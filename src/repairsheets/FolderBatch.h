@@ -43,5 +43,4 @@ inline constexpr QStringView WorkbookFilter = u"excel2010文件*.xlsx|*.xlsx|exc
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
                       const FolderBatchRun &run);
 
-
 } // namespace tovaq
