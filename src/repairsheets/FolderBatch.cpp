@@ -25,11 +25,11 @@ constexpr int ScannedRows = 1000;
 // key is 0 or empty never match; a key that is no number is noted.
 class RecordKeys {
 public:
-    RecordKeys(const ProgramState &st, int keyColumn)
+    RecordKeys(const ProgramState &st, const RecordCells &records, int keyColumn)
     {
         const qsizetype rows = static_cast<qsizetype>(st.designrows);
         for (qsizetype k = 0; k < rows; ++k) {
-            const std::optional<double> key = ccnn(st.SUF(k, keyColumn));
+            const std::optional<double> key = ccnn(records.cell(k, keyColumn));
             if (!key)
                 m_badKey = true;
             else if (*key != 0)
@@ -52,7 +52,8 @@ private:
 class Batch {
 public:
     Batch(ProgramState &st, Spreadsheets &spreadsheets, const FolderBatchRun &run)
-        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_keys(st, run.keyColumn), m_captions(st)
+        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_records(st),
+          m_keys(st, m_records, run.keyColumn), m_captions(st)
     {
     }
 
@@ -138,19 +139,21 @@ private:
             return false;
         for (qsizetype k : *matching)
             if (taken(k))
-                m_run.recordStep(book, r, k, book.sheet.holdsValue(r, 5) || book.sheet.holdsValue(r, 6));
+                m_run.recordStep(book, r, TakenRecord{m_records, k},
+                                 book.sheet.holdsValue(r, 5) || book.sheet.holdsValue(r, 6));
         return true;
     }
 
     bool taken(qsizetype k) const
     {
-        return !m_st.SUF.cellView(k, m_run.requiredColumns[0]).isEmpty() &&
-               !m_st.SUF.cellView(k, m_run.requiredColumns[1]).isEmpty();
+        return !m_records.cellView(k, m_run.requiredColumns[0]).isEmpty() &&
+               !m_records.cellView(k, m_run.requiredColumns[1]).isEmpty();
     }
 
     ProgramState &m_st;
     Spreadsheets &m_spreadsheets;
     const FolderBatchRun &m_run;
+    const RecordCells m_records;
     RecordKeys m_keys;
     RunCaptions m_captions;
     int m_filesDone = 0;

@@ -8,6 +8,7 @@
 #include "reports/DesignerLayout.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 
 #include <QHash>
 
@@ -19,17 +20,20 @@ namespace tovaq {
 
 namespace {
 
-// The selected records by their upper-cased key, each key's records in table order.
-using RecordsByKey = QHash<QString, std::vector<qsizetype>>;
+// The selected records, and their rows by upper-cased key, each key's rows in table order.
+struct RecordsByKey {
+    RecordCells records;
+    QHash<QString, std::vector<qsizetype>> rows;
+};
 
 RecordsByKey recordsByKey(const ProgramState &st, qsizetype keyColumn)
 {
-    RecordsByKey byKey;
+    RecordsByKey byKey{RecordCells(st), {}};
     const auto rows = static_cast<qsizetype>(std::max(0.0, st.designrows));
     for (qsizetype k = 0; k < rows; ++k) {
-        const QString key = st.SUF.cell(k, keyColumn);
+        const QString key = byKey.records.cell(k, keyColumn);
         if (!key.isEmpty())
-            byKey[ucase(key)].push_back(k);
+            byKey.rows[ucase(key)].push_back(k);
     }
     return byKey;
 }
@@ -53,13 +57,13 @@ void writeMatches(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &la
     const CellValue keyCell = sheet.cell(keyRow, layout.keyColumn);
     if (keyCell.isEmpty())
         return;
-    const auto found = byKey.constFind(ucase(keyCell.toText()));
-    if (found == byKey.cend())
+    const auto found = byKey.rows.constFind(ucase(keyCell.toText()));
+    if (found == byKey.rows.cend())
         return;
     for (const qsizetype k : *found) {
         st.batchitem += 1;
         for (const KeyPair &p : layout.pairs) {
-            const QString value = st.SUF.cell(k, p.tableColumn);
+            const QString value = byKey.records.cell(k, p.tableColumn);
             if (!value.isEmpty())
                 sheet.setText(p.sheetRow >= 0 ? p.sheetRow : row, p.sheetColumn, ucase(value));
         }

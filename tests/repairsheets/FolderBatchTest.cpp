@@ -19,9 +19,9 @@ protected:
         run.requiredColumns[0] = 6;
         run.requiredColumns[1] = 7;
         run.twiceLastrow = twice;
-        run.recordStep = [this](BatchWorkbook &book, int row, qsizetype k, bool filled) {
-            steps << QStringLiteral("%1:%2:%3").arg(row).arg(k).arg(filled ? "filled" : "empty");
-            book.sheet.setText(row, 5, QStringLiteral("r%1").arg(k));
+        run.recordStep = [this](BatchWorkbook &book, int row, const TakenRecord &record, bool filled) {
+            steps << QStringLiteral("%1:%2:%3").arg(row).arg(record.k).arg(filled ? "filled" : "empty");
+            book.sheet.setText(row, 5, QStringLiteral("r%1").arg(record.k));
         };
         run.rowEnd = [this](BatchWorkbook &, int row) { rowEnds << row; };
         return run;

@@ -93,4 +93,22 @@ TEST_F(PriceColumnsTest, TheShiftWritesEachMovedValueAsText)
     EXPECT_EQ(rowOf(book, 14, 5, 6), (QStringList{QStringLiteral("k6"), QStringLiteral("k7")}));
 }
 
+TEST_F(PriceColumnsTest, ARecordShorterThanTheOneSplitBeforeWritesOnlyItsOwnFields)
+{
+    makeWorkbook(QStringLiteral("p.xlsx"), {{12, 1, QStringLiteral("5")}});
+    select({priced(QStringLiteral("9"), QStringLiteral("old"))}, QStringLiteral("200"));
+    // Columns 6 and 7 only: cells 7 to 12 stay empty, not "old8" to "old13".
+    select({record({{1, QStringLiteral("200")},
+                    {2, QStringLiteral("5")},
+                    {6, QStringLiteral("a6")},
+                    {7, QStringLiteral("a7")}})},
+           QStringLiteral("200"));
+    dialogs.expectOpenFile(inFolder(QStringLiteral("p.xlsx")));
+    excelbijiaop(st, dialogs, spreadsheets);
+    const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Ap.xlsx")));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(rowOf(book, 12, 5, 12), (QStringList{QStringLiteral("a6"), QStringLiteral("a7"), QString(),
+                                                   QString(), QString(), QString(), QString(), QString()}));
+}
+
 } // namespace

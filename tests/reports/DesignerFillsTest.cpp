@@ -159,6 +159,21 @@ TEST_F(DesignerFillsTest, StaticPairsThenTheDynamicBlockFillTheTemplate)
     EXPECT_EQ(readRaw(QStringLiteral("designerA.xlsx")), templ);
 }
 
+TEST_F(DesignerFillsTest, ATableRowPastTheKeysRecordsReadsEmpty)
+{
+    // Table row 2, column 6 to cell (3, 3): ab12 has two records, cd34 three.
+    writeDesignerLine(QStringLiteral("automation.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text1(1)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text2(0)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
+    testsesameA();
+    tickAll(7);
+    // The command's own split left cd34's first record in row 2.
+    EXPECT_EQ(cellOf(output(QStringLiteral("AB12.xlsx")), 3, 3),
+              cellOf(home(QStringLiteral("designerA.xlsx")), 3, 3));
+    EXPECT_EQ(cellOf(output(QStringLiteral("CD34.xlsx")), 3, 3), text("温升"));
+}
+
 TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADollarName)
 {
     ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
