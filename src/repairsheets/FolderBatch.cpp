@@ -1,6 +1,7 @@
 #include "repairsheets/FolderBatch.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "repairsheets/RepairSheet.h"
@@ -9,7 +10,6 @@
 #include "tables/NumberHelpers.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <map>
 #include <vector>
@@ -57,7 +57,9 @@ public:
     {
     }
 
-    void walk(const QString &folder)
+    // Walks the folder; a workbook that cannot be opened is passed over and
+    // named in one message after the end caption.
+    void walk(const QString &folder, Dialogs &dialogs)
     {
         const QDir dir(mapPath(folder));
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -68,19 +70,16 @@ public:
                 workbook(dir.filePath(name), name);
         }
         m_captions.complete(m_filesDone, !m_trouble);
+        m_passedOver.report(dialogs);
     }
 
 private:
-    static bool isWorkbookName(const QString &name)
-    {
-        const QString suffix = QFileInfo(name).suffix().toLower();
-        return suffix == u"xlsx" || suffix == u"xls" || suffix == u"xlsm";
-    }
-
     void workbook(const QString &path, const QString &name)
     {
-        const std::unique_ptr<SpreadsheetBook> opened = m_spreadsheets.open(path);
+        Spreadsheets::Opened tried = m_spreadsheets.openQuietly(path);
+        const std::unique_ptr<SpreadsheetBook> opened = std::move(tried.book);
         if (!opened) {
+            m_passedOver.add(name, tried.error.value_or(QString()));
             m_trouble = true;
             return;
         }
@@ -158,6 +157,7 @@ private:
     RunCaptions m_captions;
     int m_filesDone = 0;
     bool m_trouble = false;
+    PassedOver m_passedOver;
 };
 
 } // namespace
@@ -168,7 +168,7 @@ void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsh
     const QString picked = dialogs.openFile(QStringLiteral("打开"), WorkbookFilter.toString(), QString());
     if (picked.isEmpty())
         return;
-    Batch(st, spreadsheets, run).walk(pickedFolder(picked));
+    Batch(st, spreadsheets, run).walk(pickedFolder(picked), dialogs);
 }
 
 } // namespace tovaq

@@ -44,8 +44,10 @@ inline constexpr QStringView WorkbookFilter = u"excel2010文件*.xlsx|*.xlsx|exc
 
 // The folder batch: the user picks a file; every workbook of its folder, in
 // name order up to a name holding "$", is opened (other files are passed
-// over; one that cannot be opened is named in a message); its rows from 12 on are matched against the records
-// of SUF by their key numbers and each taken record is handed to the run. A workbook in which a record
+// over, and so is a workbook that cannot be opened: those are counted and the
+// first named in one message after the end caption); its rows from 12 on are
+// matched against the selected records by their key numbers and each taken
+// record is handed to the run. A workbook in which a record
 // matched is saved as tr & "A" & its name; the workbook itself is never written. Progress and the end go to
 // the caption.
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,

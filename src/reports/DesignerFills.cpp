@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
@@ -36,11 +37,11 @@ void writeLayout(const ProgramState &st, const RecordCells &records, Spreadsheet
         }
 }
 
-// Opens a workbook, fills its first sheet and saves it under `target`.
-bool fillAndSave(const ProgramState &st, const RecordCells &records, Spreadsheets &spreadsheets,
-                 const QString &workbook, const FillLayout &layout, const QString &target)
+// Fills an opened workbook's first sheet and saves it under `target`.
+bool fillAndSave(const ProgramState &st, const RecordCells &records,
+                 const std::unique_ptr<SpreadsheetBook> &book, const FillLayout &layout,
+                 const QString &target)
 {
-    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(workbook);
     if (!book)
         return false;
     writeLayout(st, records, book->firstSheet(), layout);
@@ -78,8 +79,8 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     if (!layout)
         return KeyOutcome::BatchStopped;
     const QString target = st.tr + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
-    return fillAndSave(st, RecordCells(st), spreadsheets, programFolder() + u'\\' + templateName, *layout,
-                       target)
+    return fillAndSave(st, RecordCells(st), spreadsheets.open(programFolder() + u'\\' + templateName),
+                       *layout, target)
                ? KeyOutcome::Written
                : KeyOutcome::NotWritten;
 }
@@ -93,17 +94,19 @@ KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &sprea
         return KeyOutcome::NotWritten;
     const QString key = keyInHand(st);
     const RecordCells records(st);
+    PassedOver passedOver;
     int matched = 0, saved = 0;
     for (const QString &name : designerFolderFiles(st)) {
         st.batchname = name;
         if (key.isEmpty() || !lcase(name).contains(key) || st.designrows < 1)
             continue;
         ++matched;
-        saved += fillAndSave(st, records, spreadsheets, st.batchfolder + name, *layout,
+        saved += fillAndSave(st, records, openFolderWorkbook(spreadsheets, st, name, passedOver), *layout,
                              st.tr + QStringLiteral("OK-") + name)
                      ? 1
                      : 0;
     }
+    passedOver.report(dialogs);
     return matched > 0 && saved == matched ? KeyOutcome::Written : KeyOutcome::NotWritten;
 }
 

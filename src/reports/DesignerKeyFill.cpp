@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/PassedOver.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
@@ -83,9 +84,9 @@ void fillSheet(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &layou
 }
 
 void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &name, const KeyLayout &layout,
-                  const RecordsByKey &byKey)
+                  const RecordsByKey &byKey, PassedOver &passedOver)
 {
-    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(st.batchfolder + name);
+    const std::unique_ptr<SpreadsheetBook> book = openFolderWorkbook(spreadsheets, st, name, passedOver);
     if (!book)
         return;
     for (int i = 1; i <= book->sheetCount(); ++i)
@@ -110,10 +111,12 @@ void qqrs(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
         return;
     }
     const RecordsByKey byKey = recordsByKey(st, layout->keyTableColumn);
+    PassedOver passedOver;
     for (const QString &name : designerFolderFiles(st)) {
         st.batchname = name;
-        fillWorkbook(st, spreadsheets, name, *layout, byKey);
+        fillWorkbook(st, spreadsheets, name, *layout, byKey, passedOver);
     }
+    passedOver.report(dialogs);
     if (st.designrows != st.batchitem && st.folderlocked != 0) {
         st.X = dialogs.message(QStringLiteral("填词完毕，还差") + numberText(st.designrows - st.batchitem) +
                                    QStringLiteral("请收好，再见！"),
