@@ -370,8 +370,10 @@ TEST_F(ExcelfileTest, AFixedKeyRowWritesARecordOnce)
 TEST_F(ExcelfileTest, ABadBoxOrACancelledDialogWritesNothingAndEndsTheRun)
 {
     const std::pair<QString, QString> bad[] = {
-        {QStringLiteral("Text1(1)"), QStringLiteral("报表设计器的 Text1(1) 框中不是数字：“x”。")},
-        {QStringLiteral("Text1(0)"), QStringLiteral("报表设计器的 Text1(0) 框为 0，不能小于 1。")},
+        {QStringLiteral("Text1(1)"),
+         QStringLiteral("报表设计器的静态第1行左起第2个框（EXCELB表的列）中不是数字：“x”。")},
+        {QStringLiteral("Text1(0)"),
+         QStringLiteral("报表设计器的静态第1行左起第1个框（EXCELB表的行）为 0，不能小于 1。")},
     };
     for (const auto &[box, message] : bad) {
         boxes[box] = box == u"Text1(1)" ? QStringLiteral("x") : QStringLiteral("0");
