@@ -1,5 +1,6 @@
 #include "reports/DesignerFills.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/PassedOver.h"
@@ -94,6 +95,7 @@ void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &n
     st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete:： ") + numberText(st.batchitem) +
                           QStringLiteral("  : :") + timeText(st.clock.now()) + QStringLiteral("→：") +
                           QStringLiteral(" Continue !"));
+    showProgress();
     book->saveAs(st.tr + u'A' + name);
     book->close();
 }

@@ -1,5 +1,6 @@
 #include "reports/PrintFolderBatch.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
@@ -131,6 +132,7 @@ void walkPrintFolder(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
             continue;
         if (!printAndMove(st, spreadsheets, folder, printname, passedOver))
             break;
+        showProgress();
     }
     if (!passedOver.isEmpty())
         appendToResultView(st, passedOver.text() + QStringLiteral("\r\n"));

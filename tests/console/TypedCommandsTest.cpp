@@ -1,7 +1,10 @@
 #include "app/ReportRunsTable.h"
+#include "office/XlsxFixture.h"
 #include "reports/BatchFixture.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QTimer>
 
 using namespace tovaq;
 
@@ -109,6 +112,54 @@ TEST_F(TypedCommandsTest, TheRepairSheetRunsTakeTheirSlots)
     dialogs.expectOpenFile(QString());
     enter();
     EXPECT_EQ(st.tr, DefaultFolder);
+}
+
+// Records, while it lives, the caption at each paint of any widget.
+class PaintedCaptions : public QObject {
+public:
+    explicit PaintedCaptions(const TextBoxModel &caption) : m_caption(caption)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            captions << m_caption.text();
+        return false;
+    }
+
+private:
+    const TextBoxModel &m_caption;
+};
+
+TEST_F(TypedCommandsTest, ARepairRunRepaintsItsProgressAndStartsNothingMeanwhile)
+{
+    form->runs = reportRuns();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString sheets = drives() + QStringLiteral("/d/sheets/");
+    for (const char *name : {"a.xlsx", "b.xlsx"})
+        writeRaw(sheets + QString::fromLatin1(name),
+                 test::zipOf(test::oneSheetParts("<row r=\"12\"><c r=\"A12\"><v>5</v></c></row>")));
+    load({QStringLiteral("200\t5\tf3\tf4\tf5\tp6\tp7")});
+    // Waiting when the run starts: a timer's tick and a request to close the window.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    QCoreApplication::postEvent(form.get(), new QCloseEvent);
+    const PaintedCaptions painted(st.ui.caption);
+    command(QStringLiteral("An prices"), [&] { dialogs.expectOpenFile(sheets + QStringLiteral("a.xlsx")); });
+    EXPECT_TRUE(exists(drives() + QStringLiteral("/d/Atovaq output/Ab.xlsx")));
+    // The window was painted after the first workbook, with its progress caption.
+    EXPECT_TRUE(painted.captions.contains(QStringLiteral("Tovaq  14:02:11←start: 1 →14:02:11→：0 秒/张。")))
+        << painted.captions.join(u'|').toStdString();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.allAnswered());
 }
 
 TEST_F(TypedCommandsTest, AnWithoutACommandWordAsksNothingAndMakesNoFolder)
