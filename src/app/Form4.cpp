@@ -148,6 +148,13 @@ void Form4::wireControls()
         for (QLabel *l : Label)
             l->setVisible(v);
     });
+    connect(&st.ui.designer, &DesignerModel::boxHandedToClerk, this, [this](TextBoxModel *box) {
+        for (LineBox *b : findChildren<LineBox *>())
+            if (&b->model() == box) {
+                activateWindow();
+                b->setFocus(Qt::OtherFocusReason);
+            }
+    });
 }
 
 void Form4::Command1_Click() { designerSave(st, dialogs); }

@@ -78,8 +78,6 @@ bool keyListFits(KeyPress &press)
 void runBatchCommand(KeyPress &press, const BatchCommand &c)
 {
     ProgramState &st = press.st;
-    if (refusedWhileBatchRuns(press) || refusedInTwoTableMode(press))
-        return;
     if (c.unlocksFolder)
         st.folderlocked = 0;
     if (!c.information.isEmpty())
@@ -178,8 +176,6 @@ void anTomation(KeyPress &press)
 void anExcelfile(KeyPress &press)
 {
     ProgramState &st = press.st;
-    if (refusedWhileBatchRuns(press) || refusedInTwoTableMode(press))
-        return;
     informationMessage(
         press,
         QStringLiteral(

@@ -133,33 +133,4 @@ double fenmax(double fenzm, double fenmm) { return fenzm > fenmm ? fenzm - fenmm
 
 double fenmod(double fenz, double fenm) { return fenm - std::floor(fenm / fenz) * fenz; }
 
-QString wct(double fc)
-{
-    const double v = std::fabs(fc);
-    // Thousandths, pulled onto the nearest one (or whole number) when v lies
-    // within floating-point noise of it; counted as a whole number from here on
-    // so the noise cannot come back in the rounding below.
-    const double k = std::floor(v * 1000);
-    const double a = std::fabs(v * 1000 - k);
-    double thousandths = a > 0.99988 ? k + 1 : k;
-    const double snapped = a < 0.00002 || a > 0.99988 ? thousandths / 1000 : v;
-    const double w = std::floor(snapped);
-    const double b = std::fabs(snapped - w);
-    if (b < 0.000001)
-        thousandths = w * 1000;
-    else if (b > 0.999998477)
-        thousandths = (w + 1) * 1000;
-    double hundredths = std::floor(thousandths / 10);
-    if (thousandths - 10 * hundredths >= 5)
-        hundredths += 1;
-    const double rounded = hundredths / 100;
-    return numberText(fc < 0 ? -rounded : rounded);
-}
-
-QString wcnum(double denz)
-{
-    const QString s = numberText(denz);
-    return s.size() >= 8 ? QString() : s.leftJustified(8, u' ');
-}
-
 } // namespace tovaq

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-// Small date and number routines of the attendance check, shared with the
-// repair-sheet runs (wct).
+// The date routines of the attendance check. Its number texts (wct, wcnum)
+// are the program's number helpers (platform/Numbers.h).
 namespace tovaq {
 
 // One attendance stamp, "YYYY-MM-DD h:mm:ss.f" (or hh:mm:ss), as kqtest read it.
@@ -34,15 +34,5 @@ double fenzyfenm(double fenzy, double fenmy);
 double fenmax(double fenzm, double fenmm);
 // fenm modulo fenz, in 0 to fenz - 1 for a positive whole fenz, negative fenm too.
 double fenmod(double fenz, double fenm);
-
-// The number text of fc rounded to at most two decimals. Values within
-// floating-point noise of a thousandth or of a whole number count as that
-// value, and a third decimal of 5 rounds away from zero: 2.675 gives "2.68",
-// -0.125 gives "-0.13", 7.999999 gives "8".
-QString wct(double fc);
-
-// The number text of denz filled with blanks to 8 characters ("8.5     "), or
-// the empty text when it has 8 characters or more.
-QString wcnum(double denz);
 
 } // namespace tovaq

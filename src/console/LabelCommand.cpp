@@ -42,7 +42,7 @@ void anLabel(KeyPress &press)
 {
     ProgramState &st = press.st;
     Dialogs &dialogs = press.dialogs;
-    if (refusedInTwoTableMode(press) || !filesPresent(press))
+    if (!filesPresent(press))
         return;
     queryAndSplit(press, QStringLiteral("z1"));
     if (!excelce(dialogs))

@@ -1,6 +1,7 @@
 #include "console/TypedCommands.h"
 
 #include "console/Attendance.h"
+#include "console/CommandSteps.h"
 #include "console/KeyPress.h"
 #include "console/OutputFolder.h"
 #include "console/ReportCommands.h"
@@ -15,6 +16,9 @@ namespace {
 struct TypedCommand {
     const char *text;
     void (*run)(KeyPress &);
+    // Checked before the output-folder prompt: a refused command asks nothing
+    // and changes nothing.
+    bool (*refused)(KeyPress &) = nullptr;
 };
 
 // Run without asking for the output folder, tested first.
@@ -25,24 +29,27 @@ const TypedCommand DirectCommands[] = {
     {"An statistic", anStatistic},
 };
 
+// A batch command waits for no running batch and needs the single table.
+bool batchRefused(KeyPress &press) { return refusedWhileBatchRuns(press) || refusedInTwoTableMode(press); }
+
 // Run after the output-folder prompt. "An dockwordp" holds "An dockword" and
 // runs it; its writer tells the two apart by the whole text.
 const TypedCommand ReportCommands[] = {
     {"An order", anOrder},
     {"An prices", anPrices},
     {"An keptfile", anKeptfile},
-    {"An Excelfile", anExcelfile},
-    {"An tomation", anTomation},
+    {"An Excelfile", anExcelfile, batchRefused},
+    {"An tomation", anTomation, batchRefused},
     {"An Sesame Open", anSesameOpen},
-    {"An docket", anDocket},
-    {"An bendocket", anBendocket},
-    {"An dandocket", anDandocket},
+    {"An docket", anDocket, batchRefused},
+    {"An bendocket", anBendocket, batchRefused},
+    {"An dandocket", anDandocket, batchRefused},
     {"An wodben", anWodben},
-    {"An dockword", anDockword},
-    {"An testdocket", anTestdocket},
-    {"An testsesame A", anTestsesameA},
-    {"An testsesame B", anTestsesameB},
-    {"An label", anLabel},
+    {"An dockword", anDockword, batchRefused},
+    {"An testdocket", anTestdocket, batchRefused},
+    {"An testsesame A", anTestsesameA, batchRefused},
+    {"An testsesame B", anTestsesameB, batchRefused},
+    {"An label", anLabel, refusedInTwoTableMode},
 };
 
 // The first command of the list whose text the query box holds.
@@ -73,6 +80,8 @@ bool typedCommand(KeyPress &press)
     const TypedCommand *c = firstHeld(press, ReportCommands);
     if (!c)
         return false;
+    if (c->refused && c->refused(press))
+        return true;
     press.block = QStringLiteral("输出文件夹的设置");
     if (outputFolderPrompt(press))
         run(press, *c);

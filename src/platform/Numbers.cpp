@@ -139,4 +139,54 @@ QString numberText(double v)
     return t;
 }
 
+QString plainNumberText(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return numberText(v);
+    // "d.dddddddddddddde+x": the 15 significant digits and the exponent.
+    const QString e = QString::number(std::fabs(v), 'e', 14);
+    const qsizetype mark = e.indexOf(u'e');
+    QString digits = e.left(1) + e.mid(2, mark - 2);
+    const int exponent = e.mid(mark + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString t;
+    if (exponent < 0)
+        t = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+    else if (digits.size() <= exponent + 1)
+        t = digits + QString(exponent + 1 - digits.size(), u'0');
+    else
+        t = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
+    return v < 0 ? u'-' + t : t;
+}
+
+QString wct(double fc)
+{
+    const double v = std::fabs(fc);
+    // Thousandths, pulled onto the nearest one (or whole number) when v lies
+    // within floating-point noise of it; counted as a whole number from here on
+    // so the noise cannot come back in the rounding below.
+    const double k = std::floor(v * 1000);
+    const double a = std::fabs(v * 1000 - k);
+    double thousandths = a > 0.99988 ? k + 1 : k;
+    const double snapped = a < 0.00002 || a > 0.99988 ? thousandths / 1000 : v;
+    const double w = std::floor(snapped);
+    const double b = std::fabs(snapped - w);
+    if (b < 0.000001)
+        thousandths = w * 1000;
+    else if (b > 0.999998477)
+        thousandths = (w + 1) * 1000;
+    double hundredths = std::floor(thousandths / 10);
+    if (thousandths - 10 * hundredths >= 5)
+        hundredths += 1;
+    const double rounded = hundredths / 100;
+    return plainNumberText(fc < 0 ? -rounded : rounded);
+}
+
+QString wcnum(double denz)
+{
+    const QString s = plainNumberText(denz);
+    return s.size() >= 8 ? QString() : s.leftJustified(8, u' ');
+}
+
 } // namespace tovaq

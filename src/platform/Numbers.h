@@ -34,4 +34,19 @@ std::optional<std::int32_t> toInt32(double v);
 // magnitudes use the exponent form "1E+15", "1.5E-07".
 QString numberText(double v);
 
+// The number text of a value without an exponent: at most 15 significant
+// digits, "0" before the point of a magnitude below 1, no trailing zeros:
+// 0.00001 gives "0.00001", 1E+15 gives "1000000000000000".
+QString plainNumberText(double v);
+
+// The plain number text of fc rounded to at most two decimals. Values within
+// floating-point noise of a thousandth or of a whole number count as that
+// value, and a third decimal of 5 rounds away from zero: 2.675 gives "2.68",
+// -0.125 gives "-0.13", 7.999999 gives "8".
+QString wct(double fc);
+
+// The plain number text of denz filled with blanks to 8 characters
+// ("8.5     ", "0.00001 "), or the empty text when it has 8 characters or more.
+QString wcnum(double denz);
+
 } // namespace tovaq

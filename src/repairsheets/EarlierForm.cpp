@@ -23,14 +23,14 @@ struct EarlierLists {
 // The first record of an empty row is written into the row; a record of a
 // filled row gets a row inserted below it. Either way the written row is
 // classified with the model of the matched row.
-void classifyRecord(const PartRules &rules, const EarlierLists &lists, const ProgramState &st,
-                    BatchWorkbook &book, int row, qsizetype k, bool filled)
+void classifyRecord(const PartRules &rules, const EarlierLists &lists, BatchWorkbook &book, int row,
+                    const TakenRecord &record, bool filled)
 {
     if (filled)
         shiftRowsDown(book, row);
     const int written = filled ? row + 1 : row;
-    book.sheet.setText(written, FaultCell, st.SUF(k, FaultColumn));
-    book.sheet.setText(written, RepairCell, st.SUF(k, RepairColumn));
+    book.sheet.setText(written, FaultCell, record.field(FaultColumn));
+    book.sheet.setText(written, RepairCell, record.field(RepairColumn));
     applyEarlierList(rules, filled ? lists.insert : lists.inPlace, book.sheet, row, written);
 }
 
@@ -50,8 +50,8 @@ void excelbijiao(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
     run.requiredColumns[0] = FaultColumn;
     run.requiredColumns[1] = RepairColumn;
     run.twiceLastrow = true;
-    run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
-        classifyRecord(rules, lists, st, book, row, k, filled);
+    run.recordStep = [&](BatchWorkbook &book, int row, const TakenRecord &record, bool filled) {
+        classifyRecord(rules, lists, book, row, record, filled);
     };
     excelFolderBatch(st, dialogs, spreadsheets, run);
 }

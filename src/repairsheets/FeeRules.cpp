@@ -1,7 +1,5 @@
 #include "repairsheets/FeeRules.h"
 
-#include "console/DateNumberHelpers.h"
-
 #include "platform/Numbers.h"
 #include "repairsheets/RepairSheet.h"
 #include "tables/NumberHelpers.h"

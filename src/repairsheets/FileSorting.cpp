@@ -5,6 +5,7 @@
 #include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairRuns.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 #include "tables/ResultFiles.h"
 
 #include <QDir>
@@ -110,9 +111,10 @@ void excelbijiaop88(ProgramState &st, Dialogs &dialogs)
     }
     const QDir output(mapPath(st.tr));
     Sorting sorting(QDir(mapPath(pickedFolder(picked))), output);
+    const RecordCells records(st);
     const qsizetype last = static_cast<qsizetype>(st.designrows) - 1;
     for (qsizetype k = 0; k <= last; ++k) {
-        const QString value = st.SUF(k, *column);
+        const QString value = records.cell(k, *column);
         if (!value.isEmpty())
             sorting.value(value);
     }

@@ -1,6 +1,7 @@
 #include "repairsheets/FolderBatch.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "repairsheets/RepairSheet.h"
@@ -9,7 +10,6 @@
 #include "tables/NumberHelpers.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <map>
 #include <vector>
@@ -25,11 +25,11 @@ constexpr int ScannedRows = 1000;
 // key is 0 or empty never match; a key that is no number is noted.
 class RecordKeys {
 public:
-    RecordKeys(const ProgramState &st, int keyColumn)
+    RecordKeys(const ProgramState &st, const RecordCells &records, int keyColumn)
     {
         const qsizetype rows = static_cast<qsizetype>(st.designrows);
         for (qsizetype k = 0; k < rows; ++k) {
-            const std::optional<double> key = ccnn(st.SUF(k, keyColumn));
+            const std::optional<double> key = ccnn(records.cell(k, keyColumn));
             if (!key)
                 m_badKey = true;
             else if (*key != 0)
@@ -52,11 +52,14 @@ private:
 class Batch {
 public:
     Batch(ProgramState &st, Spreadsheets &spreadsheets, const FolderBatchRun &run)
-        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_keys(st, run.keyColumn), m_captions(st)
+        : m_st(st), m_spreadsheets(spreadsheets), m_run(run), m_records(st),
+          m_keys(st, m_records, run.keyColumn), m_captions(st)
     {
     }
 
-    void walk(const QString &folder)
+    // Walks the folder; a workbook that cannot be opened is passed over and
+    // named in one message after the end caption.
+    void walk(const QString &folder, Dialogs &dialogs)
     {
         const QDir dir(mapPath(folder));
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -67,19 +70,16 @@ public:
                 workbook(dir.filePath(name), name);
         }
         m_captions.complete(m_filesDone, !m_trouble);
+        m_passedOver.report(dialogs);
     }
 
 private:
-    static bool isWorkbookName(const QString &name)
-    {
-        const QString suffix = QFileInfo(name).suffix().toLower();
-        return suffix == u"xlsx" || suffix == u"xls" || suffix == u"xlsm";
-    }
-
     void workbook(const QString &path, const QString &name)
     {
-        const std::unique_ptr<SpreadsheetBook> opened = m_spreadsheets.open(path);
+        Spreadsheets::Opened tried = m_spreadsheets.openQuietly(path);
+        const std::unique_ptr<SpreadsheetBook> opened = std::move(tried.book);
         if (!opened) {
+            m_passedOver.add(name, tried.error.value_or(QString()));
             m_trouble = true;
             return;
         }
@@ -138,23 +138,26 @@ private:
             return false;
         for (qsizetype k : *matching)
             if (taken(k))
-                m_run.recordStep(book, r, k, book.sheet.holdsValue(r, 5) || book.sheet.holdsValue(r, 6));
+                m_run.recordStep(book, r, TakenRecord{m_records, k},
+                                 book.sheet.holdsValue(r, 5) || book.sheet.holdsValue(r, 6));
         return true;
     }
 
     bool taken(qsizetype k) const
     {
-        return !m_st.SUF.cellView(k, m_run.requiredColumns[0]).isEmpty() &&
-               !m_st.SUF.cellView(k, m_run.requiredColumns[1]).isEmpty();
+        return !m_records.cellView(k, m_run.requiredColumns[0]).isEmpty() &&
+               !m_records.cellView(k, m_run.requiredColumns[1]).isEmpty();
     }
 
     ProgramState &m_st;
     Spreadsheets &m_spreadsheets;
     const FolderBatchRun &m_run;
+    const RecordCells m_records;
     RecordKeys m_keys;
     RunCaptions m_captions;
     int m_filesDone = 0;
     bool m_trouble = false;
+    PassedOver m_passedOver;
 };
 
 } // namespace
@@ -165,7 +168,7 @@ void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsh
     const QString picked = dialogs.openFile(QStringLiteral("打开"), WorkbookFilter.toString(), QString());
     if (picked.isEmpty())
         return;
-    Batch(st, spreadsheets, run).walk(pickedFolder(picked));
+    Batch(st, spreadsheets, run).walk(pickedFolder(picked), dialogs);
 }
 
 } // namespace tovaq

@@ -2,7 +2,6 @@
 #include "repairsheets/RepairRuns.h"
 #include "repairsheets/RepairSheet.h"
 #include "repairsheets/RowShift.h"
-#include "state/ProgramState.h"
 
 namespace tovaq {
 
@@ -11,17 +10,17 @@ namespace {
 // Workbook columns 5 to 12 receive record columns 6 to 13.
 constexpr int FirstCell = 5, LastCell = 12, ColumnOffset = 1;
 
-void priceRecord(const ProgramState &st, BatchWorkbook &book, int row, qsizetype k, bool filled)
+void priceRecord(BatchWorkbook &book, int row, const TakenRecord &record, bool filled)
 {
     RepairSheet &sheet = book.sheet;
     if (!filled) {
         for (int c = FirstCell; c <= LastCell; ++c)
-            sheet.setText(row, c, st.SUF(k, c + ColumnOffset));
+            sheet.setText(row, c, record.field(c + ColumnOffset));
         return;
     }
     shiftRowsDown(book, row);
-    sheet.setText(row + 1, FirstCell, st.SUF(k, FirstCell + ColumnOffset));
-    sheet.setText(row + 1, FirstCell + 1, st.SUF(k, FirstCell + 1 + ColumnOffset));
+    sheet.setText(row + 1, FirstCell, record.field(FirstCell + ColumnOffset));
+    sheet.setText(row + 1, FirstCell + 1, record.field(FirstCell + 1 + ColumnOffset));
 }
 
 } // namespace
@@ -33,9 +32,7 @@ void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
     run.requiredColumns[0] = 6;
     run.requiredColumns[1] = 7;
     run.twiceLastrow = true;
-    run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
-        priceRecord(st, book, row, k, filled);
-    };
+    run.recordStep = priceRecord;
     excelFolderBatch(st, dialogs, spreadsheets, run);
 }
 

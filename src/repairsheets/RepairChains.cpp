@@ -1,9 +1,9 @@
 #include "repairsheets/RepairChains.h"
 
 #include "repairsheets/FeeRules.h"
+#include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairSheet.h"
 #include "repairsheets/RuleWalk.h"
-#include "state/ProgramState.h"
 
 namespace tovaq {
 
@@ -41,27 +41,26 @@ private:
     bool m_append;
 };
 
-void walkChain(const PartRules &rules, QStringView name, RepairSheet &sheet, const ProgramState &st, int row,
-               qsizetype k, const QString &fault, bool append)
+void walkChain(const PartRules &rules, QStringView name, RepairSheet &sheet, const TakenRecord &record,
+               int row, const QString &fault, bool append)
 {
     const RuleList *list = rules.list(name.toString());
     if (!list)
         return;
-    ChainWriter writer(sheet, row, st.SUF(k, RecordFeeColumn), append);
+    ChainWriter writer(sheet, row, record.field(RecordFeeColumn), append);
     walkRuleList(rules, *list, sheet.text(row, 2), fault, writer);
 }
 
 } // namespace
 
-void appendChain(const PartRules &rules, RepairSheet &sheet, const ProgramState &st, int row, qsizetype k)
+void appendChain(const PartRules &rules, RepairSheet &sheet, const TakenRecord &record, int row)
 {
-    walkChain(rules, AppendChain, sheet, st, row, k, st.SUF(k, RepairTextColumn), true);
+    walkChain(rules, AppendChain, sheet, record, row, record.field(RepairTextColumn), true);
 }
 
-void firstRecordChain(const PartRules &rules, RepairSheet &sheet, const ProgramState &st, int row,
-                      qsizetype k)
+void firstRecordChain(const PartRules &rules, RepairSheet &sheet, const TakenRecord &record, int row)
 {
-    walkChain(rules, FirstRecordChain, sheet, st, row, k, sheet.text(row, 6), false);
+    walkChain(rules, FirstRecordChain, sheet, record, row, sheet.text(row, 6), false);
 }
 
 } // namespace tovaq

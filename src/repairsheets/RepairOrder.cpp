@@ -21,19 +21,18 @@ void join(RepairSheet &sheet, int row, int column, const QString &piece)
     sheet.setLiteral(row, column, sheet.text(row, column) + u'|' + piece);
 }
 
-void orderRecord(const PartRules &rules, const ProgramState &st, BatchWorkbook &book, int row, qsizetype k,
-                 bool filled)
+void orderRecord(const PartRules &rules, BatchWorkbook &book, int row, const TakenRecord &record, bool filled)
 {
     RepairSheet &sheet = book.sheet;
     if (filled) {
-        join(sheet, row, FaultCell, st.SUF(k, FaultColumn));
-        join(sheet, row, RepairCell, st.SUF(k, RepairColumn));
-        appendChain(rules, sheet, st, row, k);
+        join(sheet, row, FaultCell, record.field(FaultColumn));
+        join(sheet, row, RepairCell, record.field(RepairColumn));
+        appendChain(rules, sheet, record, row);
         return;
     }
-    sheet.setLiteral(row, FaultCell, u'|' + st.SUF(k, FaultColumn));
-    sheet.setLiteral(row, RepairCell, u'|' + st.SUF(k, RepairColumn));
-    firstRecordChain(rules, sheet, st, row, k);
+    sheet.setLiteral(row, FaultCell, u'|' + record.field(FaultColumn));
+    sheet.setLiteral(row, RepairCell, u'|' + record.field(RepairColumn));
+    firstRecordChain(rules, sheet, record, row);
     sheet.setLiteral(row, PartCell, u'|' + sheet.text(row, PartCell));
 }
 
@@ -50,8 +49,8 @@ void excelbijiaok(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
     run.keyColumn = 4;
     run.requiredColumns[0] = FaultColumn;
     run.requiredColumns[1] = RepairColumn;
-    run.recordStep = [&](BatchWorkbook &book, int row, qsizetype k, bool filled) {
-        orderRecord(rules, st, book, row, k, filled);
+    run.recordStep = [&](BatchWorkbook &book, int row, const TakenRecord &record, bool filled) {
+        orderRecord(rules, book, row, record, filled);
     };
     run.rowEnd = [&](BatchWorkbook &book, int row) { rowEndFees(rules, book.sheet, row); };
     excelFolderBatch(st, dialogs, spreadsheets, run);

@@ -30,15 +30,10 @@ void RepairSheet::setLiteral(int row, int column, const QString &text)
     if (text.isEmpty())
         clear(row, column);
     else
-        setValue(row, column, CellValue::fromText(text));
+        m_sheet.setValue(row, column, CellValue::fromText(text));
 }
 
 void RepairSheet::setNumber(int row, int column, double value) { m_sheet.setNumber(row, column, value); }
-
-void RepairSheet::setValue(int row, int column, const CellValue &value)
-{
-    m_sheet.setValue(row, column, value);
-}
 
 void RepairSheet::clear(int row, int column) { m_sheet.setText(row, column, QString()); }
 

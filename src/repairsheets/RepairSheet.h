@@ -29,8 +29,6 @@ public:
     // A text kept as text, whatever it reads as.
     void setLiteral(int row, int column, const QString &text);
     void setNumber(int row, int column, double value);
-    // Stores a value as it is, as when one cell's value is copied to another.
-    void setValue(int row, int column, const CellValue &value);
     // Empties a cell and keeps its format.
     void clear(int row, int column);
     // The last row that holds any cell; 0 for an empty sheet.

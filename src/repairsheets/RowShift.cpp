@@ -24,7 +24,7 @@ void shiftRowsDown(BatchWorkbook &book, int row)
             const CellValue v = sheet.cell(r, c);
             if (v.isEmpty())
                 continue;
-            sheet.setValue(r + 1, c, v);
+            sheet.setLiteral(r + 1, c, v.toText());
             sheet.clear(r, c);
         }
     ++book.bound;

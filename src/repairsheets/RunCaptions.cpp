@@ -1,5 +1,6 @@
 #include "repairsheets/RunCaptions.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Numbers.h"
 #include "state/ProgramState.h"
 
@@ -39,6 +40,7 @@ void RunCaptions::progress(int filesDone)
     m_st.ui.caption.setText(m_st.forexel + QStringLiteral(" ") + QString::number(filesDone) +
                             QStringLiteral(" →") + timeText(m_st.runnow) + QStringLiteral("→：") +
                             numberText(rate(elapsed, filesDone)) + QStringLiteral(" 秒/张。"));
+    showProgress();
 }
 
 void RunCaptions::complete(int filesDone, bool ok)

@@ -15,7 +15,8 @@ class RunCaptions {
 public:
     explicit RunCaptions(ProgramState &st) : m_st(st) {}
 
-    // After each workbook: forexel, the workbooks done, the time and the seconds per workbook.
+    // After each workbook: forexel, the workbooks done, the time and the
+    // seconds per workbook, shown at once.
     void progress(int filesDone);
     // After the last workbook: the time, the elapsed seconds, the seconds per
     // workbook, and " OK !" or " ERROR !".

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
@@ -10,6 +11,7 @@
 #include "reports/OfficeSpreadsheets.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 
 #include <QFileInfo>
 
@@ -18,30 +20,31 @@ namespace tovaq {
 namespace {
 
 // The static pairs, then the dynamic block over every table row.
-void writeLayout(ProgramState &st, SpreadsheetSheet &sheet, const FillLayout &layout)
+void writeLayout(const ProgramState &st, const RecordCells &records, SpreadsheetSheet &sheet,
+                 const FillLayout &layout)
 {
     for (const StaticPair &p : layout.pairs) {
-        const QString value = st.SUF.cell(p.tableRow, p.tableColumn);
+        const QString value = records.cell(p.tableRow, p.tableColumn);
         if (!value.isEmpty())
             sheet.setText(p.sheetRow, p.sheetColumn, ucase(value));
     }
     const auto rows = static_cast<qsizetype>(std::max(0.0, st.designrows));
     for (const DynamicColumn &c : layout.columns)
         for (qsizetype s = 0; s < rows; ++s) {
-            const QString value = st.SUF.cell(s, c.tableColumn);
+            const QString value = records.cell(s, c.tableColumn);
             if (!value.isEmpty())
                 sheet.setText(layout.startRow + static_cast<int>(s), c.sheetColumn, ucase(value));
         }
 }
 
-// Opens a workbook, fills its first sheet and saves it under `target`.
-bool fillAndSave(ProgramState &st, Spreadsheets &spreadsheets, const QString &workbook,
-                 const FillLayout &layout, const QString &target)
+// Fills an opened workbook's first sheet and saves it under `target`.
+bool fillAndSave(const ProgramState &st, const RecordCells &records,
+                 const std::unique_ptr<SpreadsheetBook> &book, const FillLayout &layout,
+                 const QString &target)
 {
-    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(workbook);
     if (!book)
         return false;
-    writeLayout(st, book->firstSheet(), layout);
+    writeLayout(st, records, book->firstSheet(), layout);
     const bool saved = book->saveAs(target);
     book->close();
     return saved;
@@ -76,7 +79,8 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     if (!layout)
         return KeyOutcome::BatchStopped;
     const QString target = st.tr + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
-    return fillAndSave(st, spreadsheets, programFolder() + u'\\' + templateName, *layout, target)
+    return fillAndSave(st, RecordCells(st), spreadsheets.open(programFolder() + u'\\' + templateName),
+                       *layout, target)
                ? KeyOutcome::Written
                : KeyOutcome::NotWritten;
 }
@@ -89,17 +93,20 @@ KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &sprea
     if (!chooseDesignerFolder(st, dialogs))
         return KeyOutcome::NotWritten;
     const QString key = keyInHand(st);
+    const RecordCells records(st);
+    PassedOver passedOver;
     int matched = 0, saved = 0;
     for (const QString &name : designerFolderFiles(st)) {
         st.batchname = name;
         if (key.isEmpty() || !lcase(name).contains(key) || st.designrows < 1)
             continue;
         ++matched;
-        saved += fillAndSave(st, spreadsheets, st.batchfolder + name, *layout,
+        saved += fillAndSave(st, records, openFolderWorkbook(spreadsheets, st, name, passedOver), *layout,
                              st.tr + QStringLiteral("OK-") + name)
                      ? 1
                      : 0;
     }
+    passedOver.report(dialogs);
     return matched > 0 && saved == matched ? KeyOutcome::Written : KeyOutcome::NotWritten;
 }
 

@@ -2,7 +2,9 @@
 
 #include "office/FileSystem.h"
 #include "platform/Dialogs.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
+#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {
@@ -30,9 +32,19 @@ QStringList designerFolderFiles(const ProgramState &st)
     for (const QString &name : folderFiles(st.batchfolder)) {
         if (name.contains(u'$'))
             break;
-        walk << name;
+        if (isWorkbookName(name))
+            walk << name;
     }
     return walk;
+}
+
+std::unique_ptr<SpreadsheetBook> openFolderWorkbook(Spreadsheets &spreadsheets, const ProgramState &st,
+                                                    const QString &name, PassedOver &passedOver)
+{
+    Spreadsheets::Opened opened = spreadsheets.openQuietly(st.batchfolder + name);
+    if (!opened.book)
+        passedOver.add(name, opened.error.value_or(QString()));
+    return std::move(opened.book);
 }
 
 } // namespace tovaq

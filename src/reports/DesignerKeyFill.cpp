@@ -1,13 +1,16 @@
 #include "reports/DesignerFills.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "platform/PassedOver.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 
 #include <QHash>
 
@@ -19,17 +22,20 @@ namespace tovaq {
 
 namespace {
 
-// The selected records by their upper-cased key, each key's records in table order.
-using RecordsByKey = QHash<QString, std::vector<qsizetype>>;
+// The selected records, and their rows by upper-cased key, each key's rows in table order.
+struct RecordsByKey {
+    RecordCells records;
+    QHash<QString, std::vector<qsizetype>> rows;
+};
 
 RecordsByKey recordsByKey(const ProgramState &st, qsizetype keyColumn)
 {
-    RecordsByKey byKey;
+    RecordsByKey byKey{RecordCells(st), {}};
     const auto rows = static_cast<qsizetype>(std::max(0.0, st.designrows));
     for (qsizetype k = 0; k < rows; ++k) {
-        const QString key = st.SUF.cell(k, keyColumn);
+        const QString key = byKey.records.cell(k, keyColumn);
         if (!key.isEmpty())
-            byKey[ucase(key)].push_back(k);
+            byKey.rows[ucase(key)].push_back(k);
     }
     return byKey;
 }
@@ -53,13 +59,13 @@ void writeMatches(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &la
     const CellValue keyCell = sheet.cell(keyRow, layout.keyColumn);
     if (keyCell.isEmpty())
         return;
-    const auto found = byKey.constFind(ucase(keyCell.toText()));
-    if (found == byKey.cend())
+    const auto found = byKey.rows.constFind(ucase(keyCell.toText()));
+    if (found == byKey.rows.cend())
         return;
     for (const qsizetype k : *found) {
         st.batchitem += 1;
         for (const KeyPair &p : layout.pairs) {
-            const QString value = st.SUF.cell(k, p.tableColumn);
+            const QString value = byKey.records.cell(k, p.tableColumn);
             if (!value.isEmpty())
                 sheet.setText(p.sheetRow >= 0 ? p.sheetRow : row, p.sheetColumn, ucase(value));
         }
@@ -79,9 +85,9 @@ void fillSheet(ProgramState &st, SpreadsheetSheet &sheet, const KeyLayout &layou
 }
 
 void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &name, const KeyLayout &layout,
-                  const RecordsByKey &byKey)
+                  const RecordsByKey &byKey, PassedOver &passedOver)
 {
-    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(st.batchfolder + name);
+    const std::unique_ptr<SpreadsheetBook> book = openFolderWorkbook(spreadsheets, st, name, passedOver);
     if (!book)
         return;
     for (int i = 1; i <= book->sheetCount(); ++i)
@@ -89,6 +95,7 @@ void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &n
     st.ui.caption.setText(st.forexel + u' ' + QStringLiteral("   Complete:： ") + numberText(st.batchitem) +
                           QStringLiteral("  : :") + timeText(st.clock.now()) + QStringLiteral("→：") +
                           QStringLiteral(" Continue !"));
+    showProgress();
     book->saveAs(st.tr + u'A' + name);
     book->close();
 }
@@ -106,10 +113,12 @@ void qqrs(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
         return;
     }
     const RecordsByKey byKey = recordsByKey(st, layout->keyTableColumn);
+    PassedOver passedOver;
     for (const QString &name : designerFolderFiles(st)) {
         st.batchname = name;
-        fillWorkbook(st, spreadsheets, name, *layout, byKey);
+        fillWorkbook(st, spreadsheets, name, *layout, byKey, passedOver);
     }
+    passedOver.report(dialogs);
     if (st.designrows != st.batchitem && st.folderlocked != 0) {
         st.X = dialogs.message(QStringLiteral("填词完毕，还差") + numberText(st.designrows - st.batchitem) +
                                    QStringLiteral("请收好，再见！"),

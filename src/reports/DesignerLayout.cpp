@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
+#include "reports/DesignerBoxNames.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
@@ -15,21 +16,15 @@ class BoxReader {
 public:
     BoxReader(ProgramState &st, Dialogs &dialogs) : m_d(tovaq::designer(st)), m_dialogs(dialogs), m_st(st) {}
 
-    std::optional<double> text1(int i)
-    {
-        return read(m_d.text1(i).text(), QStringLiteral("Text1(%1)").arg(i));
-    }
-    std::optional<double> text2(int i)
-    {
-        return read(m_d.text2(i).text(), QStringLiteral("Text2(%1)").arg(i));
-    }
-    std::optional<double> text4() { return read(m_d.text4().text(), QStringLiteral("Text4")); }
+    std::optional<double> text1(int i) { return read(m_d.text1(i).text(), text1Name(i)); }
+    std::optional<double> text2(int i) { return read(m_d.text2(i).text(), text2Name(i)); }
+    std::optional<double> text4() { return read(m_d.text4().text(), text4Name()); }
     // A worksheet row or column below 1 (a table column below 0) cannot be used.
     bool refuseBelow(double v, int least, const QString &box)
     {
         if (roundHalfEven(v) >= least)
             return false;
-        refuse(QStringLiteral("报表设计器的 %1 框为 %2，不能小于 %3。").arg(box, numberText(v)).arg(least));
+        refuse(QStringLiteral("报表设计器的%1为 %2，不能小于 %3。").arg(box, numberText(v)).arg(least));
         return true;
     }
     DesignerModel &designer() { return m_d; }
@@ -40,7 +35,7 @@ private:
         // A box read back from a parameter file may end in its line break.
         if (const std::optional<double> v = toDouble(text.trimmed()))
             return v;
-        refuse(QStringLiteral("报表设计器的 %1 框中不是数字：“%2”。").arg(box, text));
+        refuse(QStringLiteral("报表设计器的%1中不是数字：“%2”。").arg(box, text));
         return std::nullopt;
     }
     void refuse(const QString &text)
@@ -84,7 +79,7 @@ bool readDynamicBlock(BoxReader &boxes, FillLayout &layout)
         if (*c > 0 && *tc > 0 && sheetIndex(*c) > 0 && tableIndex(*tc) > 0)
             layout.columns.push_back({sheetIndex(*c), tableIndex(*tc)});
     }
-    return layout.columns.empty() || !boxes.refuseBelow(layout.startRow, 1, QStringLiteral("Text1(28)"));
+    return layout.columns.empty() || !boxes.refuseBelow(layout.startRow, 1, text1Name(28));
 }
 
 bool readKeyPairs(BoxReader &boxes, KeyLayout &layout)
@@ -96,7 +91,7 @@ bool readKeyPairs(BoxReader &boxes, KeyLayout &layout)
         if (!(*c > 0 && *tc >= 0 && sheetIndex(*c) > 0))
             continue;
         const auto r = boxes.text1(i);
-        if (!r || (*r >= 0 && boxes.refuseBelow(*r, 1, QStringLiteral("Text1(%1)").arg(i))))
+        if (!r || (*r >= 0 && boxes.refuseBelow(*r, 1, text1Name(i))))
             return false;
         layout.pairs.push_back({*r >= 0 ? sheetIndex(*r) : -1, sheetIndex(*c), tableIndex(*tc)});
     }
@@ -121,9 +116,8 @@ std::optional<KeyLayout> keyLayout(ProgramState &st, Dialogs &dialogs)
     const auto keyRow = last ? boxes.text1(0) : std::nullopt;
     const auto keyColumn = keyRow ? boxes.text1(1) : std::nullopt;
     const auto keyTableColumn = keyColumn ? boxes.text2(1) : std::nullopt;
-    if (!keyTableColumn || (*keyRow >= 0 && boxes.refuseBelow(*keyRow, 1, QStringLiteral("Text1(0)"))) ||
-        boxes.refuseBelow(*keyColumn, 1, QStringLiteral("Text1(1)")) ||
-        boxes.refuseBelow(*keyTableColumn, 0, QStringLiteral("Text2(1)")))
+    if (!keyTableColumn || (*keyRow >= 0 && boxes.refuseBelow(*keyRow, 1, text1Name(0))) ||
+        boxes.refuseBelow(*keyColumn, 1, text1Name(1)) || boxes.refuseBelow(*keyTableColumn, 0, text2Name(1)))
         return std::nullopt;
     KeyLayout layout{*keyRow >= 0 ? sheetIndex(*keyRow) : -1,
                      sheetIndex(*keyColumn),

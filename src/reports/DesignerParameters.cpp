@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "reports/DesignerBoxNames.h"
 #include "state/ProgramState.h"
 
 #include <QFileInfo>
@@ -23,25 +24,27 @@ struct Field {
 
 std::vector<Field> lineFields(DesignerModel &d)
 {
-    std::vector<Field> fields{{&d.text3(), QStringLiteral("Text3")}};
+    std::vector<Field> fields{{&d.text3(), text3Name()}};
     for (int k = 0; k < DesignerModel::PairCount; ++k)
-        fields.push_back({&d.text1(k), QStringLiteral("Text1(%1)").arg(k)});
+        fields.push_back({&d.text1(k), text1Name(k)});
     for (int k = 0; k < DesignerModel::PairCount; ++k)
-        fields.push_back({&d.text2(k), QStringLiteral("Text2(%1)").arg(k)});
-    fields.push_back({&d.text4(), QStringLiteral("Text4")});
+        fields.push_back({&d.text2(k), text2Name(k)});
+    fields.push_back({&d.text4(), text4Name()});
     return fields;
 }
 
 // A "*" in a box would shift every later field of the line: the first such
-// box is named and nothing is saved.
+// box is named, nothing is saved, and the box is handed to the clerk with its
+// text selected.
 bool refuseSeparator(DesignerModel &d, Dialogs &dialogs)
 {
     for (const Field &f : lineFields(d))
         if (f.box->text().contains(u'*')) {
-            dialogs.message(QStringLiteral("文本框 %1 中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
+            dialogs.message(QStringLiteral("%1中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
                                            "请删去“*”后再保存。")
                                 .arg(f.name),
                             OkOnly, Title);
+            d.handToClerk(*f.box);
             return true;
         }
     return false;

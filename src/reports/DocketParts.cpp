@@ -6,40 +6,10 @@
 #include "reports/BatchDriver.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
-#include "tables/Split.h"
 
 #include <QDir>
 
 namespace tovaq {
-
-KeyRows::KeyRows(const ProgramState &st)
-    : m_table(st.comp ? st.SUG : st.SUF), m_records(st.comp ? st.sugrows : st.sufrows),
-      m_rows(static_cast<qsizetype>(st.comp ? st.lmc : st.lme))
-{
-}
-
-qsizetype KeyRows::fields(qsizetype row) const
-{
-    if (m_fields.empty())
-        m_fields.assign(static_cast<size_t>(m_rows), -1);
-    int &count = m_fields[static_cast<size_t>(row)];
-    if (count < 0) {
-        // A record is held as TAB, the line, TAB: its fields lie between delimiters.
-        const QString &record = m_records.at(row);
-        const qsizetype delimiters = record.count(u'\t') + record.count(u'|');
-        count = static_cast<int>(std::min<qsizetype>(std::max<qsizetype>(delimiters - 1, 0), SplitColumns));
-    }
-    return count;
-}
-
-QString KeyRows::cell(qsizetype row, qsizetype column) const
-{
-    if (row < 0 || row >= m_rows || column < 1 || column > fields(row))
-        return QString();
-    return m_table.cell(row, column);
-}
-
-QString KeyRows::upper(qsizetype row, qsizetype column) const { return ucase(cell(row, column)); }
 
 bool commandInBox(ProgramState &st, const QString &word) { return st.ui.queryBox().text().contains(word); }
 

@@ -1,45 +1,23 @@
 #pragma once
 
 #include "reports/ReportRuns.h"
+#include "tables/RecordCells.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
 namespace tovaq {
 
-class CellTable;
 class Dialogs;
 class SpreadsheetBook;
 class SpreadsheetSheet;
 class Spreadsheets;
-class TextArray;
 struct ProgramState;
 
 // What the docket writers share: the key's records, the command test of the
 // query box, opening a template and the save under tr.
-
-// The cells of the records the last query selected for the key, as the split
-// cut them into the table in hand: rows 0 to the query's count - 1, and in
-// each row only the fields its own record has. Every other cell, though an
-// earlier, longer record left it in the table, reads as empty.
-class KeyRows {
-public:
-    explicit KeyRows(const ProgramState &st);
-    qsizetype rows() const { return m_rows; }
-    QString cell(qsizetype row, qsizetype column) const;
-    QString upper(qsizetype row, qsizetype column) const;
-
-private:
-    qsizetype fields(qsizetype row) const;
-
-    const CellTable &m_table;
-    const TextArray &m_records;
-    qsizetype m_rows;
-    mutable std::vector<int> m_fields; // -1: not yet counted
-};
 
 // Whether the query box holds `word` anywhere, and at its start.
 bool commandInBox(ProgramState &st, const QString &word);

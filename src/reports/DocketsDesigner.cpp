@@ -34,7 +34,7 @@ bool onSheet(qint64 row, qint64 column)
 
 // Text1(29..49) and Text2(29..49): worksheet column and table column of the
 // dynamic part, one row a hit row from the start row in Text1(28).
-void dynamicPart(SpreadsheetSheet &sheet, DesignerModel &d, const KeyRows &rows, double docketrows)
+void dynamicPart(SpreadsheetSheet &sheet, DesignerModel &d, const RecordCells &rows, double docketrows)
 {
     const std::optional<double> start = ccnn(d.text1(28).text());
     if (!start || *start < -1e9 || *start > 1e9)
@@ -64,7 +64,7 @@ void dynamicPart(SpreadsheetSheet &sheet, DesignerModel &d, const KeyRows &rows,
 
 // The fourteen static pairs k = 0, 2, ... 26: worksheet cell (Text1(k),
 // Text1(k + 1)) takes table cell (Text2(k), Text2(k + 1)).
-void staticPart(SpreadsheetSheet &sheet, DesignerModel &d, const KeyRows &rows)
+void staticPart(SpreadsheetSheet &sheet, DesignerModel &d, const RecordCells &rows)
 {
     for (int k = 0; k <= 26; k += 2) {
         const std::optional<qint64> row = inUse(d.text1(k)), column = inUse(d.text1(k + 1));
@@ -91,7 +91,7 @@ KeyOutcome excecopys(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     SpreadsheetSheet &sheet = book->firstSheet();
     excelce2(sheet);
 
-    const KeyRows rows(st);
+    const RecordCells rows(st);
     DesignerModel &d = designer(st);
     dynamicPart(sheet, d, rows, st.docketrows);
     staticPart(sheet, d, rows);

@@ -46,7 +46,7 @@ QString receiptDate(const QString &stamp)
 }
 
 // The cells from the serial's first line in 3138.txt.
-void fillFromLine(SpreadsheetSheet &sheet, const KeyRows &c)
+void fillFromLine(SpreadsheetSheet &sheet, const RecordCells &c)
 {
     for (const Cell &cell : Blanked)
         sheet.setText(cell.first, cell.second, QString());
@@ -99,7 +99,7 @@ KeyOutcome excecopy6(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     if (!book)
         return batchEnds(st); // a missing template is missing for every key
     SpreadsheetSheet &sheet = book->firstSheet();
-    const KeyRows line(st);
+    const RecordCells line(st);
     fillFromLine(sheet, line);
     const QString contact = line.cell(0, 5);
     const QString way = line.cell(0, 20);
@@ -112,7 +112,7 @@ KeyOutcome excecopy6(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
         return serialMissing(st, dialogs, found.has_value(), serial);
     }
     devision1(st, dialogs);
-    const KeyRows order(st);
+    const RecordCells order(st);
     sheet.setText(11, 2, order.upper(0, 37));
     sheet.setText(12, 2, order.upper(0, 35));
 

@@ -29,7 +29,7 @@ struct Layout {
 const Layout Plain{"z5.xlsx", "z6.xlsx", 33, 12, 8};
 const Layout Labelled{"z2.xlsx", "z3.xlsx", 45, 13, 9};
 
-void fillDetail(SpreadsheetSheet &sheet, const KeyRows &rows, double docketrows, int firstRow, int copys,
+void fillDetail(SpreadsheetSheet &sheet, const RecordCells &rows, double docketrows, int firstRow, int copys,
                 int copyend)
 {
     for (qsizetype i = 0; i < docketrows; ++i)
@@ -38,7 +38,7 @@ void fillDetail(SpreadsheetSheet &sheet, const KeyRows &rows, double docketrows,
 }
 
 // The z5/z6 header: values only; the counts as numbers.
-void plainHeader(SpreadsheetSheet &sheet, const KeyRows &rows, const ProgramState &st)
+void plainHeader(SpreadsheetSheet &sheet, const RecordCells &rows, const ProgramState &st)
 {
     sheet.setText(7, 2, rows.cell(0, 8));
     sheet.setText(8, 2, rows.cell(0, 9) + FiveBlanks + rows.cell(0, 10));
@@ -47,7 +47,7 @@ void plainHeader(SpreadsheetSheet &sheet, const KeyRows &rows, const ProgramStat
 }
 
 // The z2/z3 header: each label joined with its values in column 1.
-void labelledHeader(SpreadsheetSheet &sheet, const KeyRows &rows, const ProgramState &st, bool large)
+void labelledHeader(SpreadsheetSheet &sheet, const RecordCells &rows, const ProgramState &st, bool large)
 {
     sheet.setText(8, 1, QStringLiteral("客户名称： ") + rows.cell(0, 8));
     sheet.setText(9, 1,
@@ -76,7 +76,7 @@ std::optional<RepairOrder> lookUpRepairOrder(ProgramState &st, Dialogs &dialogs,
     if (!found || *found <= 0)
         return std::nullopt;
     devision1(st, dialogs);
-    const KeyRows line(st);
+    const RecordCells line(st);
     return RepairOrder{line.cell(0, 12), line.cell(0, 7)};
 }
 
@@ -108,7 +108,7 @@ KeyOutcome excecopy(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshee
     SpreadsheetSheet &sheet = book->firstSheet();
     excelce2(sheet);
 
-    const KeyRows rows(st);
+    const RecordCells rows(st);
     fillDetail(sheet, rows, st.docketrows, layout.firstDetailRow, copys, copyend);
     if (plain)
         plainHeader(sheet, rows, st);

@@ -16,7 +16,7 @@ const QString DandocketWord = QStringLiteral("An dandocket");
 // One hit row from worksheet row r; true when the unit is in warranty: the
 // piece at characters 7 and 8 of its column 16, read as a number, above 13.
 // A piece that is no number counts as out of warranty and is shown as it is.
-bool fillUnitRow(SpreadsheetSheet &sheet, const KeyRows &rows, qsizetype i, int r)
+bool fillUnitRow(SpreadsheetSheet &sheet, const RecordCells &rows, qsizetype i, int r)
 {
     const QString piece = mid(rows.cell(i, 16), 7, 2);
     const std::optional<double> months = toDouble(piece);
@@ -38,7 +38,7 @@ bool fillUnitRow(SpreadsheetSheet &sheet, const KeyRows &rows, qsizetype i, int 
 
 KeyOutcome excecopy60(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
-    const KeyRows rows(st);
+    const RecordCells rows(st);
     const QString order = rows.cell(0, 6);
     if (!st.escboo || !commandInBox(st, DandocketWord) || !(st.matchcount > 0))
         return KeyOutcome::NotWritten;

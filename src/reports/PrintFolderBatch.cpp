@@ -1,6 +1,8 @@
 #include "reports/PrintFolderBatch.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
@@ -58,35 +60,47 @@ void lockPrintFolder(ProgramState &st, Dialogs &dialogs)
                     OkOnly, Title);
 }
 
-// Moves a printed workbook, as it is, into the print folder; a name already
-// taken there keeps both files where they are, and the result view says so.
+QString printTarget(const QString &printname) { return QDir(mapPath(PrintFolder)).filePath(printname); }
+
+// Moves a printed workbook, as it is, into the print folder; a move that
+// fails leaves it where it is, and the result view says so.
 void moveToPrintFolder(ProgramState &st, const QString &source, const QString &printname)
 {
-    const QString folder = mapPath(PrintFolder);
-    const QString target = QDir(folder).filePath(printname);
-    QString refusal;
-    if (QFileInfo::exists(target))
-        refusal = QStringLiteral("打印文件夹 %1 中已有同名文件").arg(PrintFolder);
-    else if (!QDir().mkpath(folder) || !QFile::rename(source, target))
-        refusal = QStringLiteral("无法移入打印文件夹 %1").arg(PrintFolder);
-    if (!refusal.isEmpty())
-        appendToResultView(st, printname + QStringLiteral(" 已打印，未移动：") + refusal +
-                                   QStringLiteral("。\r\n"));
+    if (QDir().mkpath(mapPath(PrintFolder)) && !QFileInfo::exists(printTarget(printname)) &&
+        QFile::rename(source, printTarget(printname)))
+        return;
+    appendToResultView(
+        st, printname + QStringLiteral(" 已打印，未移动：无法移入打印文件夹 %1。\r\n").arg(PrintFolder));
 }
 
 // Prints the first sheet of one workbook and moves it; false when it could not
-// be opened or printed (the message named it).
-bool printAndMove(ProgramState &st, Spreadsheets &spreadsheets, const QDir &folder, const QString &printname)
+// be printed (the message named it), which ends the walk. A workbook that
+// cannot be opened is passed over.
+bool printAndMove(ProgramState &st, Spreadsheets &spreadsheets, const QDir &folder, const QString &printname,
+                  PassedOver &passedOver)
 {
     const QString source = folder.filePath(printname);
-    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.open(source);
-    if (!book)
-        return false;
-    const bool printed = book->printOut(1);
-    book->close();
+    Spreadsheets::Opened opened = spreadsheets.openQuietly(source);
+    if (!opened.book) {
+        passedOver.add(printname, opened.error.value_or(QString()));
+        return true;
+    }
+    const bool printed = opened.book->printOut(1);
+    opened.book->close();
     if (printed)
         moveToPrintFolder(st, source, printname);
     return printed;
+}
+
+// A workbook whose name is taken in the print folder could never be moved
+// there, so it is not printed: every later Enter would print it again.
+bool nameTaken(ProgramState &st, const QString &printname)
+{
+    if (!QFileInfo::exists(printTarget(printname)))
+        return false;
+    appendToResultView(
+        st, printname + QStringLiteral(" 未打印：打印文件夹 %1 中已有同名文件。\r\n").arg(PrintFolder));
+    return true;
 }
 
 // Walks the locked folder and prints what the page box names.
@@ -102,16 +116,26 @@ void walkPrintFolder(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     }
     const QString typed = pageBox.text();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    PassedOver passedOver;
     for (const QString &printname : names) {
         const QString lower = lcase(printname);
         if (lower.contains(u'$'))
             break;
         if (typed.size() < 3 || !lower.contains(typed))
             continue;
+        if (!isWorkbookName(printname)) {
+            passedOver.add(printname, QStringLiteral("文件名不是工作簿（.xlsx、.xlsm、.xls）。"));
+            continue;
+        }
         appendToResultView(st, printname + QStringLiteral("\t\r\n"));
-        if (!printAndMove(st, spreadsheets, folder, printname))
+        if (nameTaken(st, printname))
+            continue;
+        if (!printAndMove(st, spreadsheets, folder, printname, passedOver))
             break;
+        showProgress();
     }
+    if (!passedOver.isEmpty())
+        appendToResultView(st, passedOver.text() + QStringLiteral("\r\n"));
     pageBox.setText(QString());
 }
 

@@ -2,7 +2,15 @@
 
 #include "platform/Dialogs.h"
 
+#include <QFileInfo>
+
 namespace tovaq {
+
+bool isWorkbookName(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls";
+}
 
 bool reportSpreadsheetFailure(Dialogs &dialogs, const Failure &failure)
 {

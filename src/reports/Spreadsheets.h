@@ -76,21 +76,29 @@ public:
     Spreadsheets(const Spreadsheets &) = delete;
     Spreadsheets &operator=(const Spreadsheets &) = delete;
 
+    struct Opened {
+        std::unique_ptr<SpreadsheetBook> book;
+        Failure error; // naming the file, when there is no book
+    };
+
     // Opens the workbook at `path` (mapped like every path of the program);
     // nothing after a message naming the file.
     std::unique_ptr<SpreadsheetBook> open(const QString &path);
+    // The same without the message, for a folder walk that goes on and
+    // reports what it could not open at its end.
+    Opened openQuietly(const QString &path) { return doOpen(path); }
 
 protected:
-    struct Opened {
-        std::unique_ptr<SpreadsheetBook> book;
-        Failure error;
-    };
     virtual Opened doOpen(const QString &path) = 0;
     Dialogs &dialogs() { return m_dialogs; }
 
 private:
     Dialogs &m_dialogs;
 };
+
+// Whether a file's name is one of a workbook the application opens:
+// .xlsx, .xlsm or .xls, in any case.
+bool isWorkbookName(const QString &name);
 
 // Shows a failure of a workbook in a message box with the program title;
 // true when there was one.

@@ -15,7 +15,7 @@ const QString WodbenWord = QStringLiteral("An wodben");
 // A column of the list: one number of a pair "a/b", any other text as it is.
 QString listed(const QString &text) { return isNumberPair(text) ? telecall(text) : text; }
 
-void fillListRow(SpreadsheetSheet &sheet, const KeyRows &rows, qsizetype i)
+void fillListRow(SpreadsheetSheet &sheet, const RecordCells &rows, qsizetype i)
 {
     const int r = 2 + static_cast<int>(i);
     sheet.setNumber(r, 1, static_cast<double>(i + 1));
@@ -39,7 +39,7 @@ void excecopy7(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
     if (!book)
         return;
     SpreadsheetSheet &sheet = book->firstSheet();
-    const KeyRows rows(st);
+    const RecordCells rows(st);
     for (qsizetype i = 0; i < st.docketrows; ++i)
         fillListRow(sheet, rows, i);
     if (commandAtStart(st, WodbenWord)) {

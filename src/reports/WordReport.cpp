@@ -9,6 +9,7 @@
 #include "reports/BatchDriver.h"
 #include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 
 #include <QDir>
 
@@ -45,7 +46,8 @@ struct ReportCell {
 // The report table's cells in the order they are written.
 std::vector<ReportCell> reportCells(const ProgramState &st, bool withFault)
 {
-    const auto c = [&st](int n) { return st.SUF.cell(0, n); };
+    const RecordCells records(st);
+    const auto c = [&records](int n) { return records.cell(0, n); };
     std::vector<ReportCell> cells{
         {1, 2, c(5)},  {1, 6, beforeBlank(c(18))},           {9, 6, c(22)},
         {9, 4, c(29)}, {9, 2, QStringLiteral("维修服务部")}, {2, 2, c(3)},
@@ -74,8 +76,8 @@ bool fillReport(Document &report, const ProgramState &st, Dialogs &dialogs, bool
 // The device's photo, when the photo folder holds one.
 bool addPhoto(Document &report, const ProgramState &st, Dialogs &dialogs)
 {
-    const QString photo = programFolder() + QStringLiteral("/photo/") + safeFileName(st.SUF.cell(0, 15)) +
-                          QStringLiteral(".jpg");
+    const QString photo = programFolder() + QStringLiteral("/photo/") +
+                          safeFileName(RecordCells(st).cell(0, 15)) + QStringLiteral(".jpg");
     if (!fileExists(photo))
         return true;
     return !reportSpreadsheetFailure(dialogs, report.addPicture(9, 1, photo));
@@ -84,14 +86,15 @@ bool addPhoto(Document &report, const ProgramState &st, Dialogs &dialogs)
 // Saves the report into its date's subfolder of the output folder.
 bool saveReport(Document &report, const ProgramState &st, Dialogs &dialogs)
 {
-    const QString day = safeFileName(QString(st.SUF.cell(0, 14)).remove(u'.'));
+    const RecordCells records(st);
+    const QString day = safeFileName(records.cell(0, 14).remove(u'.'));
     const QString folder = st.tr + day + u'\\';
     if (!QDir().mkpath(mapPath(folder))) {
         reportSpreadsheetFailure(dialogs, QStringLiteral("无法建立文件夹 %1。").arg(mapPath(folder)));
         return false;
     }
     const QString name =
-        safeFileName(st.SUF.cell(0, 19) + u'-' + st.SUF.cell(0, 15) + QStringLiteral(".doc"));
+        safeFileName(records.cell(0, 19) + u'-' + records.cell(0, 15) + QStringLiteral(".doc"));
     return !reportSpreadsheetFailure(dialogs, report.saveAs(folder + name));
 }
 

@@ -98,6 +98,13 @@ bool DesignerModel::ensureLoaded()
 
 void DesignerModel::unload() { setLoaded(false); }
 
+void DesignerModel::handToClerk(TextBoxModel &box)
+{
+    emit boxHandedToClerk(&box);
+    box.setSelStart(0);
+    box.setSelLength(box.text().size());
+}
+
 void DesignerModel::setLabelsVisible(bool v)
 {
     if (v == m_labelsVisible)

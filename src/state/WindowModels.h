@@ -84,8 +84,14 @@ public:
     bool ensureLoaded();
     void unload();
 
+    // Puts the caret in one of the boxes with its whole text selected, as
+    // after a refusal that names it.
+    void handToClerk(TextBoxModel &box);
+
 signals:
     void labelsVisibleChanged(bool visible);
+    // The window gives `box` the keyboard focus.
+    void boxHandedToClerk(tovaq::TextBoxModel *box);
 
 private:
     std::array<std::unique_ptr<TextBoxModel>, PairCount> m_text1;

@@ -57,6 +57,28 @@ TEST_F(Form4Test, SaveWithTheStartUpBoxes)
               QByteArray("query") + QByteArray("*-1").repeated(100) + QByteArray("*1\r\n"));
 }
 
+TEST_F(Form4Test, AStarIsRefusedNamingTheBoxAsShownAndTheCaretGoesThere)
+{
+    const std::pair<LineBox *, QString> cases[] = {
+        {w().Text2[7], QStringLiteral("静态第4行左起第4个框（SUF的J）")},
+        {w().Text1[30], QStringLiteral("动态第2行左起第1个框（EXCELB表的行）")},
+        {w().Text4, QStringLiteral("“1”框")},
+    };
+    for (const auto &[box, name] : cases) {
+        box->model().setText(QStringLiteral("3*4"));
+        dialogs.expectMessage(SaveQuestion, Title, AnswerOk);
+        dialogs.expectMessage(name + QStringLiteral("中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
+                                                    "请删去“*”后再保存。"),
+                              Title);
+        QTest::mouseClick(w().Command1, Qt::LeftButton);
+        EXPECT_EQ(w().focusWidget(), box) << name.toStdString();
+        EXPECT_EQ(box->selectedText(), QStringLiteral("3*4"));
+        EXPECT_EQ(box->model().selText(), QStringLiteral("3*4"));
+        box->model().setText(QStringLiteral("-1"));
+    }
+    EXPECT_FALSE(exists(QStringLiteral("automation.bin")));
+}
+
 TEST_F(Form4Test, ClicksEmptyTheBoxesAndReopeningShowsTheDesign)
 {
     QTest::mouseClick(w().Text1[3], Qt::LeftButton);

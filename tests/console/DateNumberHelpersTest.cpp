@@ -8,44 +8,6 @@ using namespace tovaq;
 
 namespace {
 
-TEST(DateNumberHelpers, WctRoundsToHundredthsHalfAwayFromZero)
-{
-    const struct {
-        double value;
-        const char *text;
-    } cases[] = {
-        {0.125, "0.13"},
-        {-0.125, "-0.13"},
-        {2.675, "2.68"},
-        {-2.675, "-2.68"},
-        {7.999999, "8"},
-        {0.005, "0.01"},
-        {8, "8"},
-        {0.5, "0.5"},
-        {31.0 / 60, "0.52"},
-        {1.005, "1.01"}, // 1.005 is stored just below; the noise is pulled away
-        {80.028, "80.03"},
-        {140.39999999999998, "140.4"},
-        {0.1249, "0.12"},
-        {1.0049, "1"},
-        {-0.004, "0"},
-        {0, "0"},
-        {8.659999999999998, "8.66"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(wct(c.value), QString::fromUtf8(c.text)) << c.value;
-}
-
-TEST(DateNumberHelpers, WcnumFillsToEightCharacters)
-{
-    EXPECT_EQ(wcnum(8.5), QStringLiteral("8.5     "));
-    EXPECT_EQ(wcnum(-1), QStringLiteral("-1      "));
-    EXPECT_EQ(wcnum(0.25), QStringLiteral("0.25    "));
-    EXPECT_EQ(wcnum(1234567), QStringLiteral("1234567 "));
-    EXPECT_EQ(wcnum(12345678), QString());
-    EXPECT_EQ(wcnum(-1234567), QString());
-}
-
 TEST(DateNumberHelpers, KqtestReadsStampAndWeekday)
 {
     const struct {

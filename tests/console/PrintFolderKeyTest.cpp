@@ -67,4 +67,27 @@ TEST_F(PrintFolderKeyTest, AWorkbookNoPrinterTookIsNamedAndStays)
     EXPECT_TRUE(dialogs.allAnswered());
 }
 
+// Files that are not workbooks are passed over without a box, and named once.
+TEST_F(PrintFolderKeyTest, FilesThatAreNoWorkbooksArePassedOverAndNamedOnceAtTheEnd)
+{
+    writeRaw(folder() + QStringLiteral("abc notes.txt"), "notes");
+    writeRaw(folder() + QStringLiteral("abc0.xlsx"), "a text under a workbook's name");
+    writeRaw(folder() + QStringLiteral("abc1.xlsx"),
+             test::zipOf(test::oneSheetParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")));
+    dialogs.expectOpenFile(QStringLiteral("C:\\data\\abc1.xlsx"));
+    dialogs.expectMessage(QStringLiteral("打印文件所在目录锁定为:     C:\\data/abc1.xlsx"),
+                          QStringLiteral("Tovaq之查询"), AnswerOk, OkOnly);
+    pageEnter(QStringLiteral("abc"));
+
+    pageEnter(QStringLiteral("abc"));
+    EXPECT_EQ(QDir(printDir()).entryList(QDir::Files), QStringList{QStringLiteral("abc1.xlsx")});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("abc notes.txt"), QStringLiteral("abc0.xlsx")}));
+    EXPECT_TRUE(resultView().endsWith(QStringLiteral(
+        "abc0.xlsx\t\r\nabc1.xlsx\t\r\n有 2 个文件不是能打开的工作簿，已跳过。第一个：abc notes.txt\r\n"
+        "文件名不是工作簿（.xlsx、.xlsm、.xls）。\r\n")))
+        << resultView().toStdString();
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
 } // namespace

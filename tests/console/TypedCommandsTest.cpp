@@ -1,7 +1,10 @@
-#include "reports/BatchFixture.h"
 #include "app/ReportRunsTable.h"
+#include "office/XlsxFixture.h"
+#include "reports/BatchFixture.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QTimer>
 
 using namespace tovaq;
 
@@ -111,6 +114,54 @@ TEST_F(TypedCommandsTest, TheRepairSheetRunsTakeTheirSlots)
     EXPECT_EQ(st.tr, DefaultFolder);
 }
 
+// Records, while it lives, the caption at each paint of any widget.
+class PaintedCaptions : public QObject {
+public:
+    explicit PaintedCaptions(const TextBoxModel &caption) : m_caption(caption)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            captions << m_caption.text();
+        return false;
+    }
+
+private:
+    const TextBoxModel &m_caption;
+};
+
+TEST_F(TypedCommandsTest, ARepairRunRepaintsItsProgressAndStartsNothingMeanwhile)
+{
+    form->runs = reportRuns();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString sheets = drives() + QStringLiteral("/d/sheets/");
+    for (const char *name : {"a.xlsx", "b.xlsx"})
+        writeRaw(sheets + QString::fromLatin1(name),
+                 test::zipOf(test::oneSheetParts("<row r=\"12\"><c r=\"A12\"><v>5</v></c></row>")));
+    load({QStringLiteral("200\t5\tf3\tf4\tf5\tp6\tp7")});
+    // Waiting when the run starts: a timer's tick and a request to close the window.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    QCoreApplication::postEvent(form.get(), new QCloseEvent);
+    const PaintedCaptions painted(st.ui.caption);
+    command(QStringLiteral("An prices"), [&] { dialogs.expectOpenFile(sheets + QStringLiteral("a.xlsx")); });
+    EXPECT_TRUE(exists(drives() + QStringLiteral("/d/Atovaq output/Ab.xlsx")));
+    // The window was painted after the first workbook, with its progress caption.
+    EXPECT_TRUE(painted.captions.contains(QStringLiteral("Tovaq  14:02:11←start: 1 →14:02:11→：0 秒/张。")))
+        << painted.captions.join(u'|').toStdString();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
 TEST_F(TypedCommandsTest, AnWithoutACommandWordAsksNothingAndMakesNoFolder)
 {
     setBox(QStringLiteral("Answer An ordre"));
@@ -195,28 +246,38 @@ TEST_F(TypedCommandsTest, AMissingParameterFileOrKeyColumnEndsTheCommandBeforeTh
     EXPECT_EQ(st.statlist.at(0), QStringLiteral("k1"));
 }
 
-TEST_F(TypedCommandsTest, OneBatchAtATimeAndNoneInTwoTableMode)
+TEST_F(TypedCommandsTest, OneBatchAtATimeAndNoneInTwoTableModeRefusedBeforeTheFolderPrompt)
 {
-    load({QStringLiteral("不可修复\tk1")});
-    dockword();
+    load({QStringLiteral("不可修复\tk1"), QStringLiteral("自制品\tf2")});
+    setBox(QStringLiteral("An dockword"));
+    dialogs.expectInput(FolderPrompt, QStringLiteral("Query of the tovaq"), QStringLiteral("x:\\first"));
+    expectConsoleMessage(WordNotice + programFolder());
+    enter();
     ASSERT_TRUE(timerOn(5));
     const double count = st.statlistcount;
-    command(QStringLiteral("An Excelfile"), [this] {
-        expectConsoleMessage(QStringLiteral(
-            " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。"));
-    });
+    // No folder prompt: the running batch keeps its folder and no other is made.
+    const auto refused = [this](const char *command, const QString &why) {
+        setBox(QString::fromUtf8(command));
+        expectConsoleMessage(why);
+        enter();
+    };
+    const QString running = QStringLiteral(
+        " 温情提示：\r\n报表自动化正在进行中，请在窗口标题显示Complete之后再启动新的报表自动化。");
+    for (const char *c : {"An dandocket", "An Excelfile"})
+        refused(c, running);
+    EXPECT_EQ(st.tr, QStringLiteral("x:\\first\\"));
+    EXPECT_EQ(QDir(drives() + QStringLiteral("/x")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("first")});
     EXPECT_FALSE(timerOn(9));
+    EXPECT_FALSE(timerOn(10));
     EXPECT_EQ(st.statlistcount, count);
 
     st.ui.batchTimer(5).setEnabled(false);
     st.comp = true;
-    for (const char *c : {"An bendocket", "An label"}) {
-        command(QString::fromUtf8(c), [this] {
-            expectConsoleMessage(
-                QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"));
-        });
-    }
+    for (const char *c : {"An bendocket", "An label"})
+        refused(c, QStringLiteral(" 温情提示：\r\n请先将comp设置为FALSE（按键e），然后再进行报表自动化。"));
     EXPECT_FALSE(batchRunning(st));
+    EXPECT_EQ(st.tr, QStringLiteral("x:\\first\\"));
 }
 
 TEST_F(TypedCommandsTest, AFullKeyListEndsTheCommand)

@@ -19,9 +19,9 @@ protected:
         run.requiredColumns[0] = 6;
         run.requiredColumns[1] = 7;
         run.twiceLastrow = twice;
-        run.recordStep = [this](BatchWorkbook &book, int row, qsizetype k, bool filled) {
-            steps << QStringLiteral("%1:%2:%3").arg(row).arg(k).arg(filled ? "filled" : "empty");
-            book.sheet.setText(row, 5, QStringLiteral("r%1").arg(k));
+        run.recordStep = [this](BatchWorkbook &book, int row, const TakenRecord &record, bool filled) {
+            steps << QStringLiteral("%1:%2:%3").arg(row).arg(record.k).arg(filled ? "filled" : "empty");
+            book.sheet.setText(row, 5, QStringLiteral("r%1").arg(record.k));
         };
         run.rowEnd = [this](BatchWorkbook &, int row) { rowEnds << row; };
         return run;
@@ -81,6 +81,29 @@ TEST_F(FolderBatchTest, MatchesRowsByKeyNumberAndSavesOnlyTheOutputCopy)
     EXPECT_EQ(readRaw(inFolder(QStringLiteral("b.xlsx"))), b);
     EXPECT_EQ(st.ui.caption.text(),
               QStringLiteral("Tovaq  9:00:00←start:    Complete 9:00:10→：10 秒。→：5 秒/张。 OK !"));
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(FolderBatchTest, WorkbooksThatCannotBeOpenedArePassedOverAndNamedOnceAtTheEnd)
+{
+    writeRaw(inFolder(QStringLiteral("a.xlsx")), "a text under a workbook's name");
+    makeWorkbook(QStringLiteral("b.xlsx"), {{12, 1, QStringLiteral("5")}});
+    writeRaw(inFolder(QStringLiteral("c.xlsm")), "another");
+    records({{QStringLiteral("5"), true}});
+    const std::optional<QString> why = Workbook::open(inFolder(QStringLiteral("a.xlsx"))).error;
+    ASSERT_TRUE(why);
+    QStringList captions;
+    QObject::connect(&st.ui.caption, &TextBoxModel::changed, [&] { captions << st.ui.caption.text(); });
+    // One message, after the end caption; no box for each file.
+    dialogs.expectOpenFile(inFolder(QStringLiteral("b.xlsx")));
+    dialogs.expectMessage(
+        QStringLiteral(" 请注意：\r\n有 2 个文件不是能打开的工作簿，已跳过。第一个：a.xlsx\r\n") + *why,
+        QStringLiteral("Tovaq之查询"));
+    excelFolderBatch(st, dialogs, spreadsheets, recordingRun());
+    EXPECT_EQ(steps, QStringList{QStringLiteral("12:0:empty")});
+    EXPECT_TRUE(exists(inOut(QStringLiteral("Ab.xlsx"))));
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_TRUE(captions.last().endsWith(QStringLiteral(" ERROR !")));
     EXPECT_TRUE(dialogs.allAnswered());
 }
 

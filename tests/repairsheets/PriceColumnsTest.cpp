@@ -65,4 +65,50 @@ TEST_F(PriceColumnsTest, ARowFilledBeforeGetsEveryRecordAsAnInsertedRow)
     EXPECT_EQ(rowOf(book, 13, 5, 7), (QStringList{QStringLiteral("a6"), QStringLiteral("a7"), QString()}));
 }
 
+TEST_F(PriceColumnsTest, TheShiftWritesEachMovedValueAsText)
+{
+    // Row 13: the number 124, a formula worth 3, a text with leading zeros.
+    writeRaw(inFolder(QStringLiteral("p.xlsx")),
+             test::zipOf(test::oneSheetParts(
+                 "<row r=\"12\"><c r=\"A12\"><v>5</v></c>"
+                 "<c r=\"E12\" t=\"inlineStr\"><is><t>filled</t></is></c></row>"
+                 "<row r=\"13\"><c r=\"A13\"><v>124</v></c><c r=\"B13\"><f>1+2</f><v>3</v></c>"
+                 "<c r=\"C13\" t=\"inlineStr\"><is><t>0012</t></is></c></row>")));
+    select({priced(QStringLiteral("5"), QStringLiteral("a")),
+            priced(QStringLiteral("124"), QStringLiteral("k"))},
+           QStringLiteral("200"));
+    dialogs.expectOpenFile(inFolder(QStringLiteral("p.xlsx")));
+    excelbijiaop(st, dialogs, spreadsheets);
+
+    const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Ap.xlsx")));
+    ASSERT_TRUE(book);
+    const Worksheet &sheet = book->firstWorksheet();
+    for (const auto &[column, text] : {std::pair{1, "124"}, {2, "3"}, {3, "0012"}}) {
+        EXPECT_EQ(sheet.cell(14, column).kind, CellValue::Text) << column;
+        EXPECT_EQ(sheet.cell(14, column).text, QString::fromUtf8(text)) << column;
+        EXPECT_TRUE(sheet.cell(13, column).isEmpty()) << column;
+    }
+    EXPECT_EQ(rowOf(book, 13, 5, 6), (QStringList{QStringLiteral("a6"), QStringLiteral("a7")}));
+    // The moved key, now a text, still finds its record.
+    EXPECT_EQ(rowOf(book, 14, 5, 6), (QStringList{QStringLiteral("k6"), QStringLiteral("k7")}));
+}
+
+TEST_F(PriceColumnsTest, ARecordShorterThanTheOneSplitBeforeWritesOnlyItsOwnFields)
+{
+    makeWorkbook(QStringLiteral("p.xlsx"), {{12, 1, QStringLiteral("5")}});
+    select({priced(QStringLiteral("9"), QStringLiteral("old"))}, QStringLiteral("200"));
+    // Columns 6 and 7 only: cells 7 to 12 stay empty, not "old8" to "old13".
+    select({record({{1, QStringLiteral("200")},
+                    {2, QStringLiteral("5")},
+                    {6, QStringLiteral("a6")},
+                    {7, QStringLiteral("a7")}})},
+           QStringLiteral("200"));
+    dialogs.expectOpenFile(inFolder(QStringLiteral("p.xlsx")));
+    excelbijiaop(st, dialogs, spreadsheets);
+    const std::unique_ptr<Workbook> book = openBook(inOut(QStringLiteral("Ap.xlsx")));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(rowOf(book, 12, 5, 12), (QStringList{QStringLiteral("a6"), QStringLiteral("a7"), QString(),
+                                                   QString(), QString(), QString(), QString(), QString()}));
+}
+
 } // namespace

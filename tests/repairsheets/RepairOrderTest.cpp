@@ -1,4 +1,4 @@
-#include "console/DateNumberHelpers.h"
+#include "platform/Numbers.h"
 #include "repairsheets/FeeRules.h"
 #include "repairsheets/RepairRuns.h"
 

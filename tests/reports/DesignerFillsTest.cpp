@@ -66,6 +66,19 @@ protected:
                                   ConsoleTitle, AnswerOk);
         });
     }
+    void tomation()
+    {
+        command(QStringLiteral("An tomation"), [this] {
+            dialogs.expectMessage(
+                QStringLiteral("An tomation 可以读取保存在") + programFolder() +
+                    QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
+                                   "实时对照更新，完善测试报表分析设计。"),
+                ConsoleTitle);
+            dialogs.expectMessage(ExcelWelcome.arg(QStringLiteral("3160.txt")) + programFolder() +
+                                      QStringLiteral("在此目录下."),
+                                  ConsoleTitle, AnswerOk);
+        });
+    }
     void tickAll(int timer)
     {
         for (int i = 0; i < 8 && timerOn(timer); ++i)
@@ -159,6 +172,21 @@ TEST_F(DesignerFillsTest, StaticPairsThenTheDynamicBlockFillTheTemplate)
     EXPECT_EQ(readRaw(QStringLiteral("designerA.xlsx")), templ);
 }
 
+TEST_F(DesignerFillsTest, ATableRowPastTheKeysRecordsReadsEmpty)
+{
+    // Table row 2, column 6 to cell (3, 3): ab12 has two records, cd34 three.
+    writeDesignerLine(QStringLiteral("automation.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text1(1)"), QStringLiteral("3")},
+                                                         {QStringLiteral("Text2(0)"), QStringLiteral("2")},
+                                                         {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
+    testsesameA();
+    tickAll(7);
+    // The command's own split left cd34's first record in row 2.
+    EXPECT_EQ(cellOf(output(QStringLiteral("AB12.xlsx")), 3, 3),
+              cellOf(home(QStringLiteral("designerA.xlsx")), 3, 3));
+    EXPECT_EQ(cellOf(output(QStringLiteral("CD34.xlsx")), 3, 3), text("温升"));
+}
+
 TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADollarName)
 {
     ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
@@ -174,16 +202,7 @@ TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADoll
         writeBook(n, row);
         before[n] = bytes(folder(n));
     }
-    command(QStringLiteral("An tomation"), [this] {
-        dialogs.expectMessage(
-            QStringLiteral("An tomation 可以读取保存在") + programFolder() +
-                QStringLiteral("\\automation3.bin的参数信息，通过依次打开多个或单个excel文件，"
-                               "实时对照更新，完善测试报表分析设计。"),
-            ConsoleTitle);
-        dialogs.expectMessage(ExcelWelcome.arg(QStringLiteral("3160.txt")) + programFolder() +
-                                  QStringLiteral("在此目录下."),
-                              ConsoleTitle, AnswerOk);
-    });
+    tomation();
     dialogs.expectOpenFile(folder(QStringLiteral("ab-12.xlsx")));
     tickAll(8);
     EXPECT_EQ(outputs(), QStringList{QStringLiteral("OK-AB12-report.xlsx")});
@@ -195,6 +214,29 @@ TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADoll
     // cd34 matched no workbook and is not counted; the folder is asked for again next time.
     EXPECT_TRUE(caption().endsWith(QStringLiteral(" ERROR !"))) << caption().toStdString();
     EXPECT_EQ(st.folderlocked, 0);
+}
+
+TEST_F(DesignerFillsTest, TomationPassesOverWhatIsNoWorkbookAndNamesItOnce)
+{
+    ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
+    writeDesignerLine(QStringLiteral("automation3.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
+                                                          {QStringLiteral("Text1(1)"), QStringLiteral("3")},
+                                                          {QStringLiteral("Text2(0)"), QStringLiteral("1")},
+                                                          {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
+    writeRaw(folder(QStringLiteral("ab12 notes.txt")), "notes");
+    writeRaw(folder(QStringLiteral("ab12-a.xlsx")), "a text under a workbook's name");
+    writeBook(QStringLiteral("ab12-b.xlsx"), "");
+    const std::optional<QString> why = Workbook::open(folder(QStringLiteral("ab12-a.xlsx"))).error;
+    ASSERT_TRUE(why);
+    tomation();
+    dialogs.expectOpenFile(folder(QStringLiteral("ab12-b.xlsx")));
+    // The notes pass over by their name; the false workbook is named once.
+    dialogs.expectMessage(
+        QStringLiteral(" 请注意：\r\n有 1 个文件不是能打开的工作簿，已跳过。第一个：ab12-a.xlsx\r\n") + *why,
+        ConsoleTitle);
+    tickAll(8);
+    EXPECT_EQ(outputs(), QStringList{QStringLiteral("OK-ab12-b.xlsx")});
+    EXPECT_TRUE(dialogs.allAnswered());
 }
 
 TEST_F(DesignerFillsTest, WithoutTableRowsAMatchingWorkbookIsNeitherFilledNorSaved)
@@ -328,8 +370,10 @@ TEST_F(ExcelfileTest, AFixedKeyRowWritesARecordOnce)
 TEST_F(ExcelfileTest, ABadBoxOrACancelledDialogWritesNothingAndEndsTheRun)
 {
     const std::pair<QString, QString> bad[] = {
-        {QStringLiteral("Text1(1)"), QStringLiteral("报表设计器的 Text1(1) 框中不是数字：“x”。")},
-        {QStringLiteral("Text1(0)"), QStringLiteral("报表设计器的 Text1(0) 框为 0，不能小于 1。")},
+        {QStringLiteral("Text1(1)"),
+         QStringLiteral("报表设计器的静态第1行左起第2个框（EXCELB表的列）中不是数字：“x”。")},
+        {QStringLiteral("Text1(0)"),
+         QStringLiteral("报表设计器的静态第1行左起第1个框（EXCELB表的行）为 0，不能小于 1。")},
     };
     for (const auto &[box, message] : bad) {
         boxes[box] = box == u"Text1(1)" ? QStringLiteral("x") : QStringLiteral("0");

@@ -88,13 +88,15 @@ TEST_F(DesignerParametersTest, CancelHidesTheLabelsAndAStarIsRefused)
 
     d().text2(5).setText(QStringLiteral("3*4"));
     dialogs.expectMessage(SaveQuestion, Title, AnswerOk);
-    dialogs.expectMessage(QStringLiteral("文本框 Text2(5) 中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
-                                         "请删去“*”后再保存。"),
-                          Title);
+    dialogs.expectMessage(
+        QStringLiteral("静态第3行左起第4个框（SUF的J）中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
+                       "请删去“*”后再保存。"),
+        Title);
     designerSave(st, dialogs);
     EXPECT_TRUE(d().labelsVisible());
     EXPECT_TRUE(QDir(home()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(d().text2(5).selText(), QStringLiteral("3*4"));
 }
 
 TEST_F(DesignerParametersTest, OpensesameFillsTheBoxesFromTheFront)

@@ -88,17 +88,22 @@ TEST_F(PrintFolderBatchTest, FirstEnterLocksTheFolderSecondPrintsAndMoves)
     EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("\r\nC:\\data\\\r\nC:\\data\\\r\n"));
 }
 
-TEST_F(PrintFolderBatchTest, ANameTakenInThePrintFolderKeepsBothFiles)
+TEST_F(PrintFolderBatchTest, ANameTakenInThePrintFolderIsNotPrintedAndTheWalkGoesOn)
 {
-    writeWorkbook(fprino(QStringLiteral("xabc.xlsx")), "earlier");
-    const QByteArray earlier = readRaw(fprino(QStringLiteral("xabc.xlsx")));
-    const QByteArray xabc = readRaw(data(QStringLiteral("xabc.xlsx")));
+    writeWorkbook(fprino(QStringLiteral("ABC1.xlsx")), "earlier");
+    const QByteArray earlier = readRaw(fprino(QStringLiteral("ABC1.xlsx")));
+    const QByteArray abc1 = readRaw(data(QStringLiteral("ABC1.xlsx")));
     lock();
-    enter(QStringLiteral("xabc"));
-    EXPECT_EQ(readRaw(fprino(QStringLiteral("xabc.xlsx"))), earlier);
-    EXPECT_EQ(readRaw(data(QStringLiteral("xabc.xlsx"))), xabc);
-    EXPECT_TRUE(st.ui.resultView.text().endsWith(QStringLiteral(
-        "xabc.xlsx\t\r\nxabc.xlsx 已打印，未移动：打印文件夹 d:/fprino/ 中已有同名文件。\r\n")));
+    enter(QStringLiteral("abc"));
+    const QString notPrinted =
+        QStringLiteral("ABC1.xlsx\t\r\nABC1.xlsx 未打印：打印文件夹 d:/fprino/ 中已有同名文件。\r\n");
+    EXPECT_TRUE(st.ui.resultView.text().endsWith(notPrinted + QStringLiteral("xabc.xlsx\t\r\n")));
+    // Nor at the next Enter.
+    enter(QStringLiteral("abc"));
+    EXPECT_TRUE(st.ui.resultView.text().endsWith(notPrinted));
+    EXPECT_EQ(files(printDir()), QStringList{QStringLiteral("xabc.xlsx")});
+    EXPECT_EQ(readRaw(fprino(QStringLiteral("ABC1.xlsx"))), earlier);
+    EXPECT_EQ(readRaw(data(QStringLiteral("ABC1.xlsx"))), abc1);
 }
 
 TEST_F(PrintFolderBatchTest, NoFolderLockedAsksForOne)

@@ -9,6 +9,8 @@
 #include "office/XlsxFixture.h"
 #include "platform/TextFiles.h"
 #include "reports/DocketTexts.h"
+#include "tables/RecordQuery.h"
+#include "tables/Split.h"
 
 #include <QDir>
 #include <QProcess>
@@ -242,14 +244,37 @@ TEST_F(WordReportTest, RecordFieldsCannotLeadOutsideTheOutputOrPhotoFolder)
     fields[14] = QStringLiteral("../../2016.09.22");
     fields[15] = QStringLiteral("../sn9");
     fields[19] = QStringLiteral("..\\r01");
-    for (int i = 0; i < fields.size(); ++i)
-        st.SUF.setCell(0, i, fields[i]);
+    // Selected and split as the batch leaves a key's record.
+    st.ui.wholeView.setText(fields.mid(1).join(u'\t') + QStringLiteral("\r\n"));
+    ASSERT_EQ(query1(st, dialogs, QStringLiteral("sn9")), 1);
+    devision1(st, dialogs);
     writeRaw(QStringLiteral("sn9.jpg"), readRaw(QStringLiteral("photo/sn9.jpg")));
     EXPECT_EQ(excecopyword(st, dialogs, -1, -1), KeyOutcome::Written);
     EXPECT_EQ(reports(), QStringList{QStringLiteral("__20160922/___r01-___sn9.doc")});
     auto r = report(QStringLiteral("__20160922/___r01-___sn9.doc"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->cellPictureCount(9, 1), 0); // photo/../sn9.jpg is not looked for
+}
+
+TEST_F(WordReportTest, AShorterRecordGetsNoCellOfTheRecordBeforeIt)
+{
+    // sn31's line ends after its fault text (column 30): no result, no asset number.
+    const auto cutSn31 = [](const QString &text) {
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        for (QString &l : lines)
+            if (l.contains(QStringLiteral("\tsn31\t")))
+                l = l.split(u'\t').mid(0, 30).join(u'\t');
+        return lines.join(QStringLiteral("\r\n"));
+    };
+    writeAnsi(QStringLiteral("3158.txt"), cutSn31(readTextFile(home(QStringLiteral("3158.txt"))).text));
+    st.ui.wholeView.setText(cutSn31(st.ui.wholeView.text()));
+    runDockword(QStringLiteral("An dockword"));
+    auto sn31 = report(QStringLiteral("20160923/r03-sn31.doc"));
+    ASSERT_TRUE(sn31);
+    // sn12, split into the same row just before, left "光模块与主板腐蚀" and "zc-0112" there.
+    EXPECT_EQ(sn31->cellText(10, 1), QStringLiteral("检测结果（必要时附照片)\r        "));
+    EXPECT_EQ(sn31->cellText(5, 4), QString());
+    EXPECT_EQ(sn31->cellText(5, 3), QStringLiteral("SN31"));
 }
 
 TEST(Telecall, PicksOneOfTwoNumbers)
