@@ -1,7 +1,6 @@
 #include "office/OfficeFile.h"
 
 #include "office/LegacyFormat.h"
-#include "office/ZipPackage.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -26,7 +25,7 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
         return fail(QStringLiteral("这是一个文件夹，不是%1。").arg(kind.noun));
     if (!info.isFile())
         return fail(QStringLiteral("文件不存在。"));
-    const qint64 cap = ZipLimits().totalBytes;
+    const qint64 cap = MaxOfficeFileBytes;
     if (info.size() > cap)
         return fail(QStringLiteral("文件有 %1 字节，超过了%2的上限 %3 字节。")
                         .arg(info.size())

@@ -171,7 +171,7 @@ TEST_F(WordReportTest, AFailedPictureIsNamedAndItsKeyIsNotWritten)
     writeRaw(QStringLiteral("photo/sn12.jpg"), "not a picture");
     const QString photo = programFolder() + QStringLiteral("/photo/sn12.jpg");
     runDockword(QStringLiteral("An dockword"), [&] {
-        dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。").arg(photo),
+        dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是 JPEG 图片，或者图片的文件头已损坏。").arg(photo),
                               QStringLiteral("Tovaq之查询"));
     });
     EXPECT_EQ(reports(),
