@@ -39,7 +39,7 @@ QString writeFailureReason(int errorNumber)
     switch (errorNumber) {
     case ENOSPC: return QStringLiteral("（磁盘空间不足）");
     case EFBIG: return QStringLiteral("（文件超过了允许的大小）");
-    case ENAMETOOLONG: return QStringLiteral("（文件名太长，超过了文件系统允许的长度）");
+    case ENAMETOOLONG: return QStringLiteral("（名称太长，超过了文件系统允许的长度）");
     default: return QString();
     }
 }

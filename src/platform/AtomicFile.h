@@ -62,8 +62,9 @@ void ignoreFileSizeSignal();
 
 // The message for a file that could not be written.
 QString writeFailure(const QString &path, int errorNumber = 0);
-// The reason of a failed write, in parentheses, when the error number tells
-// one ("（磁盘空间不足）"); otherwise nothing.
+// The reason of a failed write or a folder that could not be made, in
+// parentheses, when the error number tells one ("（磁盘空间不足）");
+// otherwise nothing.
 QString writeFailureReason(int errorNumber);
 
 } // namespace tovaq

@@ -328,6 +328,11 @@ TEST_F(WorkbookTest, AFailedSaveIsReportedAndChangesNoFile)
     EXPECT_TRUE(book->changed());
     EXPECT_EQ(book->path(), path);
 
+    // A name longer than the file system allows says so.
+    const QString tooLong = home(QString(300, u'号') + QStringLiteral(".xlsx"));
+    EXPECT_EQ(book->saveAs(tooLong),
+              QStringLiteral("无法保存工作簿 %1：文件无法写入（名称太长，超过了文件系统允许的长度）。").arg(tooLong));
+
     // A cell past the sheet's edge refuses the save, naming the cell.
     book->firstWorksheet().setText(0, 1, QStringLiteral("y"));
     const Failure refused = book->close(true);
