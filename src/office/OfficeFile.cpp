@@ -34,7 +34,8 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("文件无法读取。"));
-    QByteArray bytes = f.read(cap);
+    // A buffer of the file's own size, never of the cap.
+    QByteArray bytes = f.read(info.size());
     if (f.error() != QFileDevice::NoError)
         return fail(QStringLiteral("文件无法读取。"));
     if (isLegacyOfficeFile(bytes)) {
@@ -43,6 +44,11 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
         if (!converted)
             return fail(QStringLiteral("旧格式（%1）的%2要由 LibreOffice 转换：%3。")
                             .arg(kind.legacyName, kind.noun, error));
+        if (converted->size() > cap)
+            return fail(QStringLiteral("转换后的%1有 %2 字节，超过了上限 %3 字节。")
+                            .arg(kind.noun)
+                            .arg(converted->size())
+                            .arg(cap));
         read.legacy = true;
         read.legacyBytes = bytes;
         bytes = *converted;

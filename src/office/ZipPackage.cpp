@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -131,9 +132,13 @@ bool ZipPackage::refusedPast(const QString &name, qint64 partBytes, qint64 more)
 bool ZipPackage::readChunks(zip_file *file, const QString &name, qint64 declared, const ChunkCheck &check,
                             QByteArray &out) const
 {
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    // A small part needs no more than its own size (and one byte to see it
+    // give more than it declared).
+    const qint64 chunkBytes = std::min(ChunkBytes, declared + 1);
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    out.reserve(std::min(ChunkBytes, declared));
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk.data(), ChunkBytes);
+        const zip_int64_t got = zip_fread(file, chunk.data(), static_cast<zip_uint64_t>(chunkBytes));
         if (got < 0)
             return false;
         if (got == 0)
