@@ -103,21 +103,25 @@ void checkNoStagingLeft()
         FUZZ_CHECK(!isStagingName(name));
 }
 
+// Writes the file and opens it; a refusal names the file.
+template <class File> typename File::Opened writeAndOpen(const QString &path, const test::Parts &parts)
+{
+    FUZZ_CHECK(!writeBytes(path, test::zipOf(parts)));
+    typename File::Opened opened = File::open(path);
+    FUZZ_CHECK(!opened.error || opened.error->contains(path));
+    return opened;
+}
+
 void workbook(Shape shape, Input &in)
 {
     const QString path = fuzz::programHome() + QStringLiteral("/in.xlsx");
     const QString copy = fuzz::programHome() + QStringLiteral("/out.xlsx");
-    FUZZ_CHECK(!writeBytes(path, test::zipOf(workbookParts(shape, in))));
-    Workbook::Opened opened = Workbook::open(path);
-    FUZZ_CHECK(opened.book || (opened.error && opened.error->contains(path)));
+    Workbook::Opened opened = writeAndOpen<Workbook>(path, workbookParts(shape, in));
+    FUZZ_CHECK(opened.book || opened.error);
     if (!opened.book)
         return;
     Worksheet &sheet = opened.book->firstWorksheet();
-    struct Written {
-        int row, column;
-        CellValue value;
-    };
-    std::vector<Written> written;
+    std::vector<std::pair<int, int>> written; // row, column
     for (int n = in.number(4); n >= 0 && !in.empty(); --n) {
         const int row = 1 + in.number(40), column = 1 + in.number(20);
         const QString text = in.text(20);
@@ -126,7 +130,7 @@ void workbook(Shape shape, Input &in)
         // A text is a number only where the number prints as the same text.
         FUZZ_CHECK(value.kind != CellValue::Number || numberText(value.number) == text);
         FUZZ_CHECK(value.kind == CellValue::Number || value.toText() == text);
-        written.push_back({row, column, value});
+        written.emplace_back(row, column);
     }
     if (const Failure failed = opened.book->saveAs(copy)) {
         FUZZ_CHECK(failed->contains(copy));
@@ -134,8 +138,8 @@ void workbook(Shape shape, Input &in)
     }
     Workbook::Opened again = Workbook::open(copy);
     FUZZ_CHECK(again.book);
-    for (const Written &w : written)
-        FUZZ_CHECK(again.book->firstWorksheet().cell(w.row, w.column) == sheet.cell(w.row, w.column));
+    for (const auto &[row, column] : written)
+        FUZZ_CHECK(again.book->firstWorksheet().cell(row, column) == sheet.cell(row, column));
 }
 
 void document(Shape shape, Input &in)
@@ -143,9 +147,8 @@ void document(Shape shape, Input &in)
     const QString path = fuzz::programHome() + QStringLiteral("/form.doc");
     const QString copy = fuzz::programHome() + QStringLiteral("/report.doc");
     const QString picture = fuzz::programHome() + QStringLiteral("/sn.jpg");
-    FUZZ_CHECK(!writeBytes(path, test::zipOf(documentParts(shape, in))));
-    Document::Opened opened = Document::open(path);
-    FUZZ_CHECK(opened.document || (opened.error && opened.error->contains(path)));
+    Document::Opened opened = writeAndOpen<Document>(path, documentParts(shape, in));
+    FUZZ_CHECK(opened.document || opened.error);
     if (!opened.document)
         return;
     Document &doc = *opened.document;

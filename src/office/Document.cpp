@@ -7,8 +7,6 @@ namespace tovaq {
 
 namespace {
 
-const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
-
 const OfficeFileKind DocumentKind{QStringLiteral("文档"), QStringLiteral("Word 文档"), QStringLiteral(".doc"),
                                   QStringLiteral("docx"), "document"};
 
@@ -36,7 +34,7 @@ PackageChanges Document::pendingChanges() const
         changes.replaced[opc::relsPartName(m_package.mainPart())] =
             xml::serialize(m_package.mainRelationships());
     if (m_typesChanged)
-        changes.replaced[ContentTypesPart] = xml::serialize(m_package.contentTypes());
+        changes.replaced[opc::ContentTypesPart] = xml::serialize(m_package.contentTypes());
     return changes;
 }
 

@@ -131,7 +131,7 @@ Failure Document::addPicture(int row, int column, const QString &picturePath)
         return fail(QStringLiteral("文件不存在或无法读取。"));
     if (f.size() > MaxPictureBytes)
         return fail(QStringLiteral("文件有 %1 字节，超过了照片的上限 %2 MB。").arg(f.size()).arg(MaxPictureBytes >> 20));
-    const QByteArray bytes = f.read(MaxPictureBytes);
+    const QByteArray bytes = f.read(f.size()); // a buffer of the file's size, never of the cap
     if (f.error() != QFileDevice::NoError)
         return fail(QStringLiteral("文件无法读取。"));
     const std::optional<PictureHeader> picture = jpegHeader(bytes);

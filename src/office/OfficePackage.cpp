@@ -16,8 +16,6 @@ namespace tovaq {
 
 namespace {
 
-const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
-
 // The relationships part a main part without one starts from.
 void emptyRelationships(pugi::xml_document &rels)
 {
@@ -72,7 +70,7 @@ Failure OfficePackage::load(QByteArray bytes)
     if (m_mainPart.isEmpty() || !parsePart(m_mainXml, m_mainPart) ||
         !xml::is(xml::root(m_mainXml), m_kind.mainElement))
         return corrupt(QStringLiteral("缺少%1部件").arg(m_kind.noun));
-    if (!parsePart(m_contentTypes, ContentTypesPart))
+    if (!parsePart(m_contentTypes, opc::ContentTypesPart))
         return corrupt(QStringLiteral("缺少内容类型"));
     const QString relsPart = opc::relsPartName(m_mainPart);
     if (!m_zip.contains(relsPart))

@@ -13,8 +13,6 @@ namespace tovaq {
 
 namespace {
 
-const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
-
 // The relationship id of a <sheet> element (its "r:id" attribute).
 QString relationshipId(const pugi::xml_node &sheet)
 {
@@ -181,7 +179,7 @@ PackageChanges Workbook::pendingChanges()
                 xml::remove(r.node);
         opc::removeOverride(m_package.contentTypes(), m_calcChainPart);
         c.replaced[opc::relsPartName(m_package.mainPart())] = xml::serialize(rels);
-        c.replaced[ContentTypesPart] = xml::serialize(m_package.contentTypes());
+        c.replaced[opc::ContentTypesPart] = xml::serialize(m_package.contentTypes());
         c.removed << m_calcChainPart;
     }
     return c;
