@@ -1,12 +1,20 @@
+#include "../tests/office/CraftedZip.h"
 #include "../tests/office/XlsxFixture.h"
 
+#include "BenchTable.h"
+#include "office/CellRef.h"
+#include "office/OfficeFile.h"
 #include "office/Workbook.h"
+#include "office/XmlBounds.h"
 #include "tables/StatisticsWorkbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 using namespace tovaq;
 
@@ -62,5 +70,66 @@ void BM_MergeSecondBlock(benchmark::State &state)
     state.SetComplexityN(rows);
 }
 BENCHMARK(BM_MergeSecondBlock)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A workbook at the caps: a file of nearly the file cap (most of it a stored
+// part that is never parsed) whose sheet's parsed tree takes nearly all the
+// tree bytes a package may take. Written to `path`; nothing of it is kept.
+qint64 writeWorkbookAtTheCaps(const QString &path)
+{
+    constexpr int Rows = 92000, Columns = 10;
+    QByteArray rows;
+    rows.reserve(qsizetype(Rows) * Columns * 28);
+    for (int r = 1; r <= Rows; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 1; c <= Columns; ++c)
+            rows += "<c r=\"" + columnName(c).toLatin1() + QByteArray::number(r) + "\"><v>" +
+                    QByteArray::number(r * c) + "</v></c>";
+        rows += "</row>";
+    }
+    const QByteArray sheet = test::worksheetXml("<sheetData>" + rows + "</sheetData>");
+    xml::Census census(xml::MaxTreeBytes);
+    census.feed(sheet);
+    std::vector<test::RawEntry> entries;
+    qint64 packed = 0;
+    for (const auto &[name, bytes] : test::oneSheetParts(QByteArray()))
+        if (name != QStringLiteral("xl/worksheets/sheet1.xml")) {
+            entries.push_back(test::storedEntry(name.toUtf8(), bytes));
+            packed += bytes.size();
+        }
+    test::RawEntry sheetEntry{"xl/worksheets/sheet1.xml", test::deflated(sheet, true), 8, test::crcOf(sheet),
+                              static_cast<quint64>(sheet.size())};
+    packed += sheetEntry.data.size();
+    entries.push_back(std::move(sheetEntry));
+    entries.push_back(test::storedEntry("xl/media/padding.bin",
+                                        QByteArray(MaxOfficeFileBytes - packed - (1 << 20), 'p')));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(test::rawZip(entries));
+    return census.treeBytes();
+}
+
+// The peak resident memory while such a workbook opens, with what the
+// benchmark program holds before (its 300 000-record table among it).
+void BM_OpenAtTheCaps(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("caps.xlsx"));
+    const qint64 tree = writeWorkbookAtTheCaps(path);
+    malloc_trim(0);
+    double before = 0, peak = 0;
+    for (auto _ : state) {
+        before = bench::residentMiB();
+        bench::resetPeakRss();
+        Workbook::Opened opened = Workbook::open(path);
+        peak = bench::peakRssMiB();
+        if (!opened.book)
+            state.SkipWithError(opened.error.value_or(QString()).toStdString().c_str());
+    }
+    state.counters["file_MiB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
+    state.counters["tree_MiB"] = static_cast<double>(tree) / (1 << 20);
+    state.counters["rss_before_MiB"] = before;
+    state.counters["peak_rss_MiB"] = peak;
+}
+BENCHMARK(BM_OpenAtTheCaps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

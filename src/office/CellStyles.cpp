@@ -1,5 +1,6 @@
 #include "office/CellStyles.h"
 
+#include "office/OfficePackage.h"
 #include "office/OfficeXml.h"
 
 #include <set>
@@ -13,10 +14,10 @@ constexpr unsigned TextNumberFormat = 49;
 
 } // namespace
 
-bool CellStyles::load(const QByteArray &part)
+bool CellStyles::load(OfficePackage &package, const QString &part)
 {
-    pugi::xml_document doc;
-    if (!xml::parse(doc, part))
+    xml::PartDocument doc;
+    if (!package.parsePart(doc, part))
         return false;
     const pugi::xml_node sheet = xml::root(doc);
     std::set<unsigned> textFormats{TextNumberFormat};

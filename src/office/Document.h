@@ -1,6 +1,6 @@
 #pragma once
 
-#include "office/ZipPackage.h"
+#include "office/OfficePackage.h"
 #include "platform/TextFiles.h"
 
 #include <QString>
@@ -39,7 +39,7 @@ public:
     Document &operator=(const Document &) = delete;
 
     // The file the document saves to: where it was opened, or its last saveAs.
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_package.path(); }
     bool changed() const { return !m_added.empty() || m_documentChanged; }
 
     // The text of a cell of the first table, its paragraphs joined by CR;
@@ -51,6 +51,7 @@ public:
     Failure setCellText(int row, int column, const QString &text);
     // Puts the JPEG picture at `picturePath` inline into the cell, in place of
     // its content, at the picture's own size or narrowed to the cell's width.
+    // The size is read from the picture's header; the picture is never decoded.
     Failure addPicture(int row, int column, const QString &picturePath);
     // The pictures that stand inline in a cell.
     int cellPictureCount(int row, int column) const;
@@ -64,26 +65,17 @@ public:
     void close() {}
 
 private:
-    explicit Document(QString path);
-    std::optional<QString> load(QByteArray bytes);
+    Document();
     pugi::xml_node cell(int row, int column) const;
     Failure noCell(int row, int column) const;
-    std::optional<QByteArray> package(QString *error) const;
-    Failure writeTo(const QString &target);
+    PackageChanges pendingChanges() const;
     // Whether the document is written in the strict vocabulary.
     bool strict() const;
     QString freePartName(const QString &folder, const QString &stem, const QString &extension) const;
     QString addImageRelationship(const QString &mediaPart);
     void addJpegContentType();
 
-    QString m_path;
-    QByteArray m_legacyBytes; // the file as saved, for a document kept in the legacy format
-    bool m_legacy = false;
-    ZipPackage m_package;
-    QString m_documentPart;
-    pugi::xml_document m_documentXml;
-    pugi::xml_document m_documentRels;
-    pugi::xml_document m_contentTypes;
+    OfficePackage m_package;
     bool m_documentChanged = false;
     bool m_relsChanged = false;
     bool m_typesChanged = false;

@@ -1,13 +1,11 @@
 #include "office/Document.h"
 
 #include "office/OfficeXml.h"
+#include "office/PictureHeader.h"
 #include "platform/Paths.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +28,15 @@ struct PictureSize {
 };
 
 // The picture's own size: its pixels at its stored resolution (96 dpi when it has none).
-PictureSize naturalSize(const QImage &image)
+PictureSize naturalSize(const PictureHeader &picture)
 {
     const auto emu = [](int pixels, int dotsPerMeter) {
         // Resolutions are stored in whole dots per inch; dots per meter only approximate them.
         const double dpi = dotsPerMeter > 0 ? std::max(1.0, std::round(dotsPerMeter * 0.0254)) : 96.0;
         return static_cast<qint64>(pixels * EmuPerInch / dpi);
     };
-    return {std::max<qint64>(1, emu(image.width(), image.dotsPerMeterX())),
-            std::max<qint64>(1, emu(image.height(), image.dotsPerMeterY()))};
+    return {std::max<qint64>(1, emu(picture.pixels.width(), picture.dotsPerMeterX)),
+            std::max<qint64>(1, emu(picture.pixels.height(), picture.dotsPerMeterY))};
 }
 
 // Narrowed, keeping its proportions, to the cell's width when the cell gives one.
@@ -132,16 +130,16 @@ Failure Document::addPicture(int row, int column, const QString &picturePath)
     if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("文件不存在或无法读取。"));
     if (f.size() > MaxPictureBytes)
-        return fail(QStringLiteral("文件太大。"));
-    const QByteArray bytes = f.read(MaxPictureBytes);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, "jpeg");
-    const QImage image = reader.read();
-    if (image.isNull() || reader.format() != "jpeg")
-        return fail(QStringLiteral("不是可读的 JPEG 图片。"));
+        return fail(QStringLiteral("文件有 %1 字节，超过了照片的上限 %2 MB。").arg(f.size()).arg(MaxPictureBytes >> 20));
+    const QByteArray bytes = f.read(f.size()); // a buffer of the file's size, never of the cap
+    if (f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("文件无法读取。"));
+    const std::optional<PictureHeader> picture = jpegHeader(bytes);
+    if (!picture)
+        return fail(QStringLiteral("不是 JPEG 图片，或者图片的文件头已损坏。"));
 
-    const QString folder = m_documentPart.left(m_documentPart.lastIndexOf(u'/') + 1);
+    const QString &main = m_package.mainPart();
+    const QString folder = main.left(main.lastIndexOf(u'/') + 1);
     const QString media =
         freePartName(folder + QStringLiteral("media/"), QStringLiteral("photo"), QStringLiteral("jpeg"));
     const QString relationship = addImageRelationship(media);
@@ -155,8 +153,9 @@ Failure Document::addPicture(int row, int column, const QString &picturePath)
     pugi::xml_node run = paragraph.append_child((w + "r").c_str());
     pugi::xml_document drawing;
     xml::parse(drawing,
-               drawingXml(w, namespacesFor(strict()), fittedToCell(naturalSize(image), c),
-                          freeDrawingId(xml::root(m_documentXml)), QFileInfo(file).fileName(), relationship));
+               drawingXml(w, namespacesFor(strict()), fittedToCell(naturalSize(*picture), c),
+                          freeDrawingId(xml::root(m_package.mainXml())), QFileInfo(file).fileName(),
+                          relationship));
     run.append_copy(xml::root(drawing));
     m_documentChanged = true;
     return std::nullopt;

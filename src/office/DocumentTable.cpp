@@ -100,14 +100,14 @@ void appendRuns(pugi::xml_node paragraph, const std::string &w, const pugi::xml_
 
 pugi::xml_node Document::cell(int row, int column) const
 {
-    const pugi::xml_node body = xml::child(xml::root(m_documentXml), "body");
+    const pugi::xml_node body = xml::child(xml::root(m_package.mainXml()), "body");
     const pugi::xml_node table = firstTable(body);
     return table ? nth(nth(table, "tr", row), "tc", column) : pugi::xml_node();
 }
 
 Failure Document::noCell(int row, int column) const
 {
-    return QStringLiteral("文档 %1 的第一个表格中没有单元格（%2，%3）。").arg(m_path).arg(row).arg(column);
+    return QStringLiteral("文档 %1 的第一个表格中没有单元格（%2，%3）。").arg(path()).arg(row).arg(column);
 }
 
 std::optional<QString> Document::cellText(int row, int column) const
@@ -150,7 +150,7 @@ Failure Document::setCellText(int row, int column, const QString &text)
     for (pugi::xml_node n = c.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
         if (!xml::is(n, "tcPr"))
-            c.remove_child(n);
+            xml::remove(n);
         n = next;
     }
     for (const QString &line : paragraphsOf(text)) {

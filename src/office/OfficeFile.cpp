@@ -1,7 +1,6 @@
 #include "office/OfficeFile.h"
 
 #include "office/LegacyFormat.h"
-#include "office/ZipPackage.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -26,7 +25,7 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
         return fail(QStringLiteral("这是一个文件夹，不是%1。").arg(kind.noun));
     if (!info.isFile())
         return fail(QStringLiteral("文件不存在。"));
-    const qint64 cap = ZipLimits().totalBytes;
+    const qint64 cap = MaxOfficeFileBytes;
     if (info.size() > cap)
         return fail(QStringLiteral("文件有 %1 字节，超过了%2的上限 %3 字节。")
                         .arg(info.size())
@@ -35,7 +34,8 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("文件无法读取。"));
-    QByteArray bytes = f.read(cap);
+    // A buffer of the file's own size, never of the cap.
+    QByteArray bytes = f.read(info.size());
     if (f.error() != QFileDevice::NoError)
         return fail(QStringLiteral("文件无法读取。"));
     if (isLegacyOfficeFile(bytes)) {
@@ -45,6 +45,11 @@ OfficeFileBytes readChecked(const QString &file, const OfficeFileKind &kind)
         if (!converted)
             return fail(QStringLiteral("旧格式（%1）的%2要由 LibreOffice 转换：%3。")
                             .arg(kind.legacyName, kind.noun, error));
+        if (converted->size() > cap)
+            return fail(QStringLiteral("转换后的%1有 %2 字节，超过了上限 %3 字节。")
+                            .arg(kind.noun)
+                            .arg(converted->size())
+                            .arg(cap));
         read.legacy = true;
         read.legacyBytes = bytes;
         bytes = *converted;

@@ -11,9 +11,15 @@ namespace tovaq {
 
 struct OfficeFileKind {
     QString noun;          // "工作簿", "文档": how messages name the file
+    QString application;   // "Excel 工作簿", "Word 文档": what a corrupt file is not
     QString legacyName;    // ".xls", ".doc"
     QString openXmlFormat; // "xlsx", "docx": the converter's target
+    const char *mainElement; // "workbook", "document": the root of the main part
 };
+
+// The largest workbook or document file that is read: the file is held in
+// memory while it is open, next to its parsed parts.
+constexpr qint64 MaxOfficeFileBytes = qint64(256) << 20;
 
 struct OfficeFileBytes {
     QString file;           // the mapped path

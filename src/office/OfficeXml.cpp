@@ -7,11 +7,38 @@
 
 namespace tovaq::xml {
 
+namespace {
+
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+
+} // namespace
+
 bool parse(pugi::xml_document &doc, const QByteArray &bytes)
 {
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
-    return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options,
-                           pugi::encoding_auto);
+    return doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), ParseOptions,
+                           pugi::encoding_utf8);
+}
+
+bool PartDocument::parse(QByteArray part, pugi::xml_encoding encoding)
+{
+    reset();
+    bytes = std::move(part);
+    return load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), ParseOptions, encoding);
+}
+
+void remove(pugi::xml_node node)
+{
+    pugi::xml_node n = node;
+    for (;;) {
+        while (n.last_child())
+            n = n.last_child();
+        if (n == node)
+            break;
+        pugi::xml_node up = n.parent();
+        up.remove_child(n); // a leaf: freed without recursion
+        n = up;
+    }
+    node.parent().remove_child(node);
 }
 
 QByteArray serialize(const pugi::xml_document &doc)

@@ -13,8 +13,25 @@
 // read the same as parts written without one.
 namespace tovaq::xml {
 
-// Parses a part, keeping whitespace-only text so nothing of it is lost.
+// Parses XML the program made itself, keeping whitespace-only text.
 bool parse(pugi::xml_document &doc, const QByteArray &bytes);
+
+// A part of a package, parsed in place: the tree points into the part's own
+// bytes, so the document keeps them (and frees them after the tree).
+struct PartBytes {
+    QByteArray bytes;
+};
+class PartDocument : private PartBytes, public pugi::xml_document {
+public:
+    // Parses the part's bytes, read in that encoding, keeping
+    // whitespace-only text so nothing of it is lost.
+    bool parse(QByteArray part, pugi::xml_encoding encoding);
+};
+
+// Removes a node and everything under it, leaves first: the XML library
+// frees a subtree recursively, which a deeply nested node would take past
+// the stack.
+void remove(pugi::xml_node node);
 // The part as UTF-8 bytes, written without added indentation; a carriage
 // return in a text is written as a reference, so it reads back as written.
 QByteArray serialize(const pugi::xml_document &doc);

@@ -48,7 +48,7 @@ void removeOverride(pugi::xml_document &contentTypes, const QString &part)
         const pugi::xml_node next = o.next_sibling();
         if (xml::is(o, "Override") &&
             xml::text(o.attribute("PartName")).compare(name, Qt::CaseInsensitive) == 0)
-            types.remove_child(o);
+            xml::remove(o);
         o = next;
     }
 }

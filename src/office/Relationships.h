@@ -10,6 +10,9 @@
 // names another.
 namespace tovaq::opc {
 
+// The part that lists the content type of every part.
+inline const QString ContentTypesPart = QStringLiteral("[Content_Types].xml");
+
 // "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"; "" (the package) -> "_rels/.rels".
 QString relsPartName(const QString &sourcePart);
 // A relationship target as a part name: relative to the source part's folder,

@@ -1,5 +1,6 @@
 #include "office/SharedStrings.h"
 
+#include "office/OfficePackage.h"
 #include "office/OfficeXml.h"
 
 namespace tovaq {
@@ -16,21 +17,21 @@ QString stringItemText(const pugi::xml_node &item)
     return xml::decodeEscapes(out);
 }
 
-bool SharedStrings::load(const QByteArray &part)
+bool SharedStrings::load(OfficePackage &package, const QString &part)
 {
-    pugi::xml_document doc;
-    if (!xml::parse(doc, part))
-        return false;
     m_items.clear();
-    for (pugi::xml_node si = xml::root(doc).first_child(); si; si = si.next_sibling())
+    if (!package.parsePart(m_doc, part))
+        return false;
+    for (pugi::xml_node si = xml::root(m_doc).first_child(); si; si = si.next_sibling())
         if (xml::is(si, "si"))
-            m_items.push_back(stringItemText(si));
+            m_items.push_back(si);
     return true;
 }
 
 QString SharedStrings::at(qsizetype i) const
 {
-    return i >= 0 && i < static_cast<qsizetype>(m_items.size()) ? m_items[static_cast<size_t>(i)] : QString();
+    return i >= 0 && i < static_cast<qsizetype>(m_items.size()) ? stringItemText(m_items[static_cast<size_t>(i)])
+                                                                 : QString();
 }
 
 } // namespace tovaq

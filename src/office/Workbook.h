@@ -1,14 +1,12 @@
 #pragma once
 
 #include "office/CellStyles.h"
+#include "office/OfficePackage.h"
 #include "office/SharedStrings.h"
 #include "office/Worksheet.h"
-#include "office/ZipPackage.h"
 #include "platform/TextFiles.h"
 
 #include <QString>
-
-#include <pugixml.hpp>
 
 #include <map>
 #include <memory>
@@ -41,7 +39,7 @@ public:
     Workbook &operator=(const Workbook &) = delete;
 
     // The file the workbook saves to: where it was opened, or its last saveAs.
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_package.path(); }
     int worksheetCount() const { return static_cast<int>(m_sheets.size()); }
     // Worksheet 1 to worksheetCount(); nullptr outside that range.
     Worksheet *worksheet(int index);
@@ -60,31 +58,15 @@ public:
     Failure printOut(int index = 1);
 
 private:
-    struct Changes {
-        std::map<QString, QByteArray> replaced;
-        QStringList removed;
-        bool empty() const { return replaced.empty() && removed.isEmpty(); }
-    };
-
-    explicit Workbook(QString path);
-    std::optional<QString> load(QByteArray bytes);
+    Workbook();
     std::optional<QString> loadWorkbookPart();
     std::optional<QString> loadSheets(const std::map<QString, QString> &sheetParts);
-    bool parsePart(pugi::xml_document &doc, const QString &part) const;
-    Changes pendingChanges();
-    std::optional<QByteArray> packageWith(const Changes &changes, QString *error) const;
-    Failure writeTo(const QString &target);
-    std::optional<QByteArray> printJob(int index, QString *error);
+    Failure writeError(const QString &target) const;
+    PackageChanges pendingChanges();
+    void markSaved();
 
-    QString m_path;
-    QByteArray m_legacyBytes; // the file as saved, for a workbook kept in the legacy format
-    bool m_legacy = false;
-    ZipPackage m_package;
-    QString m_workbookPart;
+    OfficePackage m_package;
     QString m_calcChainPart;
-    pugi::xml_document m_workbookXml;
-    pugi::xml_document m_workbookRels;
-    pugi::xml_document m_contentTypes;
     SharedStrings m_strings;
     CellStyles m_styles;
     std::vector<std::unique_ptr<Worksheet>> m_sheets;

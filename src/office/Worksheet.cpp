@@ -3,6 +3,7 @@
 #include "office/CellRef.h"
 #include "office/CellStyles.h"
 #include "office/FormulaShift.h"
+#include "office/OfficePackage.h"
 #include "office/OfficeXml.h"
 #include "office/SharedStrings.h"
 #include "platform/Numbers.h"
@@ -25,7 +26,7 @@ void clearContent(pugi::xml_node cell)
     for (pugi::xml_node c = cell.first_child(); c;) {
         const pugi::xml_node next = c.next_sibling();
         if (xml::is(c, "f") || xml::is(c, "v") || xml::is(c, "is"))
-            cell.remove_child(c);
+            xml::remove(c);
         c = next;
     }
 }
@@ -45,14 +46,15 @@ Worksheet::Worksheet(QString name, QString part, const SharedStrings &strings, c
 {
 }
 
-bool Worksheet::load(const QByteArray &bytes)
+std::optional<QString> Worksheet::load(OfficePackage &package)
 {
-    if (!xml::parse(m_doc, bytes))
-        return false;
+    const QString unreadable = QStringLiteral("工作表“%1”无法读取。").arg(m_name);
+    if (!package.parsePart(m_doc, m_part))
+        return unreadable;
     const pugi::xml_node sheet = xml::root(m_doc);
     m_sheetData = xml::child(sheet, "sheetData");
     if (!xml::is(sheet, "worksheet") || !m_sheetData)
-        return false;
+        return unreadable;
     m_prefix = xml::prefixOf(m_sheetData);
     for (pugi::xml_node col = xml::child(xml::child(sheet, "cols"), "col"); col; col = col.next_sibling())
         if (xml::is(col, "col") && col.attribute("style"))
@@ -64,36 +66,52 @@ bool Worksheet::load(const QByteArray &bytes)
 // Indexes rows and cells by number. A row or cell without its reference
 // follows the one before it; the reference is written in, so cells added
 // later never shift it.
-bool Worksheet::indexRows(pugi::xml_node sheetData)
+std::optional<QString> Worksheet::indexRows(pugi::xml_node sheetData)
 {
     int previousRow = 0;
     for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
         if (!xml::is(row, "row"))
             continue;
-        const int r = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
-        if (r <= previousRow || r > MaxRow)
-            return false;
-        if (!row.attribute("r"))
+        const pugi::xml_attribute number = row.attribute("r");
+        const int r = number ? number.as_int() : previousRow + 1;
+        if (r < 1 || r > MaxRow)
+            return QStringLiteral("工作表“%1”的行号“%2”无效。")
+                .arg(m_name, number ? xml::text(number) : QString::number(r));
+        if (r <= previousRow)
+            return QStringLiteral("工作表“%1”的第 %2 行重复或排错了顺序。").arg(m_name).arg(r);
+        if (!number)
             row.append_attribute("r").set_value(r);
         previousRow = r;
         Row &slot = m_rows[r];
         slot.node = row;
-        int previousColumn = 0;
-        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-            if (!xml::is(c, "c"))
-                continue;
-            CellPosition p = parseCellRef(c.attribute("r").value());
-            if (!c.attribute("r"))
-                p = {r, previousColumn + 1};
-            if (p.row != r || p.column <= previousColumn || p.column > MaxColumn)
-                return false;
-            if (!c.attribute("r"))
-                c.append_attribute("r").set_value(cellRef(r, p.column).toUtf8().constData());
-            previousColumn = p.column;
-            slot.cells[p.column] = c;
-        }
+        if (const std::optional<QString> reason = indexCells(row, r, slot))
+            return reason;
     }
-    return true;
+    return std::nullopt;
+}
+
+std::optional<QString> Worksheet::indexCells(pugi::xml_node row, int r, Row &slot)
+{
+    int previousColumn = 0;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+        if (!xml::is(c, "c"))
+            continue;
+        const pugi::xml_attribute ref = c.attribute("r");
+        const CellPosition p = ref ? parseCellRef(ref.value()) : CellPosition{r, previousColumn + 1};
+        const QString named = ref ? xml::text(ref) : cellRef(r, p.column);
+        if (p.row < 1 || p.column < 1 || p.column > MaxColumn)
+            return QStringLiteral("工作表“%1”的单元格引用“%2”无效。").arg(m_name, named);
+        if (p.row != r)
+            return QStringLiteral("工作表“%1”的单元格“%2”不在它所在的第 %3 行。").arg(m_name, named).arg(r);
+        if (p.column <= previousColumn)
+            return QStringLiteral("工作表“%1”的单元格“%2”重复或排错了顺序。")
+                .arg(m_name, cellRef(r, p.column));
+        if (!ref)
+            c.append_attribute("r").set_value(cellRef(r, p.column).toUtf8().constData());
+        previousColumn = p.column;
+        slot.cells[p.column] = c;
+    }
+    return std::nullopt;
 }
 
 const pugi::xml_node *Worksheet::find(int row, int column) const
@@ -244,7 +262,7 @@ void Worksheet::setText(int row, int column, const QString &text)
         return;
     }
     if (!isTextFormatted(row, column))
-        if (const std::optional<double> number = toDouble(text)) {
+        if (const std::optional<double> number = numberKeepingText(text)) {
             setNumber(row, column, *number);
             return;
         }
@@ -318,7 +336,7 @@ void Worksheet::clear(int row, int column)
     // A cell with no format of its own is left out altogether, unless its
     // row or column has a format that an absent cell would show instead.
     if (!c.attribute("s") && !c.first_child() && inheritedStyle(column, r->second.node) == 0) {
-        r->second.node.remove_child(c);
+        xml::remove(c);
         r->second.cells.erase(column);
     }
     m_changed = true;

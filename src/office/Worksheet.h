@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/CellValue.h"
+#include "office/OfficeXml.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,7 @@
 namespace tovaq {
 
 class CellStyles;
+class OfficePackage;
 class SharedStrings;
 
 // One worksheet of an open workbook: its cells read and written by row and
@@ -31,9 +33,10 @@ public:
     const QString &name() const { return m_name; }
 
     CellValue cell(int row, int column) const;
-    // A text as typed into the cell: a text that reads as a number is stored
-    // as that number unless the cell is formatted as Text; the empty text
-    // empties the cell.
+    // A text written into the cell: stored as a number only when the number
+    // prints as the very same text ("12345", not "007" or "1.50") and the
+    // cell is not formatted as Text, so no written character is lost; the
+    // empty text empties the cell.
     void setText(int row, int column, const QString &text);
     void setNumber(int row, int column, double value);
     // Stores a value as it is, as when one cell's value is copied to another.
@@ -54,14 +57,16 @@ private:
         int min, max, style;
     };
 
-    bool load(const QByteArray &bytes);
+    // Reads the sheet's part; the reason, naming the sheet, when it cannot.
+    std::optional<QString> load(OfficePackage &package);
     QByteArray bytes();
     const QString &part() const { return m_part; }
     bool changed() const { return m_changed; }
     void markSaved() { m_changed = false; }
     const std::optional<QString> &writeError() const { return m_writeError; }
 
-    bool indexRows(pugi::xml_node sheetData);
+    std::optional<QString> indexRows(pugi::xml_node sheetData);
+    std::optional<QString> indexCells(pugi::xml_node row, int r, Row &slot);
     bool inRange(int row, int column);
     const pugi::xml_node *find(int row, int column) const;
     pugi::xml_node cellNode(int row, int column);
@@ -79,7 +84,7 @@ private:
     QString m_part;
     const SharedStrings &m_strings;
     const CellStyles &m_styles;
-    pugi::xml_document m_doc;
+    xml::PartDocument m_doc;
     pugi::xml_node m_sheetData;
     std::string m_prefix;
     std::map<int, Row> m_rows;

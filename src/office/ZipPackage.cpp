@@ -1,12 +1,10 @@
 #include "office/ZipPackage.h"
 
-#include "platform/TextFiles.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace tovaq {
@@ -20,6 +18,21 @@ QString errorText(int code) { return QStringLiteral("压缩包错误代码 %1").
 
 QString megabytes(qint64 bytes) { return QString::number(bytes >> 20); }
 
+// Everything a source holds, read from its start.
+std::optional<QByteArray> sourceBytes(zip_source_t *source)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(source, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) < 0)
+        return std::nullopt;
+    QByteArray out(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_source_read(source, out.data(), stat.size);
+    zip_source_close(source);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size)
+        return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 void ZipPackage::Closer::operator()(zip *archive) const { zip_discard(archive); }
@@ -29,10 +42,11 @@ ZipPackage::~ZipPackage() = default;
 ZipPackage::ZipPackage(ZipPackage &&) noexcept = default;
 ZipPackage &ZipPackage::operator=(ZipPackage &&) noexcept = default;
 
-std::optional<QString> ZipPackage::load(QByteArray bytes, ZipLimits limits)
+std::optional<QString> ZipPackage::load(QByteArray bytes, ZipLimits limits, const QString &noun)
 {
     m_archive.reset();
     m_limits = limits;
+    m_noun = noun;
     m_inflated = 0;
     m_refusal.clear();
     m_bytes = std::move(bytes);
@@ -69,7 +83,7 @@ bool ZipPackage::contains(const QString &name) const
     return m_archive && zip_name_locate(m_archive.get(), name.toUtf8().constData(), 0) >= 0;
 }
 
-std::optional<QByteArray> ZipPackage::read(const QString &name) const
+std::optional<QByteArray> ZipPackage::read(const QString &name, const ChunkCheck &check) const
 {
     if (!m_archive)
         return std::nullopt;
@@ -90,7 +104,7 @@ std::optional<QByteArray> ZipPackage::read(const QString &name) const
     QByteArray out;
     bool ok = false;
     try {
-        ok = readChunks(file, name, declared, out);
+        ok = readChunks(file, name, declared, check, out);
     } catch (const std::bad_alloc &) {
         out = QByteArray();
         m_refusal = QStringLiteral("内存不足，部件“%1”无法读取。").arg(name);
@@ -105,25 +119,33 @@ std::optional<QByteArray> ZipPackage::read(const QString &name) const
 bool ZipPackage::refusedPast(const QString &name, qint64 partBytes, qint64 more) const
 {
     if (partBytes > m_limits.partBytes)
-        m_refusal =
-            QStringLiteral("部件“%1”解压后超过 %2 MB，工作簿太大。").arg(name, megabytes(m_limits.partBytes));
+        m_refusal = QStringLiteral("部件“%1”解压后超过 %2 MB，%3太大。")
+                        .arg(name, megabytes(m_limits.partBytes), m_noun);
     else if (m_inflated + more > m_limits.totalBytes)
-        m_refusal = QStringLiteral("工作簿解压后超过 %1 MB，太大了。").arg(megabytes(m_limits.totalBytes));
+        m_refusal =
+            QStringLiteral("%1解压后超过 %2 MB，太大了。").arg(m_noun, megabytes(m_limits.totalBytes));
     else
         return false;
     return true;
 }
 
-bool ZipPackage::readChunks(zip_file *file, const QString &name, qint64 declared, QByteArray &out) const
+bool ZipPackage::readChunks(zip_file *file, const QString &name, qint64 declared, const ChunkCheck &check,
+                            QByteArray &out) const
 {
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    // A small part needs no more than its own size (and one byte to see it
+    // give more than it declared).
+    const qint64 chunkBytes = std::min(ChunkBytes, declared + 1);
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    out.reserve(std::min(ChunkBytes, declared));
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk.data(), ChunkBytes);
+        const zip_int64_t got = zip_fread(file, chunk.data(), static_cast<zip_uint64_t>(chunkBytes));
         if (got < 0)
             return false;
         if (got == 0)
             return true;
         if (refusedPast(name, out.size() + got, got))
+            return false;
+        if (check && !check(QByteArrayView(chunk.constData(), got)))
             return false;
         out.append(chunk.constData(), got);
         m_inflated += got;
@@ -132,23 +154,33 @@ bool ZipPackage::readChunks(zip_file *file, const QString &name, qint64 declared
     }
 }
 
-// The rewrite works on a copy in a temporary file, libzip's most travelled
-// path; the copy's bytes are the result.
+// The rewrite runs on a writable copy of the archive in memory: libzip
+// writes the new archive into the buffer it was opened from.
 std::optional<QByteArray> ZipPackage::rewritten(const std::map<QString, QByteArray> &replaced,
                                                 const QStringList &removed, QString *error) const
 {
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("package.zip"));
-    if (!folder.isValid() || writeBytes(copy, m_bytes)) {
-        *error = QStringLiteral("无法写入临时文件");
+    zip_error_t openError;
+    zip_error_init(&openError);
+    // libzip may keep pieces of the buffer it was opened from in the one it
+    // writes, and frees them with it: it gets a copy of its own.
+    void *copy = std::malloc(static_cast<size_t>(m_bytes.size()));
+    if (!copy && !m_bytes.isEmpty()) {
+        *error = QStringLiteral("内存不足");
         return std::nullopt;
     }
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(copy).constData(), 0, &code);
+    std::memcpy(copy, m_bytes.constData(), static_cast<size_t>(m_bytes.size()));
+    zip_source_t *buffer = zip_source_buffer_create(copy, m_bytes.size(), 1, &openError);
+    if (!buffer)
+        std::free(copy);
+    zip_t *archive = buffer ? zip_open_from_source(buffer, 0, &openError) : nullptr;
     if (!archive) {
-        *error = QStringLiteral("无法打开临时文件，%1").arg(errorText(code));
+        *error = QStringLiteral("无法重新打开压缩包，%1").arg(errorText(zip_error_code_zip(&openError)));
+        zip_error_fini(&openError);
+        zip_source_free(buffer);
         return std::nullopt;
     }
+    zip_error_fini(&openError);
+    zip_source_keep(buffer); // the written archive is read from it after the close
     bool ok = true;
     for (const QString &name : removed) {
         const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
@@ -167,14 +199,13 @@ std::optional<QByteArray> ZipPackage::rewritten(const std::map<QString, QByteArr
         *error = QStringLiteral("无法写成新的压缩包，%1")
                      .arg(errorText(zip_error_code_zip(zip_get_error(archive))));
         zip_discard(archive);
+        zip_source_free(buffer);
         return std::nullopt;
     }
-    QFile written(copy);
-    QByteArray result = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-    if (written.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("无法读取临时文件");
-        return std::nullopt;
-    }
+    std::optional<QByteArray> result = sourceBytes(buffer);
+    zip_source_free(buffer);
+    if (!result)
+        *error = QStringLiteral("无法读出新的压缩包");
     return result;
 }
 

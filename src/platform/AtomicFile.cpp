@@ -1,8 +1,9 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -33,29 +34,55 @@ AtomicFile::SeamGuard::SeamGuard(DeviceWrite write) { deviceWrite() = std::move(
 
 AtomicFile::SeamGuard::~SeamGuard() { deviceWrite() = nullptr; }
 
-QString writeFailure(const QString &path, int errorNumber)
+QString writeFailureReason(int errorNumber)
 {
-    QString reason;
-    if (errorNumber == ENOSPC)
-        reason = QStringLiteral("（磁盘空间不足）");
-    else if (errorNumber == EFBIG)
-        reason = QStringLiteral("（文件超过了允许的大小）");
-    return QStringLiteral("无法写入文件：%1%2").arg(path, reason);
+    switch (errorNumber) {
+    case ENOSPC: return QStringLiteral("（磁盘空间不足）");
+    case EFBIG: return QStringLiteral("（文件超过了允许的大小）");
+    case ENAMETOOLONG: return QStringLiteral("（名称太长，超过了文件系统允许的长度）");
+    default: return QString();
+    }
 }
 
-// Unbuffered, so every write reaches the file at once and a failure shows in
-// its result: a buffered QSaveFile commits even when its last flush failed.
-AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path)
+QString writeFailure(const QString &path, int errorNumber)
 {
-    if (sync == FileSync::Synced) {
-        auto file = std::make_unique<QSaveFile>(path);
-        m_failed = path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        m_file = std::move(file);
-    } else {
-        auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-        m_failed = path.isEmpty() || !file->open();
-        m_file = std::move(file);
+    return QStringLiteral("无法写入文件：%1%2").arg(path, writeFailureReason(errorNumber));
+}
+
+namespace {
+
+// A name longer than its folder's file system allows is refused before
+// anything is written.
+bool nameTooLong(const QFileInfo &target)
+{
+    const long most = pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
+    return most > 0 && QFile::encodeName(target.fileName()).size() > most;
+}
+
+} // namespace
+
+// Unbuffered, so every write reaches the file at once and a failure shows in
+// its result.
+AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_sync(sync)
+{
+    const QFileInfo info(path);
+    // A link is written through, as an editor saves the file it points to.
+    m_target = info.isSymLink() ? info.symLinkTarget() : path;
+    if (path.isEmpty() || nameTooLong(QFileInfo(m_target))) {
+        fail(path.isEmpty() ? ENOENT : ENAMETOOLONG);
+        return;
     }
+    m_staged = std::make_unique<StagedFile>(QFileInfo(m_target).absolutePath());
+    if (!m_staged->isOpen())
+        fail(m_staged->creationError());
+}
+
+bool AtomicFile::fail(int errorNumber)
+{
+    if (!m_failed)
+        m_errno = errorNumber;
+    m_failed = true;
+    return false;
 }
 
 void AtomicFile::write(QByteArrayView bytes)
@@ -63,55 +90,32 @@ void AtomicFile::write(QByteArrayView bytes)
     // A short write is followed by another, which tells the reason.
     while (!m_failed && !bytes.isEmpty()) {
         errno = 0;
-        const qint64 written = writeToDevice(*m_file, bytes);
-        if (written <= 0) {
-            m_errno = errno;
-            m_failed = true;
-        } else {
+        const qint64 written = writeToDevice(m_staged->file(), bytes);
+        if (written <= 0)
+            fail(errno);
+        else
             bytes = bytes.sliced(written);
-        }
     }
+}
+
+// The file keeps the permissions of the one it replaces, as a saved file does.
+bool AtomicFile::rename()
+{
+    errno = 0;
+    if (QFile::exists(m_target) && !m_staged->file().setPermissions(QFile::permissions(m_target)))
+        return fail(errno);
+    errno = 0;
+    return m_staged->renameTo(m_target) || fail(errno);
 }
 
 Failure AtomicFile::commit()
 {
-    if (!m_failed && (!m_file->flush() || m_file->error() != QFileDevice::NoError)) {
-        m_errno = errno;
-        m_failed = true;
-    }
-    auto *saveFile = dynamic_cast<QSaveFile *>(m_file.get());
-    if (!saveFile)
-        return commitUnsynced();
-    if (m_failed) {
-        if (saveFile->isOpen()) {
-            saveFile->cancelWriting();
-            saveFile->commit(); // removes the temporary file
-        }
-        return writeFailure(m_path, m_errno);
-    }
-    errno = 0;
-    if (!saveFile->commit())
-        return writeFailure(m_path, errno);
-    return std::nullopt;
-}
-
-Failure AtomicFile::commitUnsynced()
-{
-    // The temporary file goes with the object unless it was renamed.
-    auto &file = static_cast<QTemporaryFile &>(*m_file);
+    if (!m_failed && !m_staged->finish(m_sync == FileSync::Synced))
+        fail(errno);
+    if (!m_failed)
+        rename();
     if (m_failed)
         return writeFailure(m_path, m_errno);
-    // The file keeps the permissions of the one it replaces, as a saved file does.
-    const QFileDevice::Permissions permissions =
-        QFile::exists(m_path) ? QFile::permissions(m_path)
-                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther;
-    file.close();
-    errno = 0;
-    if (file.error() != QFileDevice::NoError || !file.setPermissions(permissions) ||
-        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
-        return writeFailure(m_path, errno);
-    file.setAutoRemove(false);
     return std::nullopt;
 }
 

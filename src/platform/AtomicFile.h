@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StagedFile.h"
 #include "platform/TextFiles.h"
 
 #include <QByteArrayView>
@@ -9,10 +10,11 @@
 #include <functional>
 #include <memory>
 
-// The one way a file is written: into a temporary file beside the target,
-// renamed over it only when every byte was written (and, unless told
-// otherwise, reached the disk). A write that fails
-// part way (a full disk, a file-size limit) leaves the old file as it was.
+// The one way a file is written: into a staging file beside the target
+// (a hidden name in the target's folder), renamed over it only when every
+// byte was written (and, unless told otherwise, reached the disk). A write
+// that fails part way (a full disk, a file-size limit, a name too long for
+// the file system) leaves the old file as it was.
 namespace tovaq {
 
 class AtomicFile {
@@ -26,6 +28,8 @@ public:
     // Renames the written file over the target; the failure, naming the
     // file, when any step failed (and then the target is untouched).
     Failure commit();
+    // The error number of the step that failed, 0 when none is known.
+    int errorNumber() const { return m_errno; }
 
     // Where the bytes go: tests put a device that fails like a full disk in
     // its place. Returns the bytes written, -1 on an error.
@@ -41,10 +45,13 @@ public:
     };
 
 private:
-    Failure commitUnsynced();
+    bool fail(int errorNumber);
+    bool rename();
 
     QString m_path;
-    std::unique_ptr<QFileDevice> m_file;
+    QString m_target; // m_path, or the file a link at m_path points to
+    FileSync m_sync;
+    std::unique_ptr<StagedFile> m_staged;
     bool m_failed = false;
     int m_errno = 0;
 };
@@ -55,5 +62,9 @@ void ignoreFileSizeSignal();
 
 // The message for a file that could not be written.
 QString writeFailure(const QString &path, int errorNumber = 0);
+// The reason of a failed write or a folder that could not be made, in
+// parentheses, when the error number tells one ("（磁盘空间不足）");
+// otherwise nothing.
+QString writeFailureReason(int errorNumber);
 
 } // namespace tovaq

@@ -64,6 +64,12 @@ std::optional<double> toDouble(const QString &s)
 
 bool isNumeric(const QString &s) { return toDouble(s).has_value(); }
 
+std::optional<double> numberKeepingText(const QString &s)
+{
+    const std::optional<double> v = toDouble(s);
+    return v && numberText(*v) == s ? v : std::nullopt;
+}
+
 double leadingNumber(const QString &s)
 {
     QString compact;

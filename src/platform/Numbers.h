@@ -15,6 +15,13 @@ bool isNumeric(const QString &s);
 // The conversion behind isNumeric; nullopt when the text is no number.
 std::optional<double> toDouble(const QString &s);
 
+// The number a text stands for when that number prints as the very same text
+// (numberText): "12345", "-5", "3.14", "0". A text with a leading zero
+// ("007"), a changed form ("1.50", "1E3", "+5", " 5") or more than 15
+// significant digits gives nullopt, so a text stored as this number never
+// loses or changes a character.
+std::optional<double> numberKeepingText(const QString &s);
+
 // The leading-number read: blanks, tabs and line feeds are skipped anywhere,
 // then an optional sign, digits, one point and an exponent are read as far as
 // they go; no number at the start gives 0.

@@ -80,9 +80,11 @@ QString mapPath(const QString &path)
 QString safeFileName(const QString &name)
 {
     QString s = name;
-    s.replace(u'/', u'_');
-    s.replace(u'\\', u'_');
-    s.replace(u':', u'_');
+    for (QChar &c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'/' || u == u'\\' || u == u':' || u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = u'_';
+    }
     s.replace(QStringLiteral(".."), QStringLiteral("__"));
     return s;
 }

@@ -23,8 +23,8 @@ QString mapPath(const QString &path);
 Failure pathRefusal(const QString &path);
 // The folder of a picked path: up to and including its last "\" or "/".
 QString pickedFolder(const QString &picked);
-// A file name built from data: path separators and ".." are replaced, so the
-// data never chooses the folder.
+// A file name built from data: path separators, ".." and control characters
+// are replaced, so the data never chooses the folder nor hides in the name.
 QString safeFileName(const QString &name);
 
 } // namespace tovaq

@@ -1,6 +1,9 @@
 #include "repairsheets/PartRules.h"
 
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 
@@ -253,6 +256,13 @@ private:
             m_open.back().members.push_back(std::move(entry));
     }
 
+    void open(RuleEntry entry)
+    {
+        if (m_open.size() >= static_cast<size_t>(MaxRuleNesting))
+            return fail(QStringLiteral("族和关键词块最多嵌套 %1 层。").arg(MaxRuleNesting));
+        m_open.push_back(std::move(entry));
+    }
+
     // family NAME GUARD [fee FEE]
     void readFamily(const std::vector<Token> &a)
     {
@@ -262,12 +272,12 @@ private:
             return fail(QStringLiteral("关键词块里只能有 rule。"));
         if (a.size() < 2)
             return fail(QStringLiteral("族行应为：family 名称 型号样式 [fee 费用名称]。"));
-        RuleEntry family{RuleEntry::Family, -1, a[0].text, QString(), -1, m_line, {}};
+        RuleEntry family(RuleEntry::Family, -1, a[0].text, QString(), -1, m_line);
         if (!pattern(a[1], &family.test))
             return;
         family.fee = optionalFee(a, 2);
         if (!m_error)
-            m_open.push_back(std::move(family));
+            open(std::move(family));
     }
 
     // block KEYWORD
@@ -279,7 +289,7 @@ private:
             return fail(QStringLiteral("关键词块只能在族之内。"));
         if (a.size() != 1 || a[0].text.isEmpty())
             return fail(QStringLiteral("关键词块行应为：block 关键词。"));
-        m_open.push_back(RuleEntry{RuleEntry::Block, -1, QString(), a[0].text, -1, m_line, {}});
+        open(RuleEntry(RuleEntry::Block, -1, QString(), a[0].text, -1, m_line));
     }
 
     // check PATTERN fee FEE
@@ -291,7 +301,7 @@ private:
             return fail(QStringLiteral("费用检查只能在族之内。"));
         if (a.size() != 3)
             return fail(QStringLiteral("费用检查行应为：check 型号样式 fee 费用名称。"));
-        RuleEntry check{RuleEntry::FeeCheck, -1, QString(), QString(), -1, m_line, {}};
+        RuleEntry check(RuleEntry::FeeCheck, -1, QString(), QString(), -1, m_line);
         if (!pattern(a[0], &check.test))
             return;
         check.fee = optionalFee(a, 1);
@@ -310,7 +320,7 @@ private:
         if (found == m_rowIndex.end())
             return fail(QStringLiteral("未定义的规则行“%1”。").arg(a[0].text));
         const RuleRow &row = m_rules.rows[static_cast<size_t>(found->second)];
-        RuleEntry rule{RuleEntry::Rule, found->second, QString(), QString(), -1, m_line, {}};
+        RuleEntry rule(RuleEntry::Rule, found->second, QString(), QString(), -1, m_line);
         rule.fee = optionalFee(a, 1);
         if (m_error)
             return;
@@ -358,6 +368,18 @@ private:
 
 } // namespace
 
+RuleEntry::~RuleEntry()
+{
+    std::vector<RuleEntry> pending = std::move(members);
+    while (!pending.empty()) {
+        RuleEntry last = std::move(pending.back());
+        pending.pop_back();
+        for (RuleEntry &member : last.members)
+            pending.push_back(std::move(member));
+        last.members.clear(); // moved from: nothing left under them
+    }
+}
+
 const RuleList *PartRules::list(const QString &name) const
 {
     for (const RuleList &l : lists)
@@ -373,8 +395,29 @@ PartRulesRead parsePartRules(const QString &text, const QString &file, const QSt
     return Reader(file, lists).read(text);
 }
 
+namespace {
+
+// The table is written in the code page; a table saved as Unicode starts
+// with a byte-order mark the code page would read as text.
+std::optional<QString> unicodeMark(const QString &path)
+{
+    QFile file(path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(3) : QByteArray();
+    if (start.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16");
+    return std::nullopt;
+}
+
+} // namespace
+
 PartRulesRead readPartRules(const QString &path, const QStringList &lists)
 {
+    if (const std::optional<QString> unicode = unicodeMark(path))
+        return {PartRules{},
+                QStringLiteral("规则表 %1 不是按代码页 %2 保存的：它以 %3 的字节顺序标记开头。请把它另存为 %2 编码。")
+                    .arg(path, QString::fromLatin1(codePageName()), *unicode)};
     const TextRead read = readTextFile(path);
     if (!read.ok())
         return {PartRules{}, QStringLiteral("规则表 %1 读不出来：%2").arg(path, *read.error)};

@@ -54,7 +54,23 @@ struct RuleEntry {
     int fee = -1; // index into PartRules::fees; -1 for none
     int line = 0;
     std::vector<RuleEntry> members;
+
+    RuleEntry() = default;
+    RuleEntry(Kind kind, int row, QString name, QString test, int fee, int line)
+        : kind(kind), row(row), name(std::move(name)), test(std::move(test)), fee(fee), line(line)
+    {
+    }
+    RuleEntry(const RuleEntry &) = default;
+    RuleEntry(RuleEntry &&) noexcept = default;
+    RuleEntry &operator=(const RuleEntry &) = default;
+    RuleEntry &operator=(RuleEntry &&) noexcept = default;
+    // Frees the members level by level, so however deep a tree is, freeing
+    // it never recurses through it.
+    ~RuleEntry();
 };
+
+// How deep families and keyword blocks may nest in a table.
+constexpr int MaxRuleNesting = 64;
 
 struct RuleList {
     QString name;

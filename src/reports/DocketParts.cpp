@@ -1,5 +1,6 @@
 #include "reports/DocketParts.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -8,6 +9,8 @@
 #include "state/ProgramState.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 namespace tovaq {
 
@@ -42,8 +45,9 @@ bool saveDocket(ProgramState &st, Dialogs &dialogs, SpreadsheetBook &book, const
                 const QStringList &nameParts, const QString &tail)
 {
     const QString folder = st.tr + safeFileName(F) + u'\\';
+    errno = 0;
     if (!QDir().mkpath(mapPath(folder))) {
-        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + folder, OkOnly,
+        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + folder + writeFailureReason(errno), OkOnly,
                                QStringLiteral("Tovaq之查询"));
         return false;
     }

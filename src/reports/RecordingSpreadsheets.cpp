@@ -17,8 +17,8 @@ public:
     }
     void setText(int row, int column, const QString &text) override
     {
-        // A text that reads as a number is kept as the number, as the spreadsheet does.
-        const std::optional<double> number = toDouble(text);
+        // A text is kept as a number only when the number keeps the text.
+        const std::optional<double> number = numberKeepingText(text);
         if (text.isEmpty())
             setValue(row, column, CellValue());
         else

@@ -29,8 +29,9 @@ class SpreadsheetSheet {
 public:
     virtual ~SpreadsheetSheet() = default;
     virtual CellValue cell(int row, int column) const = 0;
-    // A text as typed into the cell: one that reads as a number is stored as
-    // that number unless the cell is formatted as text; "" empties the cell.
+    // A text written into the cell: stored as a number only when the number
+    // prints as the very same text and the cell is not formatted as text, so
+    // no character is lost ("007" stays a text); "" empties the cell.
     virtual void setText(int row, int column, const QString &text) = 0;
     virtual void setNumber(int row, int column, double value) = 0;
     // Stores a value as it is, as when one cell is copied into another.

@@ -4,6 +4,7 @@
 
 #include "office/Document.h"
 #include "office/FileSystem.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
@@ -12,6 +13,8 @@
 #include "tables/RecordCells.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 namespace tovaq {
 
@@ -89,8 +92,10 @@ bool saveReport(Document &report, const ProgramState &st, Dialogs &dialogs)
     const RecordCells records(st);
     const QString day = safeFileName(records.cell(0, 14).remove(u'.'));
     const QString folder = st.tr + day + u'\\';
+    errno = 0;
     if (!QDir().mkpath(mapPath(folder))) {
-        reportSpreadsheetFailure(dialogs, QStringLiteral("无法建立文件夹 %1。").arg(mapPath(folder)));
+        reportSpreadsheetFailure(dialogs,
+                                 QStringLiteral("无法建立文件夹 %1%2。").arg(mapPath(folder), writeFailureReason(errno)));
         return false;
     }
     const QString name =

@@ -31,35 +31,40 @@ inline RawEntry storedEntry(const QByteArray &name, const QByteArray &data)
     return {name, data, 0, crcOf(data), static_cast<quint64>(data.size())};
 }
 
-// A deflated entry of `copies` times `unit`, made without ever holding or
-// compressing the whole: unit deflated once with a full flush is
-// self-contained, so its output can be repeated.
-inline RawEntry repeatedEntry(const QByteArray &name, const QByteArray &unit, int copies)
+// Raw deflate data of `bytes`, ended by a full flush (so more data may follow
+// on a byte boundary) or as the final block.
+inline QByteArray deflated(const QByteArray &bytes, bool final)
 {
     z_stream z{};
     deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    QByteArray block(static_cast<qsizetype>(deflateBound(&z, unit.size()) + 64), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(unit.constData()));
-    z.avail_in = static_cast<uInt>(unit.size());
+    QByteArray block(static_cast<qsizetype>(deflateBound(&z, bytes.size()) + 64), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = static_cast<uInt>(bytes.size());
     z.next_out = reinterpret_cast<Bytef *>(block.data());
     z.avail_out = static_cast<uInt>(block.size());
-    deflate(&z, Z_FULL_FLUSH);
+    deflate(&z, final ? Z_FINISH : Z_FULL_FLUSH);
     block.resize(block.size() - z.avail_out);
     deflateEnd(&z);
-    RawEntry e{name, block.repeated(copies) + QByteArray("\x03\x00", 2), 8, 0,
-               static_cast<quint64>(unit.size()) * copies};
+    return block;
+}
+
+// A deflated entry of `head`, `copies` times `unit` and `tail`, made without
+// ever holding or compressing the whole: unit deflated once with a full
+// flush is self-contained, so its output can be repeated.
+inline RawEntry repeatedEntry(const QByteArray &name, const QByteArray &unit, int copies,
+                              const QByteArray &head = QByteArray(), const QByteArray &tail = QByteArray())
+{
+    const QByteArray data = deflated(head, false) + deflated(unit, false).repeated(copies) + deflated(tail, true);
+    RawEntry e{name, data, 8, 0, static_cast<quint64>(head.size() + tail.size()) + quint64(unit.size()) * copies};
     uLong crc = crcOf(unit), length = static_cast<uLong>(unit.size());
-    uLong total = 0;
-    bool first = true;
+    uLong total = crcOf(head);
     for (int n = copies; n > 0; n >>= 1) { // crc of copies units by doubling
-        if (n & 1) {
-            total = first ? crc : crc32_combine(total, crc, length);
-            first = false;
-        }
+        if (n & 1)
+            total = crc32_combine(total, crc, length);
         crc = crc32_combine(crc, crc, length);
         length *= 2;
     }
-    e.crc = static_cast<quint32>(total);
+    e.crc = static_cast<quint32>(crc32_combine(total, crcOf(tail), static_cast<uLong>(tail.size())));
     return e;
 }
 

@@ -113,6 +113,24 @@ TEST_F(DocumentTest, APictureTakesTheCellNarrowedToItsWidth)
     EXPECT_EQ(back->cellPictureCount(1, 1), 0);
 }
 
+// A phone photo of 8000 x 6000 pixels: its size comes from its header, and
+// it is narrowed to the cell as any photo is.
+TEST_F(DocumentTest, AVeryLargePhotoIsInsertedFromItsHeader)
+{
+    QImage image(8000, 6000, QImage::Format_Grayscale8);
+    image.fill(Qt::gray);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    ASSERT_TRUE(image.save(home(QStringLiteral("sn8.jpg")), "JPG"));
+    image = QImage();
+    auto doc = open();
+    ASSERT_FALSE(doc->addPicture(2, 1, home(QStringLiteral("sn8.jpg"))));
+    ASSERT_FALSE(doc->saveAs(home(QStringLiteral("report.doc"))));
+    const test::Parts parts = test::partsOf(readRaw(QStringLiteral("report.doc")));
+    EXPECT_EQ(parts.at(QStringLiteral("word/media/photo1.jpeg")), readRaw(QStringLiteral("sn8.jpg")));
+    EXPECT_TRUE(parts.at(QStringLiteral("word/document.xml")).contains("<wp:extent cx=\"777240\" cy=\"582930\"/>"));
+}
+
 TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
 {
     writeRaw(QStringLiteral("not a photo.jpg"), "plain text");
@@ -139,7 +157,7 @@ TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
         doc->setCellText(9, 2, QStringLiteral("x")),
         QStringLiteral("文档 %1 的第一个表格中没有单元格（9，2）。").arg(home(QStringLiteral("form.doc"))));
     EXPECT_EQ(doc->addPicture(2, 1, home(QStringLiteral("not a photo.jpg"))),
-              QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。")
+              QStringLiteral("无法插入照片 %1：不是 JPEG 图片，或者图片的文件头已损坏。")
                   .arg(home(QStringLiteral("not a photo.jpg"))));
     EXPECT_EQ(
         doc->addPicture(2, 1, home(QStringLiteral("gone.jpg"))),
@@ -147,6 +165,9 @@ TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
     EXPECT_FALSE(doc->changed());
     const QString target = home(QStringLiteral("no folder/report.doc"));
     EXPECT_EQ(doc->saveAs(target), QStringLiteral("无法保存文档 %1：文件无法写入。").arg(target));
+    const Failure toShare = doc->saveAs(QStringLiteral("\\\\server\\share\\report.doc"));
+    ASSERT_TRUE(toShare);
+    EXPECT_TRUE(toShare->startsWith(QStringLiteral("无法保存文档：不能使用网络共享路径"))) << toShare->toStdString();
     EXPECT_EQ(readRaw(QStringLiteral("form.doc")), form);
 }
 

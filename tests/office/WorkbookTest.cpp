@@ -101,7 +101,9 @@ TEST_F(WorkbookTest, SaveAsWritesOnlyTheChangedPartsAndKeepsTheRest)
     EXPECT_EQ(r.cell(1, 3), CellValue::fromNumber(84));
 }
 
-TEST_F(WorkbookTest, TypedTextIsStoredAsANumberUnlessTheCellIsText)
+// A written text becomes a number only when the number prints as that very
+// text, so part numbers, serials and phone numbers keep every character.
+TEST_F(WorkbookTest, AWrittenTextIsANumberOnlyWhenTheNumberKeepsItsText)
 {
     auto book = openOk(writeTemplate());
     ASSERT_TRUE(book);
@@ -111,16 +113,24 @@ TEST_F(WorkbookTest, TypedTextIsStoredAsANumberUnlessTheCellIsText)
         const char *typed;
         CellValue expected;
     };
+    const auto text = [](const char *t) { return CellValue::fromText(QString::fromUtf8(t)); };
     const Case cases[] = {
-        {10, 1, "12", CellValue::fromNumber(12)},
-        {10, 2, "3.5", CellValue::fromNumber(3.5)},
-        {10, 3, " 7 ", CellValue::fromNumber(7)},
-        {10, 4, "-1e3", CellValue::fromNumber(-1000)},
-        {11, 1, "0012", CellValue::fromNumber(12)},
-        {11, 2, "12a", CellValue::fromText(QStringLiteral("12a"))},
-        {11, 3, "Z6", CellValue::fromText(QStringLiteral("Z6"))},
-        {2, 3, "12", CellValue::fromText(QStringLiteral("12"))},      // cell formatted as Text
-        {12, 5, "0012", CellValue::fromText(QStringLiteral("0012"))}, // column formatted as Text
+        {10, 1, "007", text("007")},
+        {10, 2, "00123", text("00123")},
+        {10, 3, "0042", text("0042")},
+        {10, 4, "13800138000", CellValue::fromNumber(13800138000.0)},
+        {10, 6, "12345", CellValue::fromNumber(12345)},
+        {10, 7, "1.50", text("1.50")},
+        {10, 8, "1E3", text("1E3")},
+        {10, 9, "0", CellValue::fromNumber(0)},
+        {10, 10, "-5", CellValue::fromNumber(-5)},
+        {10, 11, "3.14", CellValue::fromNumber(3.14)},
+        {10, 12, "12345678901234567", text("12345678901234567")},
+        {11, 1, " 7 ", text(" 7 ")},
+        {11, 2, "+5", text("+5")},
+        {11, 3, "12a", text("12a")},
+        {2, 3, "12", text("12")},      // cell formatted as Text
+        {12, 5, "12", text("12")},     // column formatted as Text
     };
     for (const Case &c : cases)
         s.setText(c.row, c.column, QString::fromUtf8(c.typed));
@@ -318,6 +328,11 @@ TEST_F(WorkbookTest, AFailedSaveIsReportedAndChangesNoFile)
     EXPECT_TRUE(book->changed());
     EXPECT_EQ(book->path(), path);
 
+    // A name longer than the file system allows says so.
+    const QString tooLong = home(QString(300, u'号') + QStringLiteral(".xlsx"));
+    EXPECT_EQ(book->saveAs(tooLong),
+              QStringLiteral("无法保存工作簿 %1：文件无法写入（名称太长，超过了文件系统允许的长度）。").arg(tooLong));
+
     // A cell past the sheet's edge refuses the save, naming the cell.
     book->firstWorksheet().setText(0, 1, QStringLiteral("y"));
     const Failure refused = book->close(true);
@@ -358,7 +373,7 @@ TEST_F(WorkbookTest, AWrittenWorkbookOpensInOpenpyxl)
     Worksheet &s = book->firstWorksheet();
     s.setText(5, 1, QStringLiteral("Z1型号"));
     s.setText(5, 2, QStringLiteral("0042"));
-    s.setText(5, 3, QStringLiteral(" 2.5"));
+    s.setText(5, 3, QStringLiteral("2.5"));
     s.setText(6, 1, QStringLiteral(" lead"));
     s.clear(2, 2);
     book->worksheet(2)->setNumber(3, 1, 7);
@@ -379,7 +394,7 @@ print(json.dumps([wb.sheetnames, a['A1'].value, a['A1'].font.b, a['C1'].value, a
     EXPECT_EQ(
         QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
         QStringLiteral(
-            R"([["Stats", "Second"], "Title", true, "=B2*2", null, "Z1\u578b\u53f7", 42, 2.5, " lead", 7, ["A1:B1"], 30.0])"));
+            R"([["Stats", "Second"], "Title", true, "=B2*2", null, "Z1\u578b\u53f7", "0042", 2.5, " lead", 7, ["A1:B1"], 30.0])"));
 }
 
 } // namespace

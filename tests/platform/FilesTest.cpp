@@ -48,10 +48,8 @@ TEST_F(FilesTest, WindowsPathsMapUnderTheDrivesFolder)
 
 TEST_F(FilesTest, NamesFromDataNeverChooseTheFolder)
 {
-    const QString name = safeFileName(QStringLiteral("..\\a/b:c..d"));
-    EXPECT_FALSE(name.contains(u'/'));
-    EXPECT_FALSE(name.contains(u'\\'));
-    EXPECT_FALSE(name.contains(QStringLiteral("..")));
+    EXPECT_EQ(safeFileName(QStringLiteral("..\\a/b:c..d")), QStringLiteral("___a_b_c__d"));
+    EXPECT_EQ(safeFileName(QStringLiteral("a\x01" "b\x1b" "c\td\x7f\u0085e-n3.doc")), QStringLiteral("a_b_c_d__e-n3.doc"));
 }
 
 TEST_F(FilesTest, ReadGivesCrLfLineEnds)

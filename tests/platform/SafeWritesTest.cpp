@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,14 +67,13 @@ protected:
             beforeEach();
             const QString path = folder + u'/' + QString::fromLatin1(s.name);
             const QByteArray before = readFile(path);
-            const QStringList entries = QDir(folder).entryList(QDir::Files);
+            const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
             const Failure failed = s.run(path);
             ASSERT_TRUE(failed) << s.name;
             EXPECT_TRUE(failed->contains(path)) << failed->toStdString();
-            // A workbook names the step that failed, its first write into a temporary copy.
-            EXPECT_TRUE(failed->contains(reason) || isWorkbook(s.name)) << failed->toStdString();
+            EXPECT_TRUE(failed->contains(reason)) << failed->toStdString();
             EXPECT_EQ(readFile(path), before) << s.name;
-            EXPECT_EQ(QDir(folder).entryList(QDir::Files), entries) << s.name;
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), entries) << s.name;
         }
     }
     static QByteArray readFile(const QString &path)
@@ -103,7 +103,8 @@ TEST_F(SafeWritesTest, ADiskThatFillsUpKeepsEveryOriginal)
         return n;
     });
     expectEverySaveRefused(home(), QStringLiteral("磁盘空间不足"), [&room] { room = 100; });
-    EXPECT_EQ(QDir(home()).entryList(QDir::Files).size(), saves().size()); // no temporary file left
+    // no staging file left
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).size(), saves().size());
 }
 
 TEST_F(SafeWritesTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
@@ -117,6 +118,47 @@ TEST_F(SafeWritesTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     expectEverySaveRefused(home(), QStringLiteral("文件超过了允许的大小"));
     setrlimit(RLIMIT_FSIZE, &old);
+}
+
+// Every save is staged under a hidden name in its target's folder, and
+// nothing of a workbook lands in the system's temporary folder. A staging
+// file a killed run left goes at the next save into its folder; one that a
+// running program holds stays.
+TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo)
+{
+    const QString out = home(QStringLiteral("out")), temp = home(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    writeRaw(QStringLiteral("out/.~tovaq.killed0001"), "half of a customer's workbook");
+    writeRaw(QStringLiteral("out/.~tovaq.running001"), "being written");
+    QFile running(out + QStringLiteral("/.~tovaq.running001"));
+    ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+    writeRaw(QStringLiteral("z1.xlsx"), test::zipOf(test::templateParts()));
+
+    QStringList staged;
+    {
+        const AtomicFile::SeamGuard watch([&staged](QIODevice &device, QByteArrayView bytes) {
+            staged << static_cast<QFile &>(device).fileName();
+            return device.write(bytes.data(), bytes.size());
+        });
+        Workbook::Opened opened = Workbook::open(home(QStringLiteral("z1.xlsx")));
+        ASSERT_TRUE(opened.book);
+        opened.book->firstWorksheet().setText(2, 2, QStringLiteral("新"));
+        ASSERT_FALSE(opened.book->saveAs(out + QStringLiteral("/r1.xlsx")));
+        opened.book->worksheet(2)->setText(2, 2, QStringLiteral("打印"));
+        ASSERT_FALSE(opened.book->printOut(2)); // its job is staged beside r1.xlsx too
+    }
+    qputenv("TMPDIR", oldTemp);
+    ASSERT_EQ(staged.size(), 2); // the save, and the job's copy into the print folder
+    EXPECT_EQ(QFileInfo(staged[0]).absolutePath(), out);
+    EXPECT_EQ(QFileInfo(staged[1]).absolutePath(), printDir());
+    for (const QString &path : staged)
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral(".~tovaq."))) << path.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".~tovaq.running001"), QStringLiteral("r1.xlsx")}));
+    EXPECT_TRUE(QDir(temp).isEmpty());
 }
 
 // The same on a real full file system, where the test may mount one: in a

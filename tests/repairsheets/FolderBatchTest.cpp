@@ -107,6 +107,28 @@ TEST_F(FolderBatchTest, WorkbooksThatCannotBeOpenedArePassedOverAndNamedOnceAtTh
     EXPECT_TRUE(dialogs.allAnswered());
 }
 
+// A crafted workbook (a cell nested 200 000 elements deep) is refused with a
+// reason named at the end of the run, before anything is written, and the walk goes on.
+TEST_F(FolderBatchTest, ARefusedWorkbookIsNamedAndTheWalkGoesOn)
+{
+    const QByteArray deep = QByteArray("<x>").repeated(200000) + QByteArray("</x>").repeated(200000);
+    writeRaw(inFolder(QStringLiteral("a.xlsx")),
+             test::zipOf(test::oneSheetParts("<row r=\"12\"><c r=\"A12\"><v>5</v></c>"
+                                 "<c r=\"E12\" t=\"inlineStr\"><is><t>" + deep + "</t></is></c></row>")));
+    makeWorkbook(QStringLiteral("b.xlsx"), {{12, 1, QStringLiteral("5")}});
+    records({{QStringLiteral("5"), true}});
+    dialogs.expectOpenFile(inFolder(QStringLiteral("b.xlsx")));
+    dialogs.expectMessage(
+        QStringLiteral(" 请注意：\r\n有 1 个文件不是能打开的工作簿，已跳过。第一个：a.xlsx\r\n") +
+            QStringLiteral("无法打开工作簿 %1：部件“xl/worksheets/sheet1.xml”的元素嵌套超过 256 层。")
+                .arg(inFolder(QStringLiteral("a.xlsx"))),
+        QStringLiteral("Tovaq之查询"));
+    excelFolderBatch(st, dialogs, spreadsheets, recordingRun());
+    EXPECT_FALSE(exists(inOut(QStringLiteral("Aa.xlsx"))));
+    EXPECT_EQ(cellOf(inOut(QStringLiteral("Ab.xlsx")), 12, 5), QStringLiteral("r0"));
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
 TEST_F(FolderBatchTest, ALockFileEndsTheWalk)
 {
     makeWorkbook(QStringLiteral("a.xlsx"), {{12, 1, QStringLiteral("5")}});

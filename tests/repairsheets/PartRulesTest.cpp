@@ -255,6 +255,35 @@ TEST_F(PartRulesTest, BrokenTablesAreRefusedNamingFileAndLine)
     }
 }
 
+// Families nest at most MaxRuleNesting deep; a tree of any depth is freed
+// without recursing through it.
+TEST_F(PartRulesTest, NestingIsBoundedAndADeepTreeIsFreedWithoutRecursion)
+{
+    QString text = QStringLiteral("row A \"XK-1\" \"风扇\" 12345678 1\nlist append\n");
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("family s%1 \"XK\"\n").arg(i);
+    const PartRulesRead read = parsePartRules(text, QStringLiteral("p.txt"), OrderLists);
+    EXPECT_EQ(read.error, QStringLiteral("规则表 p.txt 第 67 行：族和关键词块最多嵌套 64 层。"));
+
+    auto deep = std::make_unique<RuleEntry>();
+    RuleEntry *innermost = deep.get();
+    for (int i = 0; i < 300000; ++i) { // far deeper than a recursive free could go
+        innermost->members.emplace_back(RuleEntry::Family, -1, QString(), QStringLiteral("XK"), -1, i);
+        innermost = &innermost->members.back();
+    }
+    deep.reset();
+}
+
+// A table saved as Unicode is named as such, not read as garbled rules.
+TEST_F(PartRulesTest, ATableWithAByteOrderMarkIsNotInTheCodePage)
+{
+    writeRaw(QStringLiteral("partrules.txt"), "\xEF\xBB\xBFrow A \"XK-1\" - 12345678 1\r\n");
+    const PartRulesRead read = readPartRules(home(QStringLiteral("partrules.txt")), OrderLists);
+    EXPECT_EQ(read.error, QStringLiteral("规则表 %1 不是按代码页 GBK 保存的：它以 UTF-8 的字节顺序标记开头。"
+                                         "请把它另存为 GBK 编码。")
+                              .arg(home(QStringLiteral("partrules.txt"))));
+}
+
 TEST_F(PartRulesTest, QuotedTextsKeepTheirBlanksAndAMissingFileIsNamed)
 {
     const PartRulesRead read = parsePartRules(

@@ -15,7 +15,7 @@ protected:
                      {4, QStringLiteral("0755-88990011/13800138000")},
                      {5, QStringLiteral("张工")},
                      {9, QStringLiteral("上海")},
-                     {10, QStringLiteral("不开机")},
+                     {10, QStringLiteral("00123")},
                      {14, QStringLiteral("xk-2100")},
                      {15, serial},
                      {16, QStringLiteral("更换电源")},
@@ -92,6 +92,7 @@ TEST_F(PartDocketsTest, TheOwnMadePartDocket)
     EXPECT_EQ(s.cell(5, 6), number(13800138000)); // telecall: the number after "/"
     EXPECT_EQ(s.cell(6, 4), text(QStringLiteral("W/0")));
     EXPECT_EQ(s.cell(6, 6), text(QStringLiteral("2016-09-22")));
+    EXPECT_EQ(s.cell(8, 2), text(QStringLiteral("00123"))); // a text that looks like a number keeps its zeros
     EXPECT_EQ(s.cell(11, 2), text(QStringLiteral("FW 1.2")));
     EXPECT_EQ(s.cell(12, 2), text(QStringLiteral("RMA-1")));
     EXPECT_EQ(s.cell(13, 2), text(QStringLiteral("更换电源")));

@@ -227,7 +227,7 @@ TEST_F(WordReportTest, AFailedPictureIsNamedAndItsKeyIsNotWritten)
     writeRaw(QStringLiteral("photo/sn12.jpg"), "not a picture");
     const QString photo = programFolder() + QStringLiteral("/photo/sn12.jpg");
     runDockword(QStringLiteral("An dockword"), [&] {
-        dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是可读的 JPEG 图片。").arg(photo),
+        dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是 JPEG 图片，或者图片的文件头已损坏。").arg(photo),
                               QStringLiteral("Tovaq之查询"));
     });
     EXPECT_EQ(reports(),
@@ -254,6 +254,21 @@ TEST_F(WordReportTest, RecordFieldsCannotLeadOutsideTheOutputOrPhotoFolder)
     auto r = report(QStringLiteral("__20160922/___r01-___sn9.doc"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->cellPictureCount(9, 1), 0); // photo/../sn9.jpg is not looked for
+
+    // Control characters are cleaned like separators.
+    st.SUF.setCell(0, 19, QStringLiteral("a\x01" "b\x1b" "c"));
+    st.SUF.setCell(0, 15, QStringLiteral("n3"));
+    EXPECT_EQ(excecopyword(st, dialogs, -1, -1), KeyOutcome::Written);
+    EXPECT_TRUE(reports().contains(QStringLiteral("__20160922/a_b_c-n3.doc"))) << reports().join(u' ').toStdString();
+
+    // A name too long for the file system is refused, saying so.
+    st.SUF.setCell(0, 19, QString(300, u'x'));
+    const QString target = output(QStringLiteral("__20160922/") + QString(300, u'x') + QStringLiteral("-n3.doc"));
+    dialogs.expectMessage(
+        QStringLiteral("无法保存文档 %1：文件无法写入（名称太长，超过了文件系统允许的长度）。").arg(target),
+        QStringLiteral("Tovaq之查询"));
+    EXPECT_EQ(excecopyword(st, dialogs, -1, -1), KeyOutcome::NotWritten);
+    EXPECT_TRUE(dialogs.allAnswered());
 }
 
 TEST_F(WordReportTest, AShorterRecordGetsNoCellOfTheRecordBeforeIt)

@@ -1,0 +1,119 @@
+#include "platform/StagedFile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace tovaq {
+
+namespace {
+
+const QString Prefix = QStringLiteral(".~tovaq.");
+constexpr int Attempts = 64;
+
+QString randomToken()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString token;
+    for (int i = 0; i < 10; ++i)
+        token += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
+    return token;
+}
+
+// Whether the descriptor and the name still stand for one file: a run
+// clearing the folder may remove a name between its creation and its lock.
+bool sameFile(int fd, const QString &path)
+{
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A staging file that no run holds is left from a run that was killed.
+void removeIfStale(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && flock(file.handle(), LOCK_EX | LOCK_NB) == 0 &&
+        sameFile(file.handle(), path))
+        QFile::remove(path);
+}
+
+// Until this run stages a file in a folder, only another run can have left
+// one there; so each folder is cleared once a run, not at every save.
+void removeStaleOnce(const QString &folder)
+{
+    static QSet<QString> cleared;
+    const QDir dir(folder);
+    if (cleared.contains(dir.absolutePath()))
+        return;
+    cleared.insert(dir.absolutePath());
+    for (const QString &name :
+         dir.entryList(QStringList{Prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        removeIfStale(dir.filePath(name));
+}
+
+} // namespace
+
+bool isStagingName(const QString &name) { return name.startsWith(Prefix); }
+
+StagedFile::StagedFile(const QString &folder, const QString &suffix)
+{
+    removeStaleOnce(folder);
+    const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
+    for (int i = 0; i < Attempts; ++i)
+        if (openNew(QDir(folder).filePath(Prefix + randomToken() + tail)) || m_errno != EEXIST)
+            return;
+}
+
+bool StagedFile::openNew(const QString &name)
+{
+    m_file.setFileName(name);
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        m_errno = errno ? errno : EIO;
+        return false;
+    }
+    if (flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 && sameFile(m_file.handle(), name)) {
+        m_errno = 0;
+        return true;
+    }
+    // Another run clearing the folder took the name first: it removes it.
+    m_file.close();
+    m_errno = EEXIST;
+    return false;
+}
+
+StagedFile::~StagedFile()
+{
+    if (m_file.isOpen() && !m_renamed)
+        QFile::remove(path());
+    m_file.close();
+}
+
+bool StagedFile::finish(bool sync)
+{
+    errno = 0;
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError || (sync && ::fsync(m_file.handle()) != 0)) {
+        m_errno = errno;
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::renameTo(const QString &target)
+{
+    errno = 0;
+    if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    m_renamed = true;
+    return true;
+}
+
+} // namespace tovaq
