@@ -1,11 +1,11 @@
 #include "app/ReportRunsTable.h"
 
-#include "reports/DesignerParameters.h"
-#include "reports/DesignerFills.h"
-#include "reports/Dockets.h"
-#include "reports/OfficeSpreadsheets.h"
-#include "reports/WordReport.h"
+#include "office/OfficeSpreadsheets.h"
 #include "repairsheets/RepairRuns.h"
+#include "reports/DesignerFills.h"
+#include "reports/DesignerParameters.h"
+#include "reports/Dockets.h"
+#include "reports/WordReport.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {

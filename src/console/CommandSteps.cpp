@@ -1,8 +1,8 @@
 #include "console/CommandSteps.h"
 
 #include "console/KeyPress.h"
-#include "office/FileSystem.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "reports/BatchDriver.h"
 #include "reports/ReportRuns.h"

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -39,7 +40,7 @@ struct FolderFile {
 std::vector<FolderFile> folderFiles(const QDir &dir)
 {
     std::vector<FolderFile> files;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString &name : walkedFiles(dir, QDir::Name)) {
         const QString lower = lcase(name);
         if (lower.contains(u'$'))
             break;

@@ -1,11 +1,12 @@
 #include "repairsheets/FolderBatch.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "repairsheets/RepairSheet.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/NumberHelpers.h"
 
@@ -62,7 +63,7 @@ public:
     void walk(const QString &folder, Dialogs &dialogs)
     {
         const QDir dir(mapPath(folder));
-        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QStringList names = walkedFiles(dir, QDir::Name);
         for (const QString &name : names) {
             if (name.contains(u'$'))
                 break;

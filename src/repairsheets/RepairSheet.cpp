@@ -1,6 +1,6 @@
 #include "repairsheets/RepairSheet.h"
 
-#include "reports/Spreadsheets.h"
+#include "office/Spreadsheets.h"
 #include "tables/NumberHelpers.h"
 
 namespace tovaq {

@@ -1,5 +1,7 @@
 #include "reports/DesignerFills.h"
 
+#include "office/OfficeSpreadsheets.h"
+#include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/PassedOver.h"
@@ -8,8 +10,6 @@
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
-#include "reports/OfficeSpreadsheets.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/RecordCells.h"
 

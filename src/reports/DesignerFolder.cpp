@@ -1,10 +1,10 @@
 #include "reports/DesignerFolder.h"
 
-#include "office/FileSystem.h"
+#include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {

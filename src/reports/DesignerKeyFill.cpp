@@ -1,5 +1,6 @@
 #include "reports/DesignerFills.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
@@ -8,7 +9,6 @@
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/RecordCells.h"
 

@@ -1,11 +1,11 @@
 #include "reports/DocketParts.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 
 #include <QDir>

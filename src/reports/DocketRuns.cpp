@@ -1,6 +1,6 @@
 #include "reports/Dockets.h"
 
-#include "reports/OfficeSpreadsheets.h"
+#include "office/OfficeSpreadsheets.h"
 
 namespace tovaq {
 

@@ -1,12 +1,12 @@
 #include "reports/Dockets.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DocketParts.h"
 #include "reports/DocketTexts.h"
 #include "reports/SourceQueries.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/Split.h"
 

@@ -1,11 +1,11 @@
 #include "reports/Dockets.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DocketParts.h"
 #include "reports/SourceQueries.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/Split.h"
 

@@ -1,10 +1,10 @@
 #include "reports/Dockets.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/Numbers.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DocketParts.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {

@@ -1,12 +1,13 @@
 #include "reports/PrintFolderBatch.h"
 
+#include "office/OfficeSpreadsheets.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
-#include "reports/OfficeSpreadsheets.h"
 #include "state/ProgramState.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ void walkPrintFolder(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
         return;
     }
     const QString typed = pageBox.text();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = walkedFiles(folder, QDir::Name | QDir::IgnoreCase);
     PassedOver passedOver;
     for (const QString &printname : names) {
         const QString lower = lcase(printname);

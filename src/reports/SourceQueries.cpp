@@ -1,7 +1,7 @@
 #include "reports/SourceQueries.h"
 
-#include "office/FileSystem.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
 #include "tables/RecordQuery.h"

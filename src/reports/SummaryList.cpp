@@ -1,9 +1,9 @@
 #include "reports/Dockets.h"
 
+#include "office/Spreadsheets.h"
 #include "platform/Strings.h"
 #include "reports/DocketParts.h"
 #include "reports/DocketTexts.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {

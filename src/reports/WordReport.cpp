@@ -3,12 +3,12 @@
 #include "reports/DocketTexts.h"
 
 #include "office/Document.h"
-#include "office/FileSystem.h"
+#include "office/Spreadsheets.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
-#include "reports/Spreadsheets.h"
 #include "state/ProgramState.h"
 #include "tables/RecordCells.h"
 

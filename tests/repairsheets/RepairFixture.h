@@ -1,9 +1,9 @@
 #pragma once
 
+#include "office/OfficeSpreadsheets.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "repairsheets/RunCaptions.h"
-#include "reports/OfficeSpreadsheets.h"
 #include "state/ProgramState.h"
 #include "support/ProgramFolderTest.h"
 #include "tables/RecordQuery.h"

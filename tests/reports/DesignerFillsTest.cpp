@@ -1,9 +1,9 @@
 #include "reports/DesignerFills.h"
 #include "BatchFixture.h"
+#include "office/OfficeSpreadsheets.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "platform/TextFiles.h"
-#include "reports/OfficeSpreadsheets.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "office/OfficeSpreadsheets.h"
 #include "office/Workbook.h"
 #include "reports/BatchFixture.h"
 #include "reports/Dockets.h"
-#include "reports/OfficeSpreadsheets.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
 

@@ -3,9 +3,9 @@
 #include "office/FakePrintService.h"
 #include "office/XlsxFixture.h"
 #include "platform/Dialogs.h"
-#include "reports/RecordingSpreadsheets.h"
 #include "state/ProgramState.h"
 #include "support/ProgramFolderTest.h"
+#include "support/RecordingSpreadsheets.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "DocketFixture.h"
 
-#include "reports/RecordingSpreadsheets.h"
+#include "support/RecordingSpreadsheets.h"
 
 using namespace tovaq;
 

@@ -1,6 +1,6 @@
 #include "DocketFixture.h"
 
-#include "office/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QProcess>
 

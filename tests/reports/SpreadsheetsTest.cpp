@@ -1,8 +1,8 @@
+#include "office/OfficeSpreadsheets.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
-#include "reports/OfficeSpreadsheets.h"
-#include "reports/RecordingSpreadsheets.h"
 #include "support/ProgramFolderTest.h"
+#include "support/RecordingSpreadsheets.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/Spreadsheets.h"
+#include "office/Spreadsheets.h"
 
 namespace tovaq {
 

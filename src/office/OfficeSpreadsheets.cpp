@@ -1,4 +1,4 @@
-#include "reports/OfficeSpreadsheets.h"
+#include "office/OfficeSpreadsheets.h"
 
 #include "office/Workbook.h"
 

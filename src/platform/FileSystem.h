@@ -5,9 +5,11 @@
 
 #include <optional>
 
-// What the report runs need of the file system: whole text files in the code
-// page, whether a file is there, and the files of a folder. Every path may be
-// a Windows path or mix "\" and "/"; it goes through the drive mapping.
+#include <QDir>
+
+// What the runs need of the file system: whole text files in the code page,
+// whether a file is there, and the files of a folder. Every path may be a
+// Windows path or mix "\" and "/"; it goes through the drive mapping.
 namespace tovaq {
 
 // The whole file as one text, line breaks included (a lone LF read as CR LF);
@@ -21,5 +23,10 @@ bool fileExists(const QString &path);
 // once, in name order so a walk goes the same way on every machine; a missing
 // folder has none.
 QStringList folderFiles(const QString &folder);
+
+// The names of the files of a folder that a walk takes, hidden ones
+// included, in the order `sort` asks; the program's own staging files (a
+// save in progress, or one a killed run left) are never among them.
+QStringList walkedFiles(const QDir &dir, QDir::SortFlags sort);
 
 } // namespace tovaq

@@ -1,6 +1,7 @@
-#include "office/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include "platform/Paths.h"
+#include "platform/StagedFile.h"
 #include "platform/TextFiles.h"
 
 #include <QDir>
@@ -22,10 +23,16 @@ bool fileExists(const QString &path) { return QFileInfo(mapPath(path)).isFile();
 
 QStringList folderFiles(const QString &folder)
 {
-    QStringList names =
-        QDir(mapPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QStringList names = walkedFiles(QDir(mapPath(folder)), QDir::NoSort);
     // Plain UTF-16 order, independent of the locale.
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList walkedFiles(const QDir &dir, QDir::SortFlags sort)
+{
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, sort);
+    names.removeIf(isStagingName);
     return names;
 }
 

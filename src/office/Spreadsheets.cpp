@@ -1,4 +1,4 @@
-#include "reports/Spreadsheets.h"
+#include "office/Spreadsheets.h"
 
 #include "platform/Dialogs.h"
 

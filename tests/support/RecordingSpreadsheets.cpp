@@ -1,4 +1,4 @@
-#include "reports/RecordingSpreadsheets.h"
+#include "support/RecordingSpreadsheets.h"
 
 #include "platform/Numbers.h"
 
