@@ -1,4 +1,4 @@
-#include "app/ShownLines.h"
+#include "views/ShownLines.h"
 
 #include <gtest/gtest.h>
 

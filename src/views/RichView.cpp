@@ -1,6 +1,6 @@
-#include "app/RichView.h"
+#include "views/RichView.h"
 
-#include "app/RichViewAccessible.h"
+#include "views/RichViewAccessible.h"
 #include "platform/TextFiles.h"
 
 #include <QAccessible>
@@ -901,7 +901,6 @@ void RichView::mousePressEvent(QMouseEvent *e)
         }
         m_wantedX = -1;
     }
-    events.forwardPress(this, e);
 }
 
 void RichView::mouseMoveEvent(QMouseEvent *e)
@@ -935,7 +934,6 @@ void RichView::mouseReleaseEvent(QMouseEvent *e)
         m_mayDrag = false;
         m_dragging = false;
     }
-    events.forwardRelease(this, e);
 }
 
 // ---- dragging and dropping text
@@ -1021,7 +1019,6 @@ void RichView::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
     restartBlink();
-    events.forwardFocus(e, true);
 }
 
 void RichView::focusOutEvent(QFocusEvent *e)
@@ -1031,7 +1028,6 @@ void RichView::focusOutEvent(QFocusEvent *e)
     m_caretOn = false;
     showPreedit(QString(), {});
     viewport()->update();
-    events.forwardFocus(e, false);
 }
 
 void RichView::restartBlink()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/BoxSignals.h"
-#include "app/ShownLines.h"
-#include "app/SpanLookup.h"
+#include "views/ShownLines.h"
+#include "views/SpanLookup.h"
 #include "state/ViewModel.h"
 
 #include <QAbstractScrollArea>
@@ -32,7 +31,6 @@ public:
     const ViewModel &model() const { return m_model; }
     void setWordWrap(bool on);
     bool wordWrap() const { return m_wrap; }
-    BoxSignals events;
 
     // The text as shown, each line break one "\n".
     QString toPlainText() const;

@@ -1,6 +1,6 @@
-#include "app/RichViewAccessible.h"
+#include "views/RichViewAccessible.h"
 
-#include "app/RichView.h"
+#include "views/RichView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/RichView.h"
+#include "views/RichView.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
