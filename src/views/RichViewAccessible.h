@@ -2,13 +2,18 @@
 
 #include <QAccessibleWidget>
 
+#include <functional>
+#include <utility>
+
 namespace tovaq {
 
 class RichView;
 
-// A view as assistive technology reads and edits it, like a standard
-// multi-line text widget: its text, caret and selection in the program's
-// positions (CR LF counted as two), readable and settable.
+// A view as assistive technology reads and edits it, like a standard Qt rich
+// text widget: the text as shown, each line break one "\n", and offsets,
+// caret, selection and character rectangles counted in it; the format of
+// every stretch the view draws, in the attribute names and forms such a
+// widget reports.
 class RichViewAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -28,6 +33,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
@@ -41,9 +52,26 @@ public:
 
 private:
     RichView *view() const;
+    // An offset of the shown text as a text position of the view's model, and back.
+    qsizetype toText(int offset) const;
+    int toShown(qsizetype pos) const;
+    // Where the character, word, sentence, row, line or whole text at an
+    // offset starts and ends, as a standard Qt text widget finds them.
+    std::pair<int, int> boundaries(int offset, QAccessible::TextBoundaryType type) const;
+    // The word or sentence around an offset, looked for in the stretch of its line about it.
+    std::pair<int, int> foundAround(int offset, QAccessible::TextBoundaryType type) const;
+    QString textOf(std::pair<int, int> range, int *startOffset, int *endOffset) const;
 };
 
 // Makes the views answer assistive technology through the interface above.
 void installRichViewAccessibility();
+
+// Whether the views' accessibility events are listened to: by assistive
+// technology, or by a test through the listener below.
+bool accessibilityListening();
+// Sends an event of a view to assistive technology and the listener.
+void sendAccessibleEvent(QAccessibleEvent &event);
+// Lets a test hear the views' accessibility events (an empty one stops).
+void setAccessibilityListener(std::function<void(QAccessibleEvent *)> listener);
 
 } // namespace tovaq
