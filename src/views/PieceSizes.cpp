@@ -23,20 +23,23 @@ qsizetype PieceSizes::pieceAt(double at) const
     return std::clamp<qsizetype>(after - 1, 0, count() - 1);
 }
 
-double PieceSizes::set(qsizetype k, double size)
+double PieceSizes::laidOut(qsizetype k, double size)
 {
-    double &s = m_size[static_cast<size_t>(k)];
-    const double change = size - s;
+    const auto i = static_cast<size_t>(k);
+    const double change = size - m_size[i];
     if (change != 0) {
-        s = size;
+        m_size[i] = size;
         m_stale = true;
     }
-    return change;
+    const bool first = !m_laidOut[i];
+    m_laidOut[i] = true;
+    return first ? change : 0;
 }
 
 void PieceSizes::edited(qsizetype count, double estimate)
 {
     m_size.resize(static_cast<size_t>(std::max<qsizetype>(count, 1)), estimate);
+    m_laidOut.resize(m_size.size(), false);
     m_stale = true;
 }
 

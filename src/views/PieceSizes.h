@@ -11,7 +11,10 @@ namespace tovaq {
 // replaced by its real one once it is; where each piece starts follows.
 class PieceSizes {
 public:
-    explicit PieceSizes(std::vector<double> sizes) : m_size(std::move(sizes)) {}
+    explicit PieceSizes(std::vector<double> estimates)
+        : m_size(std::move(estimates)), m_laidOut(m_size.size(), false)
+    {
+    }
 
     qsizetype count() const { return static_cast<qsizetype>(m_size.size()); }
     double size(qsizetype k) const { return m_size[static_cast<size_t>(k)]; }
@@ -21,15 +24,17 @@ public:
     // The piece holding place `at` along the line (the first before the
     // line's start, the last past its end).
     qsizetype pieceAt(double at) const;
-    // Sets a piece's size; returns how much it changed.
-    double set(qsizetype k, double size);
+    // Takes a piece's size as laid out; returns how far off its estimate
+    // was, 0 for a piece laid out before.
+    double laidOut(qsizetype k, double size);
     // The line was edited a little and now has `count` pieces: each keeps
-    // the size it had (an estimate close enough until it is laid out again),
-    // and new ones take `estimate`.
+    // the size it had (close enough until it is laid out again), and new
+    // ones take `estimate`.
     void edited(qsizetype count, double estimate);
 
 private:
     std::vector<double> m_size;
+    std::vector<bool> m_laidOut;
     mutable std::vector<double> m_before;
     mutable bool m_stale = true;
 };

@@ -94,7 +94,6 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
         m_redo.clear();
     }
     m_top.line = std::min(m_top.line, m_lines.count() - 1);
-    m_top.piece = std::min(m_top.piece, piecesOf(m_top.line).count() - 1);
     m_formats.changed();
     m_rowsStale = true;
     relayout();
@@ -188,6 +187,10 @@ void RichView::applyShift()
 
 void RichView::updateScrollBars()
 {
+    // The top row is kept to one that is there after the text or the width changed.
+    m_top.line = std::min(m_top.line, m_lines.count() - 1);
+    m_top.piece = m_wrap ? std::min(m_top.piece, piecesOf(m_top.line).count() - 1) : 0;
+    m_top.row = m_wrap ? std::clamp(m_top.row, 0, layoutOf(m_top.line, m_top.piece).lineCount() - 1) : 0;
     // The rows on screen are measured before the ranges are set, so a text
     // that fits on one screen is never taken for one that does not.
     shownPieces();

@@ -106,7 +106,7 @@ void RichView::noteLaidOut(qsizetype line, qsizetype piece, qsizetype pieces, co
         int rows = layout.lineCount();
         if (pieces > 1) {
             PieceSizes &sizes = sizesOf(line);
-            sizes.set(piece, rows);
+            sizes.laidOut(piece, rows);
             rows = static_cast<int>(std::lround(sizes.total()));
         }
         if (!m_rowsStale && line < static_cast<qsizetype>(m_rows.size()) && m_rows[static_cast<size_t>(line)] != rows) {
@@ -118,13 +118,14 @@ void RichView::noteLaidOut(qsizetype line, qsizetype piece, qsizetype pieces, co
     }
     qreal width = layout.lineCount() > 0 ? layout.lineAt(0).horizontalAdvance() : 0;
     if (pieces > 1) {
-        // A piece left of the screen laid out at last moves what stands right
-        // of it; on the caret's line the screen moves with it (see applyShift).
+        // A piece reaching in from the left of the screen, laid out for the
+        // first time, moves what stands right of it by what its estimate was
+        // off; on the caret's line the screen moves with it (see applyShift).
         PieceSizes &sizes = sizesOf(line);
-        const bool leftOfScreen = sizes.before(piece) < m_hOffset;
-        const double change = sizes.set(piece, width);
-        if (change != 0 && leftOfScreen && line == m_lines.lineOf(m_caret))
-            m_hShift += change;
+        const bool fromTheLeft = sizes.before(piece) < m_hOffset;
+        const double off = sizes.laidOut(piece, width);
+        if (off != 0 && fromTheLeft && line == m_lines.lineOf(m_caret))
+            m_hShift += off;
         width = sizes.total();
     }
     if (width > m_widest) {

@@ -127,6 +127,36 @@ TEST_F(RichViewRowsTest, ALongLineIsOneRowScrolledSideways)
     EXPECT_EQ(view->caretPosition(), boundary + 1);
 }
 
+// Pieces are laid out as they come on screen, their widths estimated until
+// then: what is on screen stays where it is while they are, and while typing.
+TEST_F(RichViewRowsTest, ScrollingAndTypingAlongALongLineKeepWhatIsShownInPlace)
+{
+    QString line;
+    while (line.size() < 30'000)
+        line += QStringLiteral("一些文字 some text ");
+    setText(line);
+    key(Qt::Key_End);
+    settle();
+    QScrollBar *side = view->horizontalScrollBar();
+    // A character near the screen's left edge.
+    const qsizetype near = view->positionAt(QPoint(40, view->caretRect().center().y()));
+    ASSERT_TRUE(onScreen(near));
+    const int x = view->positionRect(near).left();
+    // A screen to the left: the pieces coming on screen move nothing already there.
+    side->setValue(side->value() - view->viewport()->width() / 2);
+    settle();
+    ASSERT_TRUE(onScreen(near));
+    EXPECT_EQ(view->positionRect(near).left(), x + view->viewport()->width() / 2);
+    // A character typed there moves only what follows it.
+    view->select(near + 2, near + 2);
+    settle();
+    const int before = view->positionRect(near).left();
+    QTest::keyClicks(view.get(), QStringLiteral("z"));
+    settle();
+    EXPECT_EQ(view->positionRect(near).left(), before);
+    EXPECT_TRUE(onScreen(view->caretPosition()));
+}
+
 // Dragging a selection past an edge scrolls on a timer while the mouse is held still.
 TEST_F(RichViewRowsTest, DraggingPastAnEdgeScrollsWhileTheMouseIsStill)
 {
