@@ -87,6 +87,7 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
 {
     const qsizetype firstLine = m_lines.lineOf(from);
     const qsizetype lastLine = m_lines.lineOf(from + removed.size());
+    const qsizetype linesBefore = m_lines.count();
     m_lines.replaced(m_model.text(), from, removed.size(), added);
     keepPieceSizes(firstLine, lastLine, from, removed.size(), added);
     if (!m_ownEdit) {
@@ -96,7 +97,15 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
     m_top.line = std::min(m_top.line, m_lines.count() - 1);
     m_formats.changed();
     m_rowsStale = true;
-    relayout();
+    // An edit within a line that leaves the lines as they were (a typed
+    // character) lays out that line again, and the one before it, whose
+    // break the edit may have touched; any other lays out afresh.
+    if (firstLine == lastLine && m_lines.count() == linesBefore) {
+        dropLayouts(std::max<qsizetype>(firstLine - 1, 0), firstLine);
+        scheduleSync();
+    } else {
+        relayout();
+    }
     noticeTextChange(from, removed, added);
 }
 

@@ -190,6 +190,8 @@ private:
     qreal estimatedWidth(qsizetype from, qsizetype to) const;
     // The piece of `line` a place is in (the piece before where it ends one upstream).
     qsizetype pieceOfPlace(qsizetype line, qsizetype pos, bool upstream) const;
+    // Drops the cached layouts of lines firstLine..lastLine; never while a caller holds one.
+    void dropLayouts(qsizetype firstLine, qsizetype lastLine) const;
     // Drops the cached layouts once they hold too much; never while a caller holds one.
     void trimLayouts() const;
     qreal lineHeight() const;

@@ -61,6 +61,19 @@ void RichView::trimLayouts() const
     }
 }
 
+void RichView::dropLayouts(qsizetype firstLine, qsizetype lastLine) const
+{
+    for (auto it = m_laid.begin(); it != m_laid.end();) {
+        const auto line = static_cast<qsizetype>(it->first >> PieceBits);
+        if (line >= firstLine && line <= lastLine) {
+            m_laidChars -= it->second->text().size();
+            it = m_laid.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype piece) const
 {
     // Only a stale cache is dropped here: callers hold the layouts they asked
