@@ -41,17 +41,21 @@ template <typename F> double timed(F &&f)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The 45 MB table loaded into the whole-text view.
-void BM_ViewLoadTable(benchmark::State &state)
+// A text set into the whole-text view and shown.
+void timeLoading(benchmark::State &state, const QString &text)
 {
     ProgramState st;
     auto view = shownView(st.ui.wholeView);
     for (auto _ : state) {
         st.ui.wholeView.setText(QString());
         QApplication::processEvents();
-        state.SetIterationTime(timed([&] { st.ui.wholeView.setText(table()); }));
+        state.SetIterationTime(timed([&] { st.ui.wholeView.setText(text); }));
     }
+    state.counters["chars"] = static_cast<double>(text.size());
 }
+
+// The 45 MB table loaded into the whole-text view.
+void BM_ViewLoadTable(benchmark::State &state) { timeLoading(state, table()); }
 BENCHMARK(BM_ViewLoadTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The split listing of every record shown in the result view.
@@ -122,15 +126,25 @@ private:
     QString m_path;
 };
 
+// A text of about 50 MB in the code page that is one line, made once.
+const QString &oneLine()
+{
+    static const QString line = [] {
+        QString l;
+        const QString words = QStringLiteral("one line of text 一行文字 ");
+        l.reserve(42'600'000);
+        while (l.size() < 42'500'000)
+            l += words;
+        return l;
+    }();
+    return line;
+}
+
 // A 50 MB text that is one line, opened into the whole-text view.
 void BM_ViewOpenOneLineText(benchmark::State &state)
 {
     const QString path = scratchFile(QStringLiteral("oneline.txt"));
-    QString line;
-    const QString words = QStringLiteral("one line of text 一行文字 ");
-    line.reserve(42'600'000);
-    while (line.size() < 42'500'000)
-        line += words;
+    const QString &line = oneLine();
     if (writeTextFile(path, line)) {
         state.SkipWithError("the text could not be written");
         return;
@@ -148,5 +162,29 @@ void BM_ViewOpenOneLineText(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_ViewOpenOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The view's part of opening it: the one-line text set into the whole-text view and shown.
+void BM_ViewShowOneLineText(benchmark::State &state) { timeLoading(state, oneLine()); }
+BENCHMARK(BM_ViewShowOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The same one-line text in the whole-text view, from its start to its end
+// with Ctrl+End: the caret goes there and the view scrolls sideways after it.
+void BM_ViewOneLineTextToItsEnd(benchmark::State &state)
+{
+    ProgramState st;
+    auto view = shownView(st.ui.wholeView);
+    for (auto _ : state) {
+        st.ui.wholeView.setText(oneLine());
+        QApplication::processEvents();
+        state.SetIterationTime(timed([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(view.get(), &press);
+        }));
+        if (view->caretPosition() != oneLine().size() || view->positionRect(oneLine().size()).isNull())
+            state.SkipWithError("the end is not shown");
+    }
+    state.counters["chars"] = static_cast<double>(oneLine().size());
+}
+BENCHMARK(BM_ViewOneLineTextToItsEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace

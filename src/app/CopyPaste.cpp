@@ -1,6 +1,7 @@
 #include "app/CopyPaste.h"
 
 #include "platform/TextFiles.h"
+#include "views/ShownLines.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,11 +10,13 @@ namespace tovaq {
 
 namespace {
 
+// The clipboard takes the platform's line ends, so a paste into another
+// program gets no stray CRs; a paste back here makes them CR LF again.
 void putOnClipboard(const QString &text)
 {
     QClipboard *cb = QGuiApplication::clipboard();
     cb->clear();
-    cb->setText(text);
+    cb->setText(shownText(text));
 }
 
 // Text from other programs may end its lines with LF alone; the program's

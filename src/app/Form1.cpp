@@ -68,7 +68,7 @@ Form1::~Form1()
     delete form4;
 }
 
-RichView *Form1::view(int which) const
+RichTextBox *Form1::view(int which) const
 {
     return which == 1 ? RichTextBox1 : which == 2 ? RichTextBox2 : RichTextBox3;
 }
@@ -85,9 +85,9 @@ void Form1::createControls()
 void Form1::createViews()
 {
     ViewModel *models[3] = {&st.ui.pageView, &st.ui.wholeView, &st.ui.resultView};
-    RichView **views[3] = {&RichTextBox1, &RichTextBox2, &RichTextBox3};
+    RichTextBox **views[3] = {&RichTextBox1, &RichTextBox2, &RichTextBox3};
     for (int i = 0; i < 3; ++i) {
-        auto *v = new RichView(*models[i], this);
+        auto *v = new RichTextBox(*models[i], this);
         v->setFont(designFont(QStringLiteral("华文新魏"), 22));
         placeTwips(v, 960, 600, 10812, 5484);
         *views[i] = v;

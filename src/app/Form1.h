@@ -37,9 +37,9 @@ public:
     // The report runs and batch writers the typed commands and timers call.
     ReportRuns runs = reportRuns();
 
-    RichView *RichTextBox1 = nullptr; // page view
-    RichView *RichTextBox2 = nullptr; // whole-text view
-    RichView *RichTextBox3 = nullptr; // result view
+    RichTextBox *RichTextBox1 = nullptr; // page view
+    RichTextBox *RichTextBox2 = nullptr; // whole-text view
+    RichTextBox *RichTextBox3 = nullptr; // result view
     std::array<QWidget *, 6> Text1{}; // LineBox or MemoBox
     std::array<BoxSignals *, 6> Text1Events{};
     std::array<QPushButton *, 5> Command1{};
@@ -69,7 +69,7 @@ public:
     QPixmap picture; // 123.jpg, decoded once
 
     // The views by number: 1 page, 2 whole text, 3 result.
-    RichView *view(int which) const;
+    RichTextBox *view(int which) const;
 
     // Start-up, run once before the window is first shown.
     void Form_Load();

@@ -18,7 +18,7 @@ void wirePopup(Form1 &f)
         QObject::connect(events, &BoxSignals::lostFocus, &f, [&st, i] { Text1_LostFocus(st, i); });
     }
     for (int i : {1, 2, 3}) {
-        RichView *v = f.view(i);
+        RichTextBox *v = f.view(i);
         QObject::connect(&v->events, &BoxSignals::gotFocus, &f, [&st, i] { viewGotFocus(st, i); });
         QObject::connect(&v->events, &BoxSignals::lostFocus, &f, [&st, i] { viewLostFocus(st, i); });
         QObject::connect(

@@ -147,4 +147,28 @@ OptionButton::OptionButton(OptionModel &model, const QString &caption, QWidget *
     });
 }
 
+void RichTextBox::mousePressEvent(QMouseEvent *e)
+{
+    RichView::mousePressEvent(e);
+    events.forwardPress(this, e);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    RichView::mouseReleaseEvent(e);
+    events.forwardRelease(this, e);
+}
+
+void RichTextBox::focusInEvent(QFocusEvent *e)
+{
+    RichView::focusInEvent(e);
+    events.forwardFocus(e, true);
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent *e)
+{
+    RichView::focusOutEvent(e);
+    events.forwardFocus(e, false);
+}
+
 } // namespace tovaq

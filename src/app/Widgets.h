@@ -2,8 +2,9 @@
 
 #include "app/BoxSignals.h"
 #include "app/ModelLink.h"
-#include "app/RichView.h"
+#include "views/RichView.h"
 #include "state/ViewModel.h"
+#include "views/RichView.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,21 @@ protected:
 
 private:
     TextBoxModel &m_model;
+};
+
+// A view of the main window: its mouse and focus events go on to the
+// program's handlers.
+class RichTextBox : public RichView {
+    Q_OBJECT
+public:
+    using RichView::RichView;
+    BoxSignals events;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // The key code a key event gives, as the program's key handlers count it:

@@ -51,7 +51,7 @@ TEST_F(ModelLinkTest, PopupCopiesASelectionMadeByKeysInEitherBox)
     };
     const Case cases[] = {
         {queryBox(), {Qt::Key_Right, Qt::Key_Right}, QStringLiteral("寻条")},
-        {countBox(), {Qt::Key_Right, Qt::Key_Right, Qt::Key_End}, QStringLiteral("2\r\n345")}};
+        {countBox(), {Qt::Key_Right, Qt::Key_Right, Qt::Key_End}, QStringLiteral("2\n345")}};
     for (const Case &c : cases) {
         c.box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(c.box, Qt::Key_Home);

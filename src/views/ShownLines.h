@@ -6,14 +6,13 @@
 
 namespace tovaq {
 
-// Where the lines of a view's text start, in the text's own positions. A line
-// ends at CR LF, a lone CR or a lone LF; a line longer than MaxLineChars is
-// shown in pieces of that length, so no single layout ever holds more. An
-// edit rescans only the lines around it.
+// Where the lines of a view's text start, in the text's own positions, and
+// where they stand in the text as shown, in which each CR LF is one "\n". A
+// line ends at CR LF, a lone CR or a lone LF. An edit rescans only the lines
+// around it; the shown positions are counted again the next time one is asked
+// for.
 class ShownLines {
 public:
-    static constexpr qsizetype MaxLineChars = 4096;
-
     // Indexes the whole text.
     void rebuild(const QString &text);
     // The text had `removed` characters at `from` replaced by `added` ones;
@@ -31,13 +30,26 @@ public:
     // The most characters any line has held since the last rebuild.
     qsizetype longest() const { return m_longest; }
 
+    // Text position pos as an offset in the shown text (the LF of a CR LF
+    // counts with the line after it), and an offset of the shown text as a
+    // text position (a line break's offset is its first character).
+    qsizetype toShown(const QString &text, qsizetype pos) const;
+    qsizetype fromShown(const QString &text, qsizetype offset) const;
+    qsizetype shownSize(const QString &text) const;
+
 private:
     // Appends the starts of the lines from `from` (a line start) up to `to`
     // (a line start or the text's end), `from` itself included.
     void scan(const QString &text, qsizetype from, qsizetype to, std::vector<qsizetype> &out);
+    const std::vector<qsizetype> &shownStarts(const QString &text) const;
 
     std::vector<qsizetype> m_starts{0};
     qsizetype m_longest = 0;
+    mutable std::vector<qsizetype> m_shownStarts; // where each line starts in the shown text
+    mutable bool m_shownStale = true;
 };
+
+// A text as shown and as it goes to the clipboard: each CR LF and each lone CR becomes "\n".
+QString shownText(const QString &text);
 
 } // namespace tovaq

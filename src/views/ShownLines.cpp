@@ -1,4 +1,4 @@
-#include "app/ShownLines.h"
+#include "views/ShownLines.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@ void ShownLines::rebuild(const QString &text)
 {
     m_starts.clear();
     m_longest = 0;
+    m_shownStale = true;
     scan(text, 0, text.size(), m_starts);
 }
 
@@ -20,28 +21,16 @@ void ShownLines::scan(const QString &text, qsizetype from, qsizetype to, std::ve
     qsizetype i = from;
     while (i < to) {
         const char16_t c = d[i];
-        qsizetype next = -1;
-        if (c > u'\r') {
-            ++i;
-            if (i - lineStart >= MaxLineChars && i < to && !QChar::isLowSurrogate(d[i]) && d[i] != u'\r' &&
-                d[i] != u'\n')
-                next = i;
-            else
-                continue;
-        } else if (c == u'\n') {
-            next = ++i;
-        } else if (c == u'\r') {
-            i += (i + 1 < size && d[i + 1] == u'\n') ? 2 : 1;
-            next = i;
-        } else {
+        if (c > u'\r' || (c != u'\n' && c != u'\r')) {
             ++i;
             continue;
         }
+        i += (c == u'\r' && i + 1 < size && d[i + 1] == u'\n') ? 2 : 1;
         m_longest = std::max(m_longest, i - lineStart);
         // A line start at `to` itself is the caller's, unless the text ends there.
-        if (next < to || next == size)
-            out.push_back(next);
-        lineStart = next;
+        if (i < to || i == size)
+            out.push_back(i);
+        lineStart = i;
     }
     m_longest = std::max(m_longest, to - lineStart);
 }
@@ -63,6 +52,7 @@ void ShownLines::replaced(const QString &text, qsizetype from, qsizetype removed
     const auto begin = m_starts.begin() + first;
     m_starts.erase(begin, m_starts.begin() + after);
     m_starts.insert(m_starts.begin() + first, rescanned.begin(), rescanned.end());
+    m_shownStale = true;
 }
 
 qsizetype ShownLines::lineOf(qsizetype pos) const
@@ -88,6 +78,51 @@ qsizetype ShownLines::contentEnd(const QString &text, qsizetype line) const
     if (e > s && text[e - 1] == u'\r')
         --e;
     return e;
+}
+
+const std::vector<qsizetype> &ShownLines::shownStarts(const QString &text) const
+{
+    if (!m_shownStale)
+        return m_shownStarts;
+    m_shownStarts.resize(m_starts.size());
+    qsizetype pairs = 0;
+    for (size_t line = 0; line < m_starts.size(); ++line) {
+        m_shownStarts[line] = m_starts[line] - pairs;
+        const qsizetype end = line + 1 < m_starts.size() ? m_starts[line + 1] : 0;
+        if (end - m_starts[line] >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
+            ++pairs;
+    }
+    m_shownStale = false;
+    return m_shownStarts;
+}
+
+qsizetype ShownLines::toShown(const QString &text, qsizetype pos) const
+{
+    pos = std::clamp<qsizetype>(pos, 0, text.size());
+    const qsizetype line = lineOf(pos);
+    return shownStarts(text)[static_cast<size_t>(line)] + pos - start(line);
+}
+
+qsizetype ShownLines::fromShown(const QString &text, qsizetype offset) const
+{
+    const std::vector<qsizetype> &shown = shownStarts(text);
+    offset = std::clamp<qsizetype>(offset, 0, shownSize(text));
+    const auto line = static_cast<qsizetype>(std::upper_bound(shown.begin(), shown.end(), offset) - shown.begin()) - 1;
+    return start(line) + offset - shown[static_cast<size_t>(line)];
+}
+
+qsizetype ShownLines::shownSize(const QString &text) const
+{
+    const qsizetype last = count() - 1;
+    return shownStarts(text)[static_cast<size_t>(last)] + text.size() - start(last);
+}
+
+QString shownText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
 }
 
 } // namespace tovaq

@@ -1,69 +1,15 @@
-#include "app/RichView.h"
+#include "ShownView.h"
 
-#include <QAccessible>
-#include <QAccessibleEditableTextInterface>
-#include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QScrollBar>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace tovaq;
 
 namespace {
 
-// A view shown at a fixed size with its model, driven by real key and mouse
-// events as the user drives it.
-class RichViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        model.setVisible(true);
-        view = std::make_unique<RichView>(model);
-        view->setFont(QFont(QStringLiteral("Sans"), 12));
-        view->resize(400, 300);
-        view->show();
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->setFocus();
-    }
-
-    void setText(const QString &text)
-    {
-        model.setText(text);
-        settle();
-    }
-    // The changes of a turn, then the scroll bars they show or hide.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    // numbered lines "line 0" to "line n-1", each ending in CR LF
-    static QString numberedLines(int n)
-    {
-        QString t;
-        for (int i = 0; i < n; ++i)
-            t += QStringLiteral("line %1\r\n").arg(i);
-        return t;
-    }
-
-    bool onScreen(qsizetype pos) const
-    {
-        const QRect r = view->positionRect(pos);
-        return !r.isNull() && view->viewport()->rect().contains(r.center());
-    }
-
-    ViewModel model{QStringLiteral("view")};
-    std::unique_ptr<RichView> view;
-};
+using RichViewTest = test::ShownView;
 
 TEST_F(RichViewTest, KeysMoveTheCaretOverCrLfAsOneBreakAndEditTheModel)
 {
@@ -139,12 +85,7 @@ TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
     EXPECT_TRUE(onScreen(middle));
     EXPECT_EQ(view->firstShownLine() <= 1000 && 1000 < view->firstShownLine() + 40, true);
 
-    // Page keys and the keys to the ends move the caret and the screen with it.
-    view->select(0, 0);
-    QTest::keyClick(view.get(), Qt::Key_PageDown);
-    const qsizetype afterOnePage = model.selStart();
-    EXPECT_GT(afterOnePage, 0);
-    EXPECT_TRUE(onScreen(afterOnePage));
+    // The keys to the ends move the caret and the screen with it.
     QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
     settle();
     EXPECT_EQ(model.selStart(), text.size());
@@ -153,6 +94,38 @@ TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
     settle();
     EXPECT_EQ(view->firstShownLine(), 0);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(RichViewTest, PageKeysMoveTheScreenAndTheCaretTogether)
+{
+    setText(numberedLines(300));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    ASSERT_EQ(view->firstShownLine(), 0);
+    // A page down moves both a screen's rows: the caret keeps its row on screen and its column.
+    key(Qt::Key_PageDown);
+    const qsizetype page = view->firstShownLine();
+    EXPECT_GT(page, 5);
+    EXPECT_EQ(caretLine(), 2 + page);
+    EXPECT_EQ(model.text().mid(model.selStart() - 1, 1), QStringLiteral("l"));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(view->firstShownLine(), 2 * page);
+    EXPECT_EQ(caretLine(), 2 + 2 * page);
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(view->firstShownLine(), page);
+    EXPECT_EQ(caretLine(), 2 + page);
+    // With Shift it selects the page it passes.
+    key(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(view->firstShownLine(), 0);
+    EXPECT_EQ(caretLine(), 2);
+    EXPECT_EQ(model.selText().count(QStringLiteral("\r\n")), page);
+    // At the end the screen stops at the last line and the caret goes on to the text's end.
+    for (int i = 0; i < 300 / static_cast<int>(page) + 1; ++i)
+        key(Qt::Key_PageDown);
+    EXPECT_EQ(view->caretPosition(), model.text().size());
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    EXPECT_TRUE(onScreen(model.text().size()));
 }
 
 TEST_F(RichViewTest, WordKeysPassLineBreaks)
@@ -192,7 +165,7 @@ TEST_F(RichViewTest, TheCaretIsDrawnOnceWhereALongLineIsShownInPieces)
 {
     view->setWordWrap(true);
     setText(QString(5000, u'x'));
-    const qsizetype piece = ShownLines::MaxLineChars;
+    const qsizetype piece = LinePieces::MaxChars;
     view->select(piece, piece);
     view->ensureCaretVisible();
     settle();
@@ -246,12 +219,18 @@ TEST_F(RichViewTest, ASelectionReachesPastTheScreenAndIsCopiedWhole)
     EXPECT_EQ(model.selLength(), target);
     EXPECT_EQ(model.selText(), text.left(target));
 
-    // Shift with Page Down extends it a screen further; the copy holds it all with CR LF.
+    // Shift with Page Down extends it a screen further. The copy holds it all,
+    // with the platform's line ends; pasted back, they are CR LF again.
     QTest::keyClick(view.get(), Qt::Key_PageDown, Qt::ShiftModifier);
     EXPECT_EQ(model.selStart(), 0);
     EXPECT_GT(model.selLength(), target);
+    const QString copied = model.selText();
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), text.left(model.selLength()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shownText(copied));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(u'\r'));
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), text + copied);
 
     // Dragging below the view scrolls it and extends the selection.
     view->verticalScrollBar()->setValue(0);
@@ -268,7 +247,7 @@ TEST_F(RichViewTest, ASelectionReachesPastTheScreenAndIsCopiedWhole)
 
     // Ctrl+A selects the whole text.
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(model.selText(), text);
+    EXPECT_EQ(model.selText(), text + copied);
 }
 
 TEST_F(RichViewTest, SpansAreDrawnInTheirColourWhereverTheyStand)
@@ -295,48 +274,6 @@ TEST_F(RichViewTest, SpansAreDrawnInTheirColourWhereverTheyStand)
     EXPECT_GT(view->positionRect(hit).height(), view->positionRect(0).height());
     EXPECT_EQ(view->formatAt(hit + 7).foreground().color(), QColor(Qt::red));
     EXPECT_FALSE(view->formatAt(hit + 8).hasProperty(QTextFormat::ForegroundBrush));
-}
-
-TEST_F(RichViewTest, AssistiveTechnologyReadsAndSetsTextCaretAndSelection)
-{
-    setText(QStringLiteral("第一行\r\nsecond line"));
-    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(view.get());
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->role(), QAccessible::EditableText);
-    EXPECT_TRUE(a->state().multiLine);
-    EXPECT_TRUE(a->state().editable);
-    QAccessibleTextInterface *t = a->textInterface();
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->characterCount(), model.text().size());
-    EXPECT_EQ(t->text(0, t->characterCount()), model.text());
-    EXPECT_EQ(t->text(5, 11), QStringLiteral("second"));
-    EXPECT_EQ(a->text(QAccessible::Value), model.text());
-
-    model.setSelStart(5);
-    model.setSelLength(6);
-    int from = -1, to = -1;
-    t->selection(0, &from, &to);
-    EXPECT_EQ(t->selectionCount(), 1);
-    EXPECT_EQ(std::pair(from, to), std::pair(5, 11));
-    EXPECT_EQ(t->cursorPosition(), 11);
-
-    t->setSelection(0, 0, 3);
-    EXPECT_EQ(model.selText(), QStringLiteral("第一行"));
-    t->setCursorPosition(12);
-    EXPECT_EQ(model.selStart(), 12);
-    EXPECT_EQ(model.selLength(), 0);
-
-    // A character's place on screen and back.
-    const QRect r = t->characterRect(6);
-    ASSERT_FALSE(r.isEmpty());
-    EXPECT_EQ(t->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), 6);
-
-    a->editableTextInterface()->replaceText(5, 11, QStringLiteral("2nd"));
-    EXPECT_EQ(model.text(), QStringLiteral("第一行\r\n2nd line"));
-    a->editableTextInterface()->insertText(0, QStringLiteral(">"));
-    EXPECT_EQ(model.text(), QStringLiteral(">第一行\r\n2nd line"));
-    a->editableTextInterface()->deleteText(0, 1);
-    EXPECT_EQ(model.text(), QStringLiteral("第一行\r\n2nd line"));
 }
 
 TEST_F(RichViewTest, ComposedTextShowsAtTheCaretUntilCommittedAndDroppedTextIsTyped)

@@ -1,4 +1,4 @@
-#include "app/SpanLookup.h"
+#include "views/SpanLookup.h"
 
 #include <algorithm>
 

@@ -1,0 +1,373 @@
+// The view's caret and selection, moved and edited by keys, the clipboard
+// and input methods.
+#include "views/RichView.h"
+
+#include "platform/TextFiles.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace tovaq {
+
+// ---- the caret
+
+void RichView::select(qsizetype anchor, qsizetype caret, bool upstream)
+{
+    m_anchor = keptOutOfCrLf(anchor);
+    m_caret = keptOutOfCrLf(caret);
+    m_upstream = upstream && m_wrap;
+    const qsizetype from = std::min(m_anchor, m_caret);
+    m_model.setSelectionFromWidget(from, std::max(m_anchor, m_caret) - from);
+    restartBlink();
+    noticeCaret();
+    viewport()->update();
+}
+
+qsizetype RichView::keptOutOfCrLf(qsizetype pos) const
+{
+    const QString &t = m_model.text();
+    pos = std::clamp<qsizetype>(pos, 0, t.size());
+    if (pos > 0 && pos < t.size() && t[pos - 1] == u'\r' && t[pos] == u'\n')
+        --pos;
+    if (pos > 0 && pos < t.size() && t[pos - 1].isHighSurrogate() && t[pos].isLowSurrogate())
+        --pos;
+    return pos;
+}
+
+qsizetype RichView::stepLeft(qsizetype pos) const
+{
+    const QString &t = m_model.text();
+    if (pos <= 0)
+        return 0;
+    if (pos >= 2 && ((t[pos - 2] == u'\r' && t[pos - 1] == u'\n') ||
+                     (t[pos - 2].isHighSurrogate() && t[pos - 1].isLowSurrogate())))
+        return pos - 2;
+    return pos - 1;
+}
+
+qsizetype RichView::stepRight(qsizetype pos) const
+{
+    const QString &t = m_model.text();
+    if (pos >= t.size())
+        return t.size();
+    if (pos + 1 < t.size() &&
+        ((t[pos] == u'\r' && t[pos + 1] == u'\n') || (t[pos].isHighSurrogate() && t[pos + 1].isLowSurrogate())))
+        return pos + 2;
+    return pos + 1;
+}
+
+RichView::Place RichView::rowStep(qsizetype rows) const
+{
+    const Spot s = spotOf(m_caret, m_upstream);
+    const qreal x = m_wantedX >= 0 ? m_wantedX : xOf(s);
+    const auto [to, moved] = rowsFrom(m_wrap ? RowRef{s.line, s.piece, s.row} : RowRef{s.line, 0, 0}, rows);
+    // Past the first or the last row is the text's start or end.
+    if (moved < std::abs(rows))
+        return {rows > 0 ? m_model.text().size() : 0, false};
+    return placeInRow(to, x);
+}
+
+RichView::Place RichView::rowEdge(bool end) const
+{
+    // Where the view does not wrap, a row is a whole line, however long.
+    if (!m_wrap) {
+        const qsizetype line = m_lines.lineOf(m_caret);
+        return {end ? m_lines.contentEnd(m_model.text(), line) : m_lines.start(line), false};
+    }
+    const Spot s = spotOf(m_caret, m_upstream);
+    if (end)
+        return rowEndPlace(s);
+    return {posOf({s.line, s.piece, s.row, layoutOf(s.line, s.piece).lineAt(s.row).textStart()}), false};
+}
+
+qsizetype RichView::wordEdge(qsizetype pos, bool forward) const
+{
+    const QString &t = m_model.text();
+    const auto isWord = [&](qsizetype i) { return t[i].isLetterOrNumber() || t[i] == u'_'; };
+    if (forward) {
+        // A line break is passed over like a sign, so the caret never sticks at a line's end.
+        if (pos < t.size() && !isWord(pos) && (!t[pos].isSpace() || t[pos] == u'\r' || t[pos] == u'\n'))
+            return stepRight(pos);
+        while (pos < t.size() && isWord(pos))
+            ++pos;
+        while (pos < t.size() && t[pos].isSpace() && t[pos] != u'\r' && t[pos] != u'\n')
+            ++pos;
+        return keptOutOfCrLf(pos);
+    }
+    while (pos > 0 && t[pos - 1].isSpace() && t[pos - 1] != u'\n')
+        --pos;
+    if (pos > 0 && !isWord(pos - 1))
+        return stepLeft(pos);
+    while (pos > 0 && isWord(pos - 1))
+        --pos;
+    return pos;
+}
+
+std::pair<qsizetype, qsizetype> RichView::textAround(qsizetype pos) const
+{
+    const qsizetype line = m_lines.lineOf(pos);
+    const LinePieces pieces = piecesOf(line);
+    const qsizetype piece = pieces.pieceOf(std::min(pos, m_lines.contentEnd(m_model.text(), line)));
+    return {pieces.start(std::max<qsizetype>(piece - 1, 0)), pieces.end(std::min(piece + 1, pieces.count() - 1))};
+}
+
+std::pair<qsizetype, qsizetype> RichView::wordAround(qsizetype pos) const
+{
+    const auto [start, end] = textAround(pos);
+    const QString text = m_model.text().mid(start, end - start);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(std::min(pos, end) - start);
+    qsizetype from = words.isAtBoundary() ? words.position() : words.toPreviousBoundary();
+    words.setPosition(std::min(pos, end) - start);
+    qsizetype to = words.toNextBoundary();
+    if (from < 0)
+        from = 0;
+    if (to < 0)
+        to = text.size();
+    return {start + from, start + to};
+}
+
+// ---- edits
+
+void RichView::applyEdit(qsizetype from, qsizetype length, const QString &text)
+{
+    m_ownEdit = true;
+    m_model.setSelectionFromWidget(from, length);
+    m_model.setSelText(text);
+    m_ownEdit = false;
+    restartBlink();
+}
+
+void RichView::replaceSelection(const QString &text) { replaceRange(selFrom(), selTo(), text); }
+
+void RichView::replaceRange(qsizetype from, qsizetype to, const QString &text)
+{
+    const qsizetype length = to - from;
+    if (length == 0 && text.isEmpty())
+        return;
+    Edit edit{from, m_model.text().mid(from, length), text};
+    applyEdit(from, length, text);
+    m_redo.clear();
+    // Characters typed one after another are taken back together.
+    Edit *last = m_undo.empty() ? nullptr : &m_undo.back();
+    const auto typed = [](const QString &t) {
+        return !t.contains(u'\n') && !t.contains(u'\r') && !t.contains(u'\t') && !t.endsWith(u' ');
+    };
+    if (edit.removed.isEmpty() && text.size() == 1 && typed(text) && last && last->removed.isEmpty() &&
+        last->from + last->inserted.size() == from && typed(last->inserted))
+        last->inserted += text;
+    else
+        m_undo.push_back(std::move(edit));
+}
+
+void RichView::undo()
+{
+    if (m_undo.empty())
+        return;
+    Edit e = std::move(m_undo.back());
+    m_undo.pop_back();
+    applyEdit(e.from, e.inserted.size(), e.removed);
+    m_redo.push_back(std::move(e));
+}
+
+void RichView::redo()
+{
+    if (m_redo.empty())
+        return;
+    Edit e = std::move(m_redo.back());
+    m_redo.pop_back();
+    applyEdit(e.from, e.removed.size(), e.inserted);
+    m_undo.push_back(std::move(e));
+}
+
+void RichView::copyToClipboard() const
+{
+    if (m_model.selLength() > 0)
+        QGuiApplication::clipboard()->setText(shownText(m_model.selText()));
+}
+
+// ---- keys
+
+bool RichView::moveByKey(QKeyEvent *e)
+{
+    struct Move {
+        QKeySequence::StandardKey move, extend;
+        int kind;
+    };
+    static const Move moves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, 0},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, 1},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, 2},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, 3},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 4},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, 5},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, 6},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, 7},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, 8},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, 9},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, 10},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, 11},
+    };
+    if (e == QKeySequence::SelectAll) {
+        select(0, m_model.text().size());
+        return true;
+    }
+    for (const Move &m : moves) {
+        const bool extend = e == m.extend;
+        if (!extend && e != m.move)
+            continue;
+        const bool vertical = m.kind >= 4 && m.kind <= 7;
+        if (vertical && m_wantedX < 0)
+            m_wantedX = xOf(spotOf(m_caret, m_upstream));
+        const qreal keepX = m_wantedX;
+        if (m.kind == 6 || m.kind == 7) {
+            movePage(m.kind == 6 ? 1 : -1, extend);
+        } else {
+            Place to{m_caret, false};
+            const bool selected = m_model.selLength() > 0;
+            switch (m.kind) {
+            case 0: to.pos = !extend && selected ? selTo() : stepRight(m_caret); break;
+            case 1: to.pos = !extend && selected ? selFrom() : stepLeft(m_caret); break;
+            case 2: to.pos = wordEdge(m_caret, true); break;
+            case 3: to.pos = wordEdge(m_caret, false); break;
+            case 4: to = rowStep(1); break;
+            case 5: to = rowStep(-1); break;
+            case 8: to = rowEdge(false); break;
+            case 9: to = rowEdge(true); break;
+            case 10: to.pos = 0; break;
+            case 11: to.pos = m_model.text().size(); break;
+            }
+            select(extend ? m_anchor : to.pos, to.pos, to.upstream);
+            ensureCaretVisible();
+        }
+        m_wantedX = vertical ? keepX : -1;
+        return true;
+    }
+    return false;
+}
+
+void RichView::movePage(int direction, bool extend)
+{
+    // The screen moves a page and the caret as many rows, so it keeps its
+    // place on screen; at the text's ends the caret goes on to its first or
+    // last row.
+    const int rows = shownRows();
+    const Place to = rowStep(direction * rows);
+    RowRef top = rowsFrom(m_top, direction * rows).first;
+    if (const RowRef maxTop = topFor(lastRow()); maxTop < top)
+        top = maxTop;
+    m_top = top;
+    select(extend ? m_anchor : to.pos, to.pos, to.upstream);
+    ensureCaretVisible();
+}
+
+void RichView::deleteTowards(qsizetype pos)
+{
+    if (m_model.selLength() > 0)
+        replaceSelection(QString());
+    else
+        replaceRange(std::min(pos, m_caret), std::max(pos, m_caret), QString());
+}
+
+bool RichView::editByKey(QKeyEvent *e)
+{
+    const bool selected = m_model.selLength() > 0;
+    if (e == QKeySequence::Undo) {
+        undo();
+    } else if (e == QKeySequence::Redo) {
+        redo();
+    } else if (e == QKeySequence::Copy) {
+        copyToClipboard();
+    } else if (e == QKeySequence::Cut) {
+        copyToClipboard();
+        if (selected)
+            replaceSelection(QString());
+    } else if (e == QKeySequence::Paste) {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (data && data->hasText())
+            replaceSelection(withCrLf(data->text()));
+    } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        deleteTowards(stepLeft(m_caret));
+    } else if (e == QKeySequence::Delete) {
+        deleteTowards(stepRight(m_caret));
+    } else if (e == QKeySequence::DeleteStartOfWord || e == QKeySequence::DeleteEndOfWord) {
+        deleteTowards(wordEdge(m_caret, e == QKeySequence::DeleteEndOfWord));
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        replaceSelection(QStringLiteral("\r\n"));
+    } else if (e->key() == Qt::Key_Tab && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        replaceSelection(QStringLiteral("\t"));
+    } else {
+        const QString text = e->text();
+        const bool control = (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                             !(e->modifiers() & Qt::AltModifier);
+        if (text.isEmpty() || control || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+            return false;
+        replaceSelection(text);
+    }
+    return true;
+}
+
+void RichView::keyPressEvent(QKeyEvent *e)
+{
+    if (moveByKey(e) || editByKey(e)) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+bool RichView::focusNextPrevChild(bool) { return false; }
+
+// ---- input methods
+
+void RichView::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (!e->commitString().isEmpty() || e->replacementLength() > 0) {
+        if (e->replacementLength() > 0) {
+            const qsizetype from = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, m_model.text().size());
+            select(from, std::min(from + e->replacementLength(), m_model.text().size()));
+        }
+        replaceSelection(e->commitString());
+    }
+    showPreedit(e->preeditString(), e->attributes());
+    e->accept();
+}
+
+void RichView::showPreedit(const QString &text, const QList<QInputMethodEvent::Attribute> &attributes)
+{
+    if (text.isEmpty() && m_preedit.isEmpty())
+        return;
+    m_preedit = text;
+    m_preeditCaret = static_cast<int>(text.size());
+    for (const QInputMethodEvent::Attribute &a : attributes)
+        if (a.type == QInputMethodEvent::Cursor)
+            m_preeditCaret = std::clamp(a.start, 0, static_cast<int>(text.size()));
+    if (text.isEmpty())
+        m_preeditCaret = 0;
+    m_layoutsStale = true;
+    viewport()->update();
+}
+
+QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The text around the caret is the pieces about it: a line may be very long.
+    const auto [start, end] = textAround(m_caret);
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: return QRectF(caretRect().translated(viewport()->pos())); // in the view's own coordinates
+    case Qt::ImFont: return font();
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText: return m_model.text().mid(start, end - start);
+    case Qt::ImCursorPosition: return static_cast<int>(std::min(m_caret, end) - start);
+    case Qt::ImAnchorPosition: return static_cast<int>(std::clamp(m_anchor, start, end) - start);
+    case Qt::ImCurrentSelection: return m_model.selText();
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+} // namespace tovaq
