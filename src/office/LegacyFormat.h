@@ -15,10 +15,8 @@ bool isLegacyOfficeFile(const QByteArray &bytes);
 // `file`. A conversion is kept and used again while the bytes stay the same.
 std::optional<QByteArray> openXmlFromLegacy(const QByteArray &bytes, const QString &file,
                                             const QString &format, QString *error);
-// The legacy form ("xls", "doc") of Office Open XML bytes; `name` names the
-// converted file.
-std::optional<QByteArray> legacyFromOpenXml(const QByteArray &bytes, const QString &name,
-                                            const QString &openXmlFormat, const QString &legacyFormat,
-                                            QString *error);
+// The legacy form ("xls", "doc") of Office Open XML bytes.
+std::optional<QByteArray> legacyFromOpenXml(const QByteArray &bytes, const QString &openXmlFormat,
+                                            const QString &legacyFormat, QString *error);
 
 } // namespace tovaq

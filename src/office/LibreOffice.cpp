@@ -4,6 +4,7 @@
 #include "platform/ExternalProgram.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -14,19 +15,34 @@ namespace tovaq {
 namespace {
 
 constexpr int RunTimeoutMs = 180000;
-// How long a run waits for the runs of the user's other windows.
+// How long a call waits for the calls of the user's other windows.
 constexpr int ProfileWaitMs = 600000;
 
-// Runs LibreOffice with the user's own profile for this program, so a desktop
-// instance the user has open neither blocks the run nor receives it. Only one
-// run uses the profile at a time: the runs of all the user's windows take
-// turns through a lock file beside it.
-Failure runLibreOffice(const QStringList &arguments)
+// The folders of the work folder: files given as bytes, converted files, and
+// LibreOffice's own temporary files.
+const QString InFolder = QStringLiteral("/in"), OutFolder = QStringLiteral("/out"),
+              TempFolder = QStringLiteral("/tmp");
+
+QString profileFolder() { return userCacheFolder() + QStringLiteral("/libreoffice-profile"); }
+
+QString workFolder() { return userCacheFolder() + QStringLiteral("/libreoffice-work"); }
+
+// Empties the work folder, of what a call that was killed left too.
+bool emptyWorkFolder()
 {
-    const QString program = libreOfficeProgram();
-    if (program.isEmpty())
+    const QString work = workFolder();
+    return QDir(work).removeRecursively() && QDir().mkpath(work + InFolder) &&
+           QDir().mkpath(work + OutFolder) && QDir().mkpath(work + TempFolder);
+}
+
+// Takes the user's turn at LibreOffice and runs `step` in an empty work
+// folder. Only one call uses the profile and the work folder at a time: the
+// calls of all the user's windows take turns through a lock file beside them.
+Failure inTurn(const std::function<Failure()> &step)
+{
+    if (libreOfficeProgram().isEmpty())
         return QStringLiteral("没有安装 LibreOffice");
-    const QString profile = userCacheFolder() + QStringLiteral("/libreoffice-profile");
+    const QString profile = profileFolder();
     if (!QDir().mkpath(profile))
         return QStringLiteral("无法建立 LibreOffice 的配置文件夹 %1").arg(profile);
     QLockFile lock(profile + QStringLiteral(".lock"));
@@ -35,18 +51,50 @@ Failure runLibreOffice(const QStringList &arguments)
         return lock.error() == QLockFile::LockFailedError
                    ? QStringLiteral("LibreOffice 一直被本用户的另一个调用占用")
                    : QStringLiteral("无法建立锁文件 %1").arg(lock.fileName());
+    Failure failure =
+        emptyWorkFolder() ? step() : QStringLiteral("无法清空 LibreOffice 的工作文件夹 %1").arg(workFolder());
+    QDir(workFolder()).removeRecursively();
+    return failure;
+}
+
+// Runs LibreOffice, in the caller's turn, with the user's own profile for this
+// program, so a desktop instance the user has open neither blocks the run nor
+// receives it; its temporary files go into the work folder.
+Failure runLibreOffice(const QStringList &arguments)
+{
+    const QString profile = profileFolder();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), workFolder() + TempFolder);
     const ProgramRun run =
-        runProgram(QStringLiteral("LibreOffice"), program,
+        runProgram(QStringLiteral("LibreOffice"), libreOfficeProgram(),
                    QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
                                QStringLiteral("-env:UserInstallation=") +
                                    QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded())} +
                        arguments,
-                   RunTimeoutMs);
+                   RunTimeoutMs, environment);
     if (run.error)
         return run.error;
     if (run.exitCode != 0)
         return QStringLiteral("LibreOffice 报告错误：%1").arg(run.output);
     return std::nullopt;
+}
+
+struct Converted {
+    QString path;
+    Failure error;
+};
+
+// Converts `file` to `format` into the work folder, in the caller's turn.
+Converted convert(const QString &file, const QString &format)
+{
+    const QString outputFolder = workFolder() + OutFolder;
+    if (Failure f = runLibreOffice(
+            {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder, file}))
+        return {QString(), f};
+    const QString out = outputFolder + u'/' + QFileInfo(file).completeBaseName() + u'.' + format;
+    if (!QFileInfo(out).isFile())
+        return {QString(), QStringLiteral("LibreOffice 没有生成转换后的文件")};
+    return {out, std::nullopt};
 }
 
 } // namespace
@@ -59,15 +107,37 @@ QString libreOfficeProgram()
     return QString();
 }
 
-Converted convertWithLibreOffice(const QString &file, const QString &format, const QString &outputFolder)
+Failure convertWithLibreOffice(const QString &file, const QString &format,
+                               const std::function<Failure(const QString &converted)> &use)
 {
-    if (Failure f = runLibreOffice(
-            {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder, file}))
-        return {QString(), f};
-    const QString out = outputFolder + u'/' + QFileInfo(file).completeBaseName() + u'.' + format;
-    if (!QFileInfo(out).isFile())
-        return {QString(), QStringLiteral("LibreOffice 没有生成转换后的文件")};
-    return {out, std::nullopt};
+    return inTurn([&]() -> Failure {
+        const Converted converted = convert(file, format);
+        return converted.error ? converted.error : use(converted.path);
+    });
+}
+
+// The bytes are written into the work folder under a name of the program's
+// own, which only tells their format.
+std::optional<QByteArray> convertBytesWithLibreOffice(const QByteArray &bytes, const QString &from,
+                                                      const QString &to, QString *error)
+{
+    std::optional<QByteArray> result;
+    const Failure failure = inTurn([&]() -> Failure {
+        const QString source = workFolder() + InFolder + QStringLiteral("/source.") + from;
+        if (Failure f = writeBytes(source, bytes, FileSync::Unsynced))
+            return f;
+        const Converted converted = convert(source, to);
+        if (converted.error)
+            return converted.error;
+        QFile file(converted.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("无法读取转换后的文件");
+        result = file.readAll();
+        return std::nullopt;
+    });
+    if (failure)
+        *error = *failure;
+    return failure ? std::nullopt : result;
 }
 
 } // namespace tovaq

@@ -96,7 +96,7 @@ bool OfficePackage::parsePart(xml::PartDocument &doc, const QString &part)
 
 // The bytes of the file: the package, or its legacy form for a file kept in
 // the legacy format.
-std::optional<QByteArray> OfficePackage::fileBytes(const QByteArray &package, bool changed, const QString &target,
+std::optional<QByteArray> OfficePackage::fileBytes(const QByteArray &package, bool changed,
                                                    QString *error) const
 {
     if (!m_legacy)
@@ -104,7 +104,7 @@ std::optional<QByteArray> OfficePackage::fileBytes(const QByteArray &package, bo
     if (!changed)
         return m_legacyBytes;
     const std::optional<QByteArray> legacy =
-        legacyFromOpenXml(package, target, m_kind.openXmlFormat, m_kind.legacyName.mid(1), error);
+        legacyFromOpenXml(package, m_kind.openXmlFormat, m_kind.legacyName.mid(1), error);
     if (!legacy)
         *error = QStringLiteral("无法转换为旧格式（%1）：%2").arg(m_kind.legacyName, *error);
     return legacy;
@@ -120,7 +120,7 @@ Failure OfficePackage::writeTo(const QString &target, const PackageChanges &chan
         changes.empty() ? std::optional<QByteArray>(m_zip.bytes()) : m_zip.rewritten(changes.replaced, changes.removed, &error);
     if (!package)
         return fail(error);
-    const std::optional<QByteArray> bytes = fileBytes(*package, !changes.empty(), target, &error);
+    const std::optional<QByteArray> bytes = fileBytes(*package, !changes.empty(), &error);
     if (!bytes)
         return fail(error);
     AtomicFile file(target);

@@ -71,8 +71,7 @@ private:
     Failure load(QByteArray bytes);
     QString refusal() const;
     Failure writeTo(const QString &target, const PackageChanges &changes);
-    std::optional<QByteArray> fileBytes(const QByteArray &package, bool changed, const QString &target,
-                                        QString *error) const;
+    std::optional<QByteArray> fileBytes(const QByteArray &package, bool changed, QString *error) const;
 
     OfficeFileKind m_kind;
     QString m_path;

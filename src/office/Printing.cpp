@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace tovaq {
 
@@ -57,19 +56,15 @@ Failure submitPrintJob(const QString &lp, const QString &pdf)
 }
 
 // LibreOffice's own printing reports success whether or not a job reached a
-// printer, so it only makes the PDF, and the print service takes the job.
+// printer, so it only makes the PDF, and the print service takes the job
+// before the PDF goes with the conversion's work folder.
 Failure printThroughPrintService(const QString &file)
 {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty())
         return QStringLiteral("没有安装打印服务（找不到 lp 命令）");
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return QStringLiteral("无法建立临时文件夹");
-    const Converted pdf = convertWithLibreOffice(file, QStringLiteral("pdf"), folder.path());
-    if (pdf.error)
-        return pdf.error;
-    return submitPrintJob(lp, pdf.path);
+    return convertWithLibreOffice(file, QStringLiteral("pdf"),
+                                  [&lp](const QString &pdf) { return submitPrintJob(lp, pdf); });
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 namespace tovaq {
 
 ProgramRun runProgram(const QString &name, const QString &program, const QStringList &arguments,
-                      int timeoutMs)
+                      int timeoutMs, const QProcessEnvironment &environment)
 {
     ProgramRun run;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         run.error = QStringLiteral("%1 无法启动").arg(name);

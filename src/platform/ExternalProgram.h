@@ -2,6 +2,7 @@
 
 #include "platform/TextFiles.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +16,10 @@ struct ProgramRun {
     Failure error;  // it did not start, did not finish in time, or crashed
 };
 
-// Runs `program` (a full path) and waits up to timeoutMs for it; a run still
-// going then is killed. Messages name the program as `name`.
+// Runs `program` (a full path) in `environment` and waits up to timeoutMs for
+// it; a run still going then is killed. Messages name the program as `name`.
 ProgramRun runProgram(const QString &name, const QString &program, const QStringList &arguments,
-                      int timeoutMs);
+                      int timeoutMs,
+                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace tovaq

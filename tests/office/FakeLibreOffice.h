@@ -4,7 +4,9 @@
 // run's arguments and "converts" between a legacy file (here: a compound-file
 // signature followed by the xlsx or docx bytes) and xlsx or docx, and to PDF
 // (a PDF header line followed by the file's bytes). Like LibreOffice, it fails
-// a run whose profile folder another run is using.
+// a run whose profile folder another run is using, and keeps a copy of the
+// file it converts in its temporary folder ($TMPDIR); it leaves the copy
+// there, as a LibreOffice that was killed would.
 // Without `installed`, the PATH holds no LibreOffice at all.
 
 #include <QDir>
@@ -41,6 +43,8 @@ if [ -n "$profile" ]; then
   if ! mkdir "$profile/.running" 2>/dev/null; then echo "profile in use"; exit 81; fi
   trap 'rmdir "$profile/.running"' EXIT
 fi
+scratch="${TMPDIR:-/tmp}/lu$$.tmp"
+mkdir -p "$scratch" && cp "$file" "$scratch/"
 [ -e "$here/slow" ] && sleep 0.2
 if [ -e "$here/fail" ]; then echo "simulated failure"; exit 1; fi
 base=$(basename "$file"); base=${base%.*}

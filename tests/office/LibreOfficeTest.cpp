@@ -1,8 +1,10 @@
 #include "office/FakeLibreOffice.h"
+#include "office/FakePrintService.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "support/ProgramFolderTest.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -69,6 +71,40 @@ TEST_F(LibreOfficeTest, CallsMadeTogetherTakeTurnsOnTheProfile)
     for (const Failure &f : failures)
         EXPECT_FALSE(f) << f->toStdString();
     EXPECT_EQ(office.calls().size(), names.size());
+}
+
+// A conversion each way and a print work in the user's work folder, with
+// LibreOffice's temporary files there too, and leave nothing behind: not in
+// the system's temporary folder, and not in the work folder, where what a
+// killed call left goes at the next call.
+TEST_F(LibreOfficeTest, NothingOfAConvertedFileOutlivesItsCall)
+{
+    test::FakeLibreOffice office;
+    test::FakePrintService lp;
+    qunsetenv("TOVAQ_PRINT_DIR");
+    const QString work = cache() + QStringLiteral("/tovaq/libreoffice-work");
+    const QString temp = home(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    writeRaw(work + QStringLiteral("/tmp/lu99.tmp/source.xls"), "a customer's workbook");
+    writeLegacy(QStringLiteral("a.xls"), "a");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    Workbook::Opened opened = Workbook::open(home(QStringLiteral("a.xls")));
+    ASSERT_TRUE(opened.book);
+    EXPECT_FALSE(QFileInfo::exists(work));
+    opened.book->firstWorksheet().setText(1, 1, QStringLiteral("b"));
+    EXPECT_FALSE(opened.book->saveAs(home(QStringLiteral("b.xls"))));
+    EXPECT_FALSE(opened.book->printOut());
+    qputenv("TMPDIR", oldTemp);
+
+    const QStringList calls = office.calls();
+    ASSERT_EQ(calls.size(), 3);
+    for (const QString &call : calls)
+        EXPECT_TRUE(call.contains(QStringLiteral("--outdir ") + work + QStringLiteral("/out ")))
+            << call.toStdString();
+    EXPECT_EQ(lp.jobs().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QDir(temp).isEmpty());
 }
 
 } // namespace
