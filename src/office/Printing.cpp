@@ -41,12 +41,15 @@ Failure copyPrintJob(const QString &file, const QString &folderPath, const QStri
 }
 
 // Hands a PDF to the print service's own command `lp`, for one copy on the
-// default printer. It answers with a request id when the service took the job
+// default printer, titled with the file's own name (the PDF may carry a
+// staging name). It answers with a request id when the service took the job
 // (a paused queue takes it and holds it), and with an error otherwise: no
 // printer, a queue that takes no jobs, a service that is not running.
-Failure submitPrintJob(const QString &lp, const QString &pdf)
+Failure submitPrintJob(const QString &lp, const QString &pdf, const QString &jobName)
 {
-    const ProgramRun run = runProgram(QStringLiteral("打印服务"), lp, {pdf}, PrintServiceTimeoutMs);
+    const ProgramRun run =
+        runProgram(QStringLiteral("打印服务"), lp, {QStringLiteral("-t"), jobName, QStringLiteral("--"), pdf},
+                   PrintServiceTimeoutMs);
     if (run.error)
         return run.error;
     if (run.exitCode != 0)
@@ -58,13 +61,13 @@ Failure submitPrintJob(const QString &lp, const QString &pdf)
 // LibreOffice's own printing reports success whether or not a job reached a
 // printer, so it only makes the PDF, and the print service takes the job
 // before the PDF goes with the conversion's work folder.
-Failure printThroughPrintService(const QString &file)
+Failure printThroughPrintService(const QString &file, const QString &jobName)
 {
     const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (lp.isEmpty())
         return QStringLiteral("没有安装打印服务（找不到 lp 命令）");
     return convertWithLibreOffice(file, QStringLiteral("pdf"),
-                                  [&lp](const QString &pdf) { return submitPrintJob(lp, pdf); });
+                                  [&](const QString &pdf) { return submitPrintJob(lp, pdf, jobName); });
 }
 
 } // namespace
@@ -74,7 +77,7 @@ Failure printFile(const QString &file, const QString &jobName)
     const QString printFolder = qEnvironmentVariable("TOVAQ_PRINT_DIR");
     if (!printFolder.isEmpty())
         return copyPrintJob(file, printFolder, jobName);
-    if (Failure f = printThroughPrintService(file))
+    if (Failure f = printThroughPrintService(file, jobName))
         return QStringLiteral("无法打印 %1：%2").arg(jobName, *f);
     return std::nullopt;
 }

@@ -32,7 +32,8 @@ case $(cat "$here/queue" 2>/dev/null) in
   stopped) echo "lp: Error - Scheduler not responding." >&2; exit 1 ;;
 esac
 n=$(ls "$here/jobs" | wc -l); n=$((n + 1))
-cp "$1" "$here/jobs/$(printf %04d $n).pdf" || exit 1
+for file; do :; done
+cp "$file" "$here/jobs/$(printf %04d $n).pdf" || exit 1
 echo "request id is PDF-$n (1 file(s))"
 )sh");
         script.close();

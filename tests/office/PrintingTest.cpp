@@ -77,6 +77,8 @@ TEST_F(PrintingTest, APrintIsAPdfByLibreOfficeThatThePrintServiceTakes)
     EXPECT_TRUE(calls[0].contains(QStringLiteral("--convert-to pdf ")));
     EXPECT_TRUE(calls[0].endsWith(home(QStringLiteral("abc1.xlsx"))));
     ASSERT_EQ(lp.jobs().size(), 1);
+    ASSERT_EQ(lp.calls().size(), 1);
+    EXPECT_TRUE(lp.calls()[0].startsWith(QStringLiteral("-t abc1.xlsx -- ")));
     EXPECT_EQ(lp.jobs()[0], "%PDF-1.4 stand-in\n" + readRaw(QStringLiteral("abc1.xlsx")));
 
     office.failFromNowOn();
