@@ -2,6 +2,7 @@
 
 #include "office/ConversionCache.h"
 #include "office/LibreOffice.h"
+#include "platform/Paths.h"
 
 #include <QFileInfo>
 
@@ -15,11 +16,15 @@ bool isLegacyOfficeFile(const QByteArray &bytes)
 std::optional<QByteArray> openXmlFromLegacy(const QByteArray &bytes, const QString &file,
                                             const QString &format, QString *error)
 {
-    if (std::optional<QByteArray> kept = cachedConversion(bytes, format))
-        return kept;
+    // Only the program folder's templates are kept converted: a customer's
+    // workbook from a data folder leaves no copy behind.
+    const bool keep = isProgramFolderFile(file);
+    if (keep)
+        if (std::optional<QByteArray> kept = cachedConversion(bytes, format))
+            return kept;
     std::optional<QByteArray> converted =
         convertBytesWithLibreOffice(bytes, QFileInfo(file).suffix().toLower(), format, error);
-    if (converted)
+    if (converted && keep)
         keepConversion(bytes, format, *converted);
     return converted;
 }

@@ -1,6 +1,7 @@
 #include "office/Spreadsheets.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PassedOver.h"
 
 #include <QFileInfo>
 
@@ -33,6 +34,15 @@ std::unique_ptr<SpreadsheetBook> Spreadsheets::open(const QString &path)
 {
     Opened opened = doOpen(path);
     reportSpreadsheetFailure(m_dialogs, opened.error);
+    return std::move(opened.book);
+}
+
+std::unique_ptr<SpreadsheetBook> Spreadsheets::openInWalk(const QString &path, const QString &name,
+                                                         PassedOver &passedOver)
+{
+    Opened opened = doOpen(path);
+    if (!opened.book)
+        passedOver.add(name, opened.error.value_or(QString()));
     return std::move(opened.book);
 }
 

@@ -10,6 +10,7 @@
 namespace tovaq {
 
 class Dialogs;
+class PassedOver;
 
 // What a report writer does with a workbook, one workbook at a time:
 //
@@ -85,9 +86,11 @@ public:
     // Opens the workbook at `path` (mapped like every path of the program);
     // nothing after a message naming the file.
     std::unique_ptr<SpreadsheetBook> open(const QString &path);
-    // The same without the message, for a folder walk that goes on and
-    // reports what it could not open at its end.
-    Opened openQuietly(const QString &path) { return doOpen(path); }
+    // The same without the message, for a folder walk that goes on: a
+    // workbook that cannot be opened is added, as `name`, to what the walk
+    // passed over and reports at its end.
+    std::unique_ptr<SpreadsheetBook> openInWalk(const QString &path, const QString &name,
+                                                PassedOver &passedOver);
 
 protected:
     virtual Opened doOpen(const QString &path) = 0;

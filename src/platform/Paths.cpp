@@ -1,7 +1,10 @@
 #include "platform/Paths.h"
 
+#include "platform/StagedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -77,6 +80,12 @@ QString mapPath(const QString &path)
     return under(programFolder(), p);
 }
 
+bool isProgramFolderFile(const QString &path)
+{
+    const QString folder = QFileInfo(programFolder()).canonicalFilePath();
+    return !folder.isEmpty() && QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() == folder;
+}
+
 QString safeFileName(const QString &name)
 {
     QString s = name;
@@ -86,6 +95,8 @@ QString safeFileName(const QString &name)
             c = u'_';
     }
     s.replace(QStringLiteral(".."), QStringLiteral("__"));
+    if (isStagingName(s))
+        s[0] = u'_';
     return s;
 }
 

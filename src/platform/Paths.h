@@ -12,6 +12,9 @@ namespace tovaq {
 QString programFolder();
 // A file of the program folder.
 QString programFile(const QString &name);
+// Whether a (mapped) path names a file right in the program folder, where the
+// templates live.
+bool isProgramFolderFile(const QString &path);
 // $TOVAQ_DRIVES, default ~/.local/share/tovaq/drives.
 QString drivesFolder();
 // "X:\a\b" -> <drives>/x/a/b; "\" becomes "/"; "\a\b" is on the default
@@ -24,7 +27,9 @@ Failure pathRefusal(const QString &path);
 // The folder of a picked path: up to and including its last "\" or "/".
 QString pickedFolder(const QString &picked);
 // A file name built from data: path separators, ".." and control characters
-// are replaced, so the data never chooses the folder nor hides in the name.
+// are replaced, and so is the dot of a name that would pass for one of the
+// program's staging files, so the data never chooses the folder nor hides in
+// the name.
 QString safeFileName(const QString &name);
 
 } // namespace tovaq

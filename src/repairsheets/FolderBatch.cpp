@@ -77,10 +77,8 @@ public:
 private:
     void workbook(const QString &path, const QString &name)
     {
-        Spreadsheets::Opened tried = m_spreadsheets.openQuietly(path);
-        const std::unique_ptr<SpreadsheetBook> opened = std::move(tried.book);
+        const std::unique_ptr<SpreadsheetBook> opened = m_spreadsheets.openInWalk(path, name, m_passedOver);
         if (!opened) {
-            m_passedOver.add(name, tried.error.value_or(QString()));
             m_trouble = true;
             return;
         }

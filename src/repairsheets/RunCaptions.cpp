@@ -1,7 +1,7 @@
 #include "repairsheets/RunCaptions.h"
 
-#include "platform/BusyCursor.h"
 #include "platform/Numbers.h"
+#include "platform/Progress.h"
 #include "state/ProgramState.h"
 
 #include <cmath>

@@ -41,10 +41,7 @@ QStringList designerFolderFiles(const ProgramState &st)
 std::unique_ptr<SpreadsheetBook> openFolderWorkbook(Spreadsheets &spreadsheets, const ProgramState &st,
                                                     const QString &name, PassedOver &passedOver)
 {
-    Spreadsheets::Opened opened = spreadsheets.openQuietly(st.batchfolder + name);
-    if (!opened.book)
-        passedOver.add(name, opened.error.value_or(QString()));
-    return std::move(opened.book);
+    return spreadsheets.openInWalk(st.batchfolder + name, name, passedOver);
 }
 
 } // namespace tovaq

@@ -1,10 +1,10 @@
 #include "reports/DesignerFills.h"
 
 #include "office/Spreadsheets.h"
-#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/PassedOver.h"
+#include "platform/Progress.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"

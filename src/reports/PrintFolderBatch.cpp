@@ -1,11 +1,11 @@
 #include "reports/PrintFolderBatch.h"
 
 #include "office/OfficeSpreadsheets.h"
-#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
 #include "state/ProgramState.h"
@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace tovaq {
 
@@ -81,26 +83,41 @@ bool printAndMove(ProgramState &st, Spreadsheets &spreadsheets, const QDir &fold
                   PassedOver &passedOver)
 {
     const QString source = folder.filePath(printname);
-    Spreadsheets::Opened opened = spreadsheets.openQuietly(source);
-    if (!opened.book) {
-        passedOver.add(printname, opened.error.value_or(QString()));
+    const std::unique_ptr<SpreadsheetBook> book = spreadsheets.openInWalk(source, printname, passedOver);
+    if (!book)
         return true;
-    }
-    const bool printed = opened.book->printOut(1);
-    opened.book->close();
+    const bool printed = book->printOut(1);
+    book->close();
     if (printed)
         moveToPrintFolder(st, source, printname);
     return printed;
 }
 
-// A workbook whose name is taken in the print folder could never be moved
-// there, so it is not printed: every later Enter would print it again.
-bool nameTaken(ProgramState &st, const QString &printname)
+// Why a workbook could not be moved into the print folder once printed, or
+// nothing: the print folder cannot be made or written to, the name is taken
+// there, or the workbook's own folder does not let it go.
+std::optional<QString> moveRefusal(const QDir &folder, const QString &printname)
 {
-    if (!QFileInfo::exists(printTarget(printname)))
+    const QString target = mapPath(PrintFolder);
+    if (!QDir().mkpath(target))
+        return QStringLiteral("打印文件夹 %1 无法建立").arg(PrintFolder);
+    if (QFileInfo::exists(printTarget(printname)))
+        return QStringLiteral("打印文件夹 %1 中已有同名文件").arg(PrintFolder);
+    if (!QFileInfo(target).isWritable())
+        return QStringLiteral("打印文件夹 %1 不能写入").arg(PrintFolder);
+    if (!QFileInfo(folder.absolutePath()).isWritable())
+        return QStringLiteral("文件所在的文件夹不能写入，文件无法移出");
+    return std::nullopt;
+}
+
+// A workbook that could not be moved is not printed: it would stay where it
+// is, and every later Enter would print it again.
+bool cannotBeMoved(ProgramState &st, const QDir &folder, const QString &printname)
+{
+    const std::optional<QString> why = moveRefusal(folder, printname);
+    if (!why)
         return false;
-    appendToResultView(
-        st, printname + QStringLiteral(" 未打印：打印文件夹 %1 中已有同名文件。\r\n").arg(PrintFolder));
+    appendToResultView(st, printname + QStringLiteral(" 未打印：%1。\r\n").arg(*why));
     return true;
 }
 
@@ -129,7 +146,7 @@ void walkPrintFolder(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
             continue;
         }
         appendToResultView(st, printname + QStringLiteral("\t\r\n"));
-        if (nameTaken(st, printname))
+        if (cannotBeMoved(st, folder, printname))
             continue;
         if (!printAndMove(st, spreadsheets, folder, printname, passedOver))
             break;

@@ -73,6 +73,25 @@ TEST_F(LibreOfficeTest, CallsMadeTogetherTakeTurnsOnTheProfile)
     EXPECT_EQ(office.calls().size(), names.size());
 }
 
+// A template of the program folder is kept converted; a customer's workbook
+// from a data folder is converted at every open and leaves no copy behind.
+TEST_F(LibreOfficeTest, OnlyTheProgramFolderTemplatesAreKeptConverted)
+{
+    test::FakeLibreOffice office;
+    const QString kept = cache() + QStringLiteral("/tovaq/converted");
+    writeLegacy(drives() + QStringLiteral("/d/sheets/a.xls"), "customer");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(Workbook::open(drives() + QStringLiteral("/d/sheets/a.xls")).error);
+    EXPECT_EQ(office.calls().size(), 2);
+    EXPECT_TRUE(QDir(kept).isEmpty());
+
+    writeLegacy(QStringLiteral("z.xls"), "template");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(open(QStringLiteral("z.xls")));
+    EXPECT_EQ(office.calls().size(), 3);
+    EXPECT_FALSE(QDir(kept).isEmpty());
+}
+
 // A conversion each way and a print work in the user's work folder, with
 // LibreOffice's temporary files there too, and leave nothing behind: not in
 // the system's temporary folder, and not in the work folder, where what a

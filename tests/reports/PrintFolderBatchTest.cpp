@@ -106,6 +106,19 @@ TEST_F(PrintFolderBatchTest, ANameTakenInThePrintFolderIsNotPrintedAndTheWalkGoe
     EXPECT_EQ(readRaw(data(QStringLiteral("ABC1.xlsx"))), abc1);
 }
 
+TEST_F(PrintFolderBatchTest, APrintFolderThatCannotBeMadeStopsEveryPrintWithTheReason)
+{
+    lock();
+    ASSERT_TRUE(QDir(fprino()).removeRecursively());
+    writeRaw(drives() + QStringLiteral("/d/fprino"), "a file where the print folder goes");
+    enter(QStringLiteral("abc"));
+    EXPECT_TRUE(st.ui.resultView.text().endsWith(
+        QStringLiteral("ABC1.xlsx\t\r\nABC1.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立。\r\n"
+                       "xabc.xlsx\t\r\nxabc.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立。\r\n")));
+    EXPECT_TRUE(files(printDir()).isEmpty());
+    EXPECT_EQ(files(data()).size(), 5);
+}
+
 TEST_F(PrintFolderBatchTest, NoFolderLockedAsksForOne)
 {
     // A cancelled dialog empties the page box and locks nothing.
