@@ -1,14 +1,17 @@
 #include "tables/ColumnStatistics.h"
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "platform/Parallel.h"
 #include "platform/Strings.h"
+#include "state/ProgramState.h"
 #include "tables/ParameterBoxes.h"
 #include "tables/ResultFiles.h"
 #include "tables/StatisticsWorkbook.h"
 
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace tovaq {
@@ -20,6 +23,18 @@ const QString ResultName = QStringLiteral("betweensum.txt");
 QString valueLine(const QString &value, const QString &count)
 {
     return u'\t' + value + QStringLiteral("\t\t\t") + count + u'\t';
+}
+
+// The listing line of a value and its count, as valueLine makes it, written in place.
+qsizetype valueLineLength(const QString &value, const QString &count) { return value.size() + count.size() + 5; }
+void writeValueLine(const QString &value, const QString &count, QChar *to)
+{
+    *to++ = u'\t';
+    to = std::copy(value.cbegin(), value.cend(), to);
+    for (int k = 0; k < 3; ++k)
+        *to++ = u'\t';
+    to = std::copy(count.cbegin(), count.cend(), to);
+    *to = u'\t';
 }
 
 // A column outside the cell tables counts nothing (every cell reads empty);
@@ -50,6 +65,59 @@ void showColumnHint(ProgramState &st, Dialogs &dialogs, const QString &title)
                            OkOnly, title);
 }
 
+namespace {
+
+// Each row's count: the number of rows holding its value when it is the
+// value's first row, else 0. Values are hashed side by side; each group of
+// hashes is then counted on its own, rows in order.
+std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c)
+{
+    std::vector<std::size_t> hashes(static_cast<size_t>(n));
+    const std::vector<qsizetype> bounds = partBounds(n, 4096);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            hashes[static_cast<size_t>(r)] = qHash(table.cellView(r, c));
+    });
+    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
+    const std::size_t groups = n < 4096 ? 1 : static_cast<std::size_t>(workerCount());
+    forEachPart(static_cast<qsizetype>(groups), [&](qsizetype g) {
+        QHash<QStringView, qsizetype> firstRow;
+        for (qsizetype r = 0; r < n; ++r) {
+            if (hashes[static_cast<size_t>(r)] % groups != static_cast<std::size_t>(g))
+                continue;
+            const QStringView value = table.cellView(r, c);
+            if (value.isEmpty())
+                continue;
+            const auto it = firstRow.constFind(value);
+            const qsizetype first = it == firstRow.cend() ? firstRow.insert(value, r).value() : it.value();
+            counts[static_cast<size_t>(first)] += 1;
+        }
+    });
+    return counts;
+}
+
+// Slots 0 to n - 1 of an array written side by side, as writing them one
+// after another from 0 on would leave them: value(r) for each.
+void fillSlots(TextArray &array, qsizetype n, const std::function<QString(qsizetype)> &value)
+{
+    std::vector<QString> &items = array.items();
+    std::vector<QString> values(static_cast<size_t>(n));
+    const std::vector<qsizetype> bounds = partBounds(n, 4096);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            values[static_cast<size_t>(r)] = value(r);
+    });
+    qsizetype used = static_cast<qsizetype>(items.size());
+    for (qsizetype r = 0; r < std::min(n, array.bound()); ++r)
+        if (!values[static_cast<size_t>(r)].isEmpty())
+            used = std::max(used, r + 1);
+    items.resize(static_cast<size_t>(used));
+    for (qsizetype r = 0; r < std::min(n, used); ++r)
+        items[static_cast<size_t>(r)] = std::move(values[static_cast<size_t>(r)]);
+}
+
+} // namespace
+
 bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *listener)
 {
     const qsizetype n = std::max<qsizetype>(static_cast<qsizetype>(st.lm), 0);
@@ -59,52 +127,48 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     // Every copy is counted (and so emptied) by the first row of its value.
     st.statwork.clear(0, cleared);
 
-    // Values in the order of their first row, with their counts.
-    QHash<QString, qsizetype> firstRow;
-    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
-    double total = 0;
-    for (qsizetype r = 0; r < n; ++r) {
-        const QString value = st.SUF.cell(r, c);
-        st.statvalues.set(r, value);
-        st.statcounts.set(r, QStringLiteral("0"));
-        if (value.isEmpty())
-            continue;
-        total += 1;
-        const auto it = firstRow.constFind(value);
-        const qsizetype first = it == firstRow.cend() ? firstRow.insert(value, r).value() : it.value();
-        counts[static_cast<size_t>(first)] += 1;
-    }
-    firstRow.clear();
-
+    const std::vector<qsizetype> counts = firstRowCounts(st.SUF, n, c);
+    fillSlots(st.statvalues, n, [&](qsizetype r) { return st.SUF.cell(r, c); });
+    fillSlots(st.statcounts, n, [&](qsizetype) { return QStringLiteral("0"); });
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
+    double total = 0;
+    std::vector<qsizetype> listed;
+    for (qsizetype r = 0; r < n; ++r)
+        if (const qsizetype count = counts[static_cast<size_t>(r)]) {
+            total += static_cast<double>(count);
+            listed.push_back(r);
+            st.statcounts.set(r, QString::number(count));
+        }
+    if (listener)
+        for (const qsizetype r : listed)
+            listener->value(st.statvalues[r], st.statcounts[r]);
+    const QString totalLine =
+        valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) + QStringLiteral("\r\n");
+    std::vector<qsizetype> lengths(listed.size());
+    for (size_t k = 0; k < listed.size(); ++k)
+        lengths[k] = valueLineLength(st.statvalues[listed[k]], st.statcounts[listed[k]]);
+    QString listing = buildListing(
+        lengths,
+        [&](qsizetype k, QChar *to) {
+            const qsizetype r = listed[static_cast<size_t>(k)];
+            writeValueLine(st.statvalues[r], st.statcounts[r], to);
+        },
+        totalLine.size());
     // With printboo false the file stays empty and the lines go to the view.
-    ResultWriter out(ResultName, st.printboo);
-    QString shown = st.ui.resultView.text();
-    for (qsizetype r = 0; r < n; ++r) {
-        const qsizetype count = counts[static_cast<size_t>(r)];
-        if (count == 0)
-            continue;
-        const QString countText = QString::number(count);
-        st.statcounts.set(r, countText);
-        if (listener)
-            listener->value(st.statvalues[r], countText);
-        if (st.printboo)
-            out.line(valueLine(st.statvalues[r], countText));
-        else
-            shown += valueLine(st.statvalues[r], countText) + QStringLiteral("\r\n");
-    }
-    if (reportFailure(dialogs, out.finish()))
+    QString none;
+    if (reportFailure(dialogs, writeListing(ResultName, st.printboo ? listing : none)))
         return false;
     if (listener)
         listener->listed();
-    if (st.printboo)
-        out.showIn(st.ui.resultView);
-    else
-        st.ui.resultView.setText(shown);
-    st.ui.resultView.setText(st.ui.resultView.text() +
-                             valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
-                             QStringLiteral("\r\n"));
+    if (!st.printboo)
+        listing.prepend(st.ui.resultView.text());
+    if (listing.isEmpty()) {
+        st.ui.resultView.setText(st.ui.resultView.text() + totalLine);
+    } else {
+        listing += totalLine;
+        st.ui.resultView.setText(listing);
+    }
     return true;
 }
 

@@ -6,44 +6,12 @@
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
 namespace tovaq {
 
-namespace {
-
-using CodeTable = std::array<std::int32_t, 0x10000>;
-constexpr std::int32_t Unknown = std::numeric_limits<std::int32_t>::min();
-
-// Encoding one character at a time is slow; the codes of a code page never
-// change while it is in use, so each is looked up once.
-CodeTable &codeTable()
-{
-    static QByteArray page;
-    static CodeTable codes;
-    const QByteArray current = codePageName();
-    if (current != page) {
-        page = current;
-        codes.fill(Unknown);
-    }
-    return codes;
-}
-
-int lookup(CodeTable &codes, QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    std::int32_t &code = codes[c.unicode()];
-    if (code == Unknown)
-        code = charCode(c);
-    return code;
-}
-
-} // namespace
-
-int codeOf(QChar c) { return c.unicode() < 0x80 ? c.unicode() : lookup(codeTable(), c); }
+int codeOf(QChar c) { return pageTable().code(c); }
 
 double sntime(const QString &ntime)
 {
@@ -79,40 +47,41 @@ double clampKey(double key)
 
 // Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
 // order; characters past the end of the text count 0.
-double weightedCodes(CodeTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
+double weightedCodes(const PageTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
 {
     double key = 0;
     for (qsizetype i = s; i <= e && i <= text.size(); ++i)
-        key += lookup(codes, text[i - 1]) * std::pow(base, static_cast<double>(e - i));
+        key += codes.code(text[i - 1]) * std::pow(base, static_cast<double>(e - i));
     return key;
 }
 
 // The base-10 key of a text too long for the sum to stay in range: the sum is
 // taken scaled down by 10^(L - 1), so its sign is that of the exact key even
 // where the terms of the plain sum overflow with both signs and cancel.
-double scaledDecimalKey(CodeTable &codes, QStringView text)
+double scaledDecimalKey(const PageTable &codes, QStringView text)
 {
     double scaled = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        scaled += lookup(codes, text[i]) * std::pow(10.0, -static_cast<double>(i));
+        scaled += codes.code(text[i]) * std::pow(10.0, -static_cast<double>(i));
     return scaled * std::pow(10.0, static_cast<double>(text.size() - 1));
 }
 
 } // namespace
 
-double sunnum(QStringView moon)
+double sunnum(QStringView moon) { return sunnum(moon, pageTable()); }
+
+double sunnum(QStringView moon, const PageTable &codes)
 {
     const qsizetype L = moon.size();
     if (L == 0)
         return 0;
-    CodeTable &codes = codeTable();
     if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString())) {
         const double key = weightedCodes(codes, moon, 1, L, 10);
         return clampKey(std::isfinite(key) ? key : scaledDecimalKey(codes, moon));
     }
     qsizetype s = 0, e = 0;
     for (qsizetype k = 1; k <= L; ++k) {
-        if (!isPlain(lookup(codes, moon[k - 1]))) {
+        if (!isPlain(codes.code(moon[k - 1]))) {
             s = 1;
             e = L > 12 ? 8 : L >= 7 ? 6 : L >= 4 ? 4 : 2;
         } else if (k < L) {

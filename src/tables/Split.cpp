@@ -1,9 +1,11 @@
 #include "tables/Split.h"
 
-#include "state/ProgramState.h"
 #include "platform/Numbers.h"
+#include "platform/Parallel.h"
+#include "state/ProgramState.h"
 #include "tables/ResultFiles.h"
 
+#include <atomic>
 #include <vector>
 
 namespace tovaq {
@@ -29,16 +31,6 @@ void cutRecord(const QString &record, std::vector<CellTable::Span> &cells)
     }
 }
 
-// One listing entry: suf(r,c)***cell and 11 blanks; rowHead is "suf(r,"
-// and column "c)***", each made once.
-void appendEntry(QString &line, QStringView rowHead, QStringView column, QStringView cell)
-{
-    line += rowHead;
-    line += column;
-    line += cell;
-    line += QLatin1StringView("           ");
-}
-
 // "c)***" for the columns 1 to SplitColumns.
 const std::vector<QString> &columnHeads()
 {
@@ -51,16 +43,58 @@ const std::vector<QString> &columnHeads()
     return heads;
 }
 
-// At least the characters of the listing of rows 0..last: each entry adds at
-// most 28 characters to its cell, and a record has fewer cells than delimiters.
-qsizetype listingBound(const TextArray &records, qsizetype last)
-{
-    qsizetype chars = 0;
-    for (qsizetype r = 0; r <= last; ++r) {
-        const QString &record = records[r];
-        chars += record.size() + 2 + 28 * (record.count(u'\t') + record.count(u'|'));
+constexpr QLatin1StringView Blanks("           ");
+
+// "suf(r," (or "sug(r,") for a row: the head of each of its listing entries.
+class RowHead {
+public:
+    RowHead(QLatin1StringView prefix, qsizetype r)
+    {
+        char16_t digits[24];
+        qsizetype d = 0;
+        do {
+            digits[d++] = static_cast<char16_t>(u'0' + r % 10);
+            r /= 10;
+        } while (r > 0);
+        for (const char c : prefix)
+            m_text[m_size++] = static_cast<char16_t>(c);
+        m_text[m_size++] = u'(';
+        while (d > 0)
+            m_text[m_size++] = digits[--d];
+        m_text[m_size++] = u',';
     }
-    return chars;
+    QStringView text() const { return QStringView(m_text, m_size); }
+
+private:
+    char16_t m_text[32];
+    qsizetype m_size = 0;
+};
+
+// The length of a row's listing line: one entry, suf(r,c)***cell and 11
+// blanks, for each non-empty cell of the first `cut` columns.
+qsizetype lineLength(const CellTable &table, qsizetype r, qsizetype cut, qsizetype headLength)
+{
+    const std::vector<QString> &heads = columnHeads();
+    qsizetype length = 0;
+    for (qsizetype c = 1; c <= cut; ++c)
+        if (const qsizetype cell = table.cellView(r, c).size())
+            length += headLength + heads[static_cast<size_t>(c - 1)].size() + cell + Blanks.size();
+    return length;
+}
+
+void writeLine(const CellTable &table, qsizetype r, qsizetype cut, QStringView head, QChar *to)
+{
+    const std::vector<QString> &heads = columnHeads();
+    for (qsizetype c = 1; c <= cut; ++c) {
+        const QStringView cell = table.cellView(r, c);
+        if (cell.isEmpty())
+            continue;
+        to = std::copy(head.cbegin(), head.cend(), to);
+        to = std::copy(heads[static_cast<size_t>(c - 1)].cbegin(), heads[static_cast<size_t>(c - 1)].cend(), to);
+        to = std::copy(cell.cbegin(), cell.cend(), to);
+        for (qsizetype k = 0; k < Blanks.size(); ++k)
+            *to++ = u' ';
+    }
 }
 
 } // namespace
@@ -79,49 +113,44 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const QLatin1StringView prefix = st.comp ? QLatin1StringView("sug") : QLatin1StringView("suf");
     const double shownCount = st.comp ? st.lmc : st.lme;
     const qsizetype last = static_cast<qsizetype>(st.lm);
+
+    // Rows are cut and stored side by side, the last one first so the table
+    // holds every row before the others are stored. A row's listing line is
+    // measured as it is stored, and with disp false left empty.
+    std::vector<qsizetype> cut(static_cast<size_t>(last) + 1);
+    std::vector<qsizetype> lengths(static_cast<size_t>(last) + 1);
+    std::atomic<bool> anyCell{false};
+    const auto store = [&](qsizetype r, std::vector<CellTable::Span> &cells) {
+        cutRecord(records[r], cells);
+        table.setCells(r, 1, records[r], cells);
+        cut[static_cast<size_t>(r)] = static_cast<qsizetype>(cells.size());
+        const qsizetype length = lineLength(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text().size());
+        if (length > 0)
+            anyCell = true;
+        lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
+    };
+    std::vector<CellTable::Span> lastCells;
+    store(last, lastCells);
+    const std::vector<qsizetype> bounds = partBounds(last, 2048);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        std::vector<CellTable::Span> cells;
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            store(r, cells);
+    });
+    QString listing = buildListing(lengths, [&](qsizetype r, QChar *to) {
+        if (st.disp)
+            writeLine(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text(), to);
+    });
+
     // The listing goes to betweenpq.txt, or with printboo false straight to the
     // view; with disp false only the line ends reach the view.
-    const bool toFile = st.printboo && st.disp;
-    ResultWriter out(ResultName, toFile);
-    if (toFile)
-        out.reserveKept(listingBound(records, last));
-    std::vector<CellTable::Span> cells;
-    const std::vector<QString> &heads = columnHeads();
-    QString rowHead;
-    QString line;
-    QString shown;
-    bool anyCell = false;
-    for (qsizetype r = 0; r <= last; ++r) {
-        const QString &record = records[r];
-        cutRecord(record, cells);
-        table.setCells(r, 1, record, cells);
-        line.resize(0);
-        rowHead.resize(0);
-        rowHead += prefix;
-        rowHead += u'(';
-        rowHead += QString::number(r);
-        rowHead += u',';
-        for (size_t k = 0; k < cells.size(); ++k) {
-            if (cells[k].length == 0)
-                continue;
-            anyCell = true;
-            if (st.disp)
-                appendEntry(line, rowHead, heads[k], QStringView(record).mid(cells[k].start, cells[k].length));
-        }
-        if (toFile) {
-            out.line(line);
-        } else {
-            shown += line;
-            shown += QLatin1StringView("\r\n");
-        }
-    }
-    const bool written = !reportFailure(dialogs, out.finish());
-    if (toFile) {
-        if (written)
-            out.showIn(st.ui.resultView);
+    if (st.printboo && st.disp) {
+        reportFailure(dialogs, writeAndShowListing(ResultName, std::move(listing), st.ui.resultView));
         st.ui.countBox().setText(numberText(shownCount));
     } else {
-        st.ui.resultView.setText(shown);
+        QString none;
+        reportFailure(dialogs, writeListing(ResultName, none));
+        st.ui.resultView.setText(listing);
         if (!st.disp && anyCell)
             st.ui.countBox().setText(numberText(shownCount));
     }
