@@ -97,7 +97,8 @@ const QString &bigText()
 }
 
 // The reader's searches of "abc" through its search button on the 50 MB
-// text, with grep on the same file in the same run (cli_ms, ratio).
+// text, five times, with grep as often on the same file in the same run
+// (see Stopwatch for the counters).
 void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
 {
     QuietDialogs dialogs;
@@ -123,10 +124,10 @@ void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
 BENCHMARK_CAPTURE(BM_ReaderSearch, paragraphs, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ReaderSearch, sentences, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace

@@ -130,8 +130,8 @@ int PageTable::code(QChar c) const
     QStringEncoder converter = pageEncoder(m_page);
     const QByteArray b = converter.encode(QStringView(&c, 1));
     if (b.size() >= 2)
-        return static_cast<std::int16_t>(
-            static_cast<std::uint16_t>((static_cast<std::uint8_t>(b[0]) << 8) | static_cast<std::uint8_t>(b[1])));
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>((static_cast<std::uint8_t>(b[0]) << 8) |
+                                                                    static_cast<std::uint8_t>(b[1])));
     return b.isEmpty() ? 63 : static_cast<std::uint8_t>(b[0]);
 }
 

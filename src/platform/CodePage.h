@@ -57,7 +57,8 @@ public:
         std::uint32_t e = m_entries[c].load(std::memory_order_relaxed);
         if (e == 0)
             e = lookUp(c);
-        return {static_cast<int>((e >> 16) & 3), {static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(e >> 8)},
+        return {static_cast<int>((e >> 16) & 3),
+                {static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(e >> 8)},
                 (e & RoundTrips) != 0};
     }
     // The character's code as charCode gives it.

@@ -78,7 +78,8 @@ void sortByColumn(ProgramState &st, Dialogs &dialogs)
     const std::vector<qsizetype> bounds = partBounds(lme, 2048);
     forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
         for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
-            keys[static_cast<size_t>(r)] = st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column), codes);
+            keys[static_cast<size_t>(r)] =
+                st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column), codes);
     });
     const std::vector<qsizetype> from = selectionSortOrder(keys);
     // Apply the order by following its cycles, moving record and cells together.

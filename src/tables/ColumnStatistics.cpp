@@ -26,7 +26,10 @@ QString valueLine(const QString &value, const QString &count)
 }
 
 // The listing line of a value and its count, as valueLine makes it, written in place.
-qsizetype valueLineLength(const QString &value, const QString &count) { return value.size() + count.size() + 5; }
+qsizetype valueLineLength(const QString &value, const QString &count)
+{
+    return value.size() + count.size() + 5;
+}
 void writeValueLine(const QString &value, const QString &count, QChar *to)
 {
     *to++ = u'\t';
@@ -144,7 +147,8 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         for (const qsizetype r : listed)
             listener->value(st.statvalues[r], st.statcounts[r]);
     const QString totalLine =
-        valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) + QStringLiteral("\r\n");
+        valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
+        QStringLiteral("\r\n");
     std::vector<qsizetype> lengths(listed.size());
     for (size_t k = 0; k < listed.size(); ++k)
         lengths[k] = valueLineLength(st.statvalues[listed[k]], st.statcounts[listed[k]]);

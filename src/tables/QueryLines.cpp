@@ -220,7 +220,8 @@ void keepLastOfEqualLines(const QString &t, QueryLines &found)
     std::vector<Span> &lines = found.lines;
     const qsizetype n = static_cast<qsizetype>(lines.size());
     const auto lineOf = [&](qsizetype i) {
-        return QStringView(t).sliced(lines[static_cast<size_t>(i)].start, lines[static_cast<size_t>(i)].length);
+        return QStringView(t).sliced(lines[static_cast<size_t>(i)].start,
+                                     lines[static_cast<size_t>(i)].length);
     };
     std::vector<std::uint64_t> hashes(static_cast<size_t>(n));
     const std::vector<qsizetype> bounds = partBounds(n, 4096);

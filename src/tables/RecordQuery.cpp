@@ -55,7 +55,8 @@ QString recordListing(const TextArray &records, qsizetype n)
     std::vector<qsizetype> lengths(static_cast<size_t>(n) + 1);
     for (qsizetype x = 0; x <= n; ++x)
         lengths[static_cast<size_t>(x)] = records[x].size();
-    return buildListing(lengths, [&](qsizetype x, QChar *to) { std::copy(records[x].cbegin(), records[x].cend(), to); });
+    return buildListing(
+        lengths, [&](qsizetype x, QChar *to) { std::copy(records[x].cbegin(), records[x].cend(), to); });
 }
 
 bool optionSelected(const ProgramState &st)

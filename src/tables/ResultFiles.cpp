@@ -1,10 +1,11 @@
 #include "tables/ResultFiles.h"
 
-#include "state/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/Paths.h"
+#include "state/ProgramState.h"
 #include "state/ViewModel.h"
 
 #include <algorithm>
@@ -74,14 +75,17 @@ QString buildListing(const std::vector<qsizetype> &lengths,
     const qsizetype rows = static_cast<qsizetype>(lengths.size());
     std::vector<qsizetype> starts(static_cast<size_t>(rows) + 1);
     for (qsizetype r = 0; r < rows; ++r)
-        starts[static_cast<size_t>(r) + 1] = starts[static_cast<size_t>(r)] + lengths[static_cast<size_t>(r)] + 2;
+        starts[static_cast<size_t>(r) + 1] =
+            starts[static_cast<size_t>(r)] + lengths[static_cast<size_t>(r)] + 2;
     QString listing;
     listing.reserve(starts.back() + spare);
     listing.resize(starts.back());
     QChar *to = listing.data();
+    preferLargePages(to, static_cast<std::size_t>(listing.size()) * sizeof(QChar));
     const std::vector<qsizetype> bounds = partBounds(rows, 2048);
     forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype part) {
-        for (qsizetype r = bounds[static_cast<size_t>(part)]; r < bounds[static_cast<size_t>(part) + 1]; ++r) {
+        for (qsizetype r = bounds[static_cast<size_t>(part)]; r < bounds[static_cast<size_t>(part) + 1];
+             ++r) {
             QChar *line = to + starts[static_cast<size_t>(r)];
             writeLine(r, line);
             line[lengths[static_cast<size_t>(r)]] = u'\r';
@@ -96,9 +100,8 @@ QString listingOf(const QStringList &lines)
     std::vector<qsizetype> lengths(static_cast<size_t>(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i)
         lengths[static_cast<size_t>(i)] = lines[i].size();
-    return buildListing(lengths, [&](qsizetype i, QChar *to) {
-        std::copy(lines[i].cbegin(), lines[i].cend(), to);
-    });
+    return buildListing(lengths,
+                        [&](qsizetype i, QChar *to) { std::copy(lines[i].cbegin(), lines[i].cend(), to); });
 }
 
 Failure writeListing(const QString &name, QString &listing)

@@ -90,7 +90,8 @@ void writeLine(const CellTable &table, qsizetype r, qsizetype cut, QStringView h
         if (cell.isEmpty())
             continue;
         to = std::copy(head.cbegin(), head.cend(), to);
-        to = std::copy(heads[static_cast<size_t>(c - 1)].cbegin(), heads[static_cast<size_t>(c - 1)].cend(), to);
+        to = std::copy(heads[static_cast<size_t>(c - 1)].cbegin(), heads[static_cast<size_t>(c - 1)].cend(),
+                       to);
         to = std::copy(cell.cbegin(), cell.cend(), to);
         for (qsizetype k = 0; k < Blanks.size(); ++k)
             *to++ = u' ';
@@ -124,7 +125,8 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
         cutRecord(records[r], cells);
         table.setCells(r, 1, records[r], cells);
         cut[static_cast<size_t>(r)] = static_cast<qsizetype>(cells.size());
-        const qsizetype length = lineLength(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text().size());
+        const qsizetype length =
+            lineLength(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text().size());
         if (length > 0)
             anyCell = true;
         lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
