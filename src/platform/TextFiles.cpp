@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Finder.h"
 
 #include <QFile>
 
@@ -12,8 +13,9 @@ namespace tovaq {
 
 bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to)
 {
-    to = std::min(to, text.size());
-    for (qsizetype i = text.indexOf(u'\n', from); i >= 0 && i < to; i = text.indexOf(u'\n', i + 1))
+    const QStringView scope = text.first(std::clamp<qsizetype>(to, 0, text.size()));
+    for (qsizetype i = indexOfEither(scope, from, u'\n', u'\n'); i >= 0;
+         i = indexOfEither(scope, i + 1, u'\n', u'\n'))
         if (i == 0 || text[i - 1] != u'\r')
             return true;
     return false;

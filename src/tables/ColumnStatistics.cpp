@@ -99,24 +99,31 @@ std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c
     return counts;
 }
 
-// Slots 0 to n - 1 of an array written side by side, as writing them one
-// after another from 0 on would leave them: value(r) for each.
-void fillSlots(TextArray &array, qsizetype n, const std::function<QString(qsizetype)> &value)
+// Slots 0 to n - 1 of an array written side by side with value(r), as
+// writing them one after another from 0 on would leave them; `last` is the
+// last of them whose value is not empty (-1: none).
+void fillSlots(TextArray &array, qsizetype n, qsizetype last, const std::function<QString(qsizetype)> &value)
 {
     std::vector<QString> &items = array.items();
-    std::vector<QString> values(static_cast<size_t>(n));
-    const std::vector<qsizetype> bounds = partBounds(n, 4096);
+    const qsizetype used = std::max(static_cast<qsizetype>(items.size()), std::min(last + 1, array.bound()));
+    items.resize(static_cast<size_t>(used));
+    const std::vector<qsizetype> bounds = partBounds(std::min(n, used), 4096);
     forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
         for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
-            values[static_cast<size_t>(r)] = value(r);
+            items[static_cast<size_t>(r)] = value(r);
     });
-    qsizetype used = static_cast<qsizetype>(items.size());
-    for (qsizetype r = 0; r < std::min(n, array.bound()); ++r)
-        if (!values[static_cast<size_t>(r)].isEmpty())
-            used = std::max(used, r + 1);
-    items.resize(static_cast<size_t>(used));
-    for (qsizetype r = 0; r < std::min(n, used); ++r)
-        items[static_cast<size_t>(r)] = std::move(values[static_cast<size_t>(r)]);
+}
+
+// A count as QString::number writes it.
+QString countText(qsizetype count)
+{
+    char16_t digits[24];
+    qsizetype d = 24;
+    do {
+        digits[--d] = static_cast<char16_t>(u'0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    return QString(reinterpret_cast<const QChar *>(digits + d), 24 - d);
 }
 
 } // namespace
@@ -131,8 +138,11 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     st.statwork.clear(0, cleared);
 
     const std::vector<qsizetype> counts = firstRowCounts(st.SUF, n, c);
-    fillSlots(st.statvalues, n, [&](qsizetype r) { return st.SUF.cell(r, c); });
-    fillSlots(st.statcounts, n, [&](qsizetype) { return QStringLiteral("0"); });
+    qsizetype lastValue = n - 1;
+    while (lastValue >= 0 && st.SUF.cellView(lastValue, c).isEmpty())
+        --lastValue;
+    fillSlots(st.statvalues, n, lastValue, [&](qsizetype r) { return st.SUF.cell(r, c); });
+    fillSlots(st.statcounts, n, n - 1, [&](qsizetype) { return QStringLiteral("0"); });
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
     double total = 0;
@@ -141,7 +151,7 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         if (const qsizetype count = counts[static_cast<size_t>(r)]) {
             total += static_cast<double>(count);
             listed.push_back(r);
-            st.statcounts.set(r, QString::number(count));
+            st.statcounts.set(r, countText(count));
         }
     if (listener)
         for (const qsizetype r : listed)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tovaq {
 
@@ -45,13 +46,37 @@ double clampKey(double key)
     return key;
 }
 
+// base^k (base 2 or 10) as std::pow gives it, from a table of the powers
+// keys use; others from std::pow itself.
+double power(double base, qsizetype k)
+{
+    constexpr qsizetype Most = 350;
+    static const std::vector<double> tens = [] {
+        std::vector<double> t(2 * Most + 1);
+        for (qsizetype j = -Most; j <= Most; ++j)
+            t[static_cast<size_t>(j + Most)] = std::pow(10.0, static_cast<double>(j));
+        return t;
+    }();
+    static const std::vector<double> twos = [] {
+        std::vector<double> t(Most + 1);
+        for (qsizetype j = 0; j <= Most; ++j)
+            t[static_cast<size_t>(j)] = std::pow(2.0, static_cast<double>(j));
+        return t;
+    }();
+    if (base == 10 && k >= -Most && k <= Most)
+        return tens[static_cast<size_t>(k + Most)];
+    if (base == 2 && k >= 0 && k <= Most)
+        return twos[static_cast<size_t>(k)];
+    return std::pow(base, static_cast<double>(k));
+}
+
 // Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
 // order; characters past the end of the text count 0.
 double weightedCodes(const PageTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
 {
     double key = 0;
     for (qsizetype i = s; i <= e && i <= text.size(); ++i)
-        key += codes.code(text[i - 1]) * std::pow(base, static_cast<double>(e - i));
+        key += codes.code(text[i - 1]) * power(base, e - i);
     return key;
 }
 
@@ -62,9 +87,12 @@ double scaledDecimalKey(const PageTable &codes, QStringView text)
 {
     double scaled = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        scaled += codes.code(text[i]) * std::pow(10.0, -static_cast<double>(i));
-    return scaled * std::pow(10.0, static_cast<double>(text.size() - 1));
+        scaled += codes.code(text[i]) * power(10, -i);
+    return scaled * power(10, text.size() - 1);
 }
+
+// Whether a text reads as a number, without a copy of it.
+bool numeric(QStringView text) { return isNumeric(QString::fromRawData(text.data(), text.size())); }
 
 } // namespace
 
@@ -75,7 +103,7 @@ double sunnum(QStringView moon, const PageTable &codes)
     const qsizetype L = moon.size();
     if (L == 0)
         return 0;
-    if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString())) {
+    if (numeric(moon) || numeric(moon.left(3))) {
         const double key = weightedCodes(codes, moon, 1, L, 10);
         return clampKey(std::isfinite(key) ? key : scaledDecimalKey(codes, moon));
     }

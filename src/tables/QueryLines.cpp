@@ -6,12 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tovaq {
 
@@ -19,46 +14,17 @@ namespace {
 
 using Span = TextSpanArray::Span;
 
-bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-#if defined(__SSE2__)
-// Two bits for each of the eight units from p on that is a CR or an LF.
-inline unsigned breaksAt(const char16_t *p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')))));
-}
-#endif
-
 // The first CR or LF within from..to - 1; to when there is none.
 qsizetype firstBreak(const char16_t *t, qsizetype from, qsizetype to)
 {
-    qsizetype i = from;
-#if defined(__SSE2__)
-    for (; i + 8 <= to; i += 8)
-        if (const unsigned m = breaksAt(t + i))
-            return i + std::countr_zero(m) / 2;
-#endif
-    for (; i < to; ++i)
-        if (isLineBreak(t[i]))
-            return i;
-    return to;
+    const qsizetype at = indexOfEither(QStringView(t, to), from, u'\r', u'\n');
+    return at < 0 ? to : at;
 }
 
 // The last CR or LF within from..to - 1; -1 when there is none.
 qsizetype lastBreak(const char16_t *t, qsizetype from, qsizetype to)
 {
-    qsizetype i = to;
-#if defined(__SSE2__)
-    for (; i - 8 >= from; i -= 8)
-        if (const unsigned m = breaksAt(t + i - 8))
-            return i - 8 + (31 - std::countl_zero(m)) / 2;
-#endif
-    while (i > from)
-        if (isLineBreak(t[--i]))
-            return i;
-    return -1;
+    return lastIndexOfEither(QStringView(t, to), from, to, u'\r', u'\n');
 }
 
 // The first line end at or after i: a CR, or an LF that no CR precedes; -1 if none.

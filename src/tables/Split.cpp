@@ -1,10 +1,12 @@
 #include "tables/Split.h"
 
+#include "platform/Finder.h"
 #include "platform/Numbers.h"
 #include "platform/Parallel.h"
 #include "state/ProgramState.h"
 #include "tables/ResultFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -14,20 +16,18 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-bool isDelimiter(QChar c) { return c == u'\t' || c == u'|'; }
-
-// The cells of a record: the spans between consecutive delimiters, at most
-// SplitColumns of them.
-void cutRecord(const QString &record, std::vector<CellTable::Span> &cells)
+// The cells of a record: the spans between consecutive delimiters (TAB and
+// "|"), at most SplitColumns of them.
+void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
     cells.clear();
-    qsizetype open = -1;
-    for (qsizetype p = 0; p < record.size(); ++p) {
-        if (!isDelimiter(record[p]))
-            continue;
-        if (open >= 0 && static_cast<qsizetype>(cells.size()) < SplitColumns)
-            cells.push_back({static_cast<std::uint32_t>(open + 1), static_cast<std::uint32_t>(p - open - 1)});
-        open = p;
+    qsizetype open = indexOfEither(record, 0, u'\t', u'|');
+    while (open >= 0 && static_cast<qsizetype>(cells.size()) < SplitColumns) {
+        const qsizetype next = indexOfEither(record, open + 1, u'\t', u'|');
+        if (next < 0)
+            break;
+        cells.push_back({static_cast<std::uint32_t>(open + 1), static_cast<std::uint32_t>(next - open - 1)});
+        open = next;
     }
 }
 
@@ -70,31 +70,29 @@ private:
     qsizetype m_size = 0;
 };
 
-// The length of a row's listing line: one entry, suf(r,c)***cell and 11
-// blanks, for each non-empty cell of the first `cut` columns.
-qsizetype lineLength(const CellTable &table, qsizetype r, qsizetype cut, qsizetype headLength)
+// The length of a record's listing line: one entry, suf(r,c)***cell and 11
+// blanks, for each of its non-empty cells.
+qsizetype lineLength(const std::vector<CellTable::Span> &cells, qsizetype headLength)
 {
     const std::vector<QString> &heads = columnHeads();
     qsizetype length = 0;
-    for (qsizetype c = 1; c <= cut; ++c)
-        if (const qsizetype cell = table.cellView(r, c).size())
-            length += headLength + heads[static_cast<size_t>(c - 1)].size() + cell + Blanks.size();
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (cells[k].length > 0)
+            length += headLength + heads[k].size() + cells[k].length + Blanks.size();
     return length;
 }
 
-void writeLine(const CellTable &table, qsizetype r, qsizetype cut, QStringView head, QChar *to)
+void writeLine(QStringView record, const std::vector<CellTable::Span> &cells, QStringView head, QChar *to)
 {
     const std::vector<QString> &heads = columnHeads();
-    for (qsizetype c = 1; c <= cut; ++c) {
-        const QStringView cell = table.cellView(r, c);
-        if (cell.isEmpty())
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (cells[k].length == 0)
             continue;
+        const QStringView cell = record.sliced(cells[k].start, cells[k].length);
         to = std::copy(head.cbegin(), head.cend(), to);
-        to = std::copy(heads[static_cast<size_t>(c - 1)].cbegin(), heads[static_cast<size_t>(c - 1)].cend(),
-                       to);
+        to = std::copy(heads[k].cbegin(), heads[k].cend(), to);
         to = std::copy(cell.cbegin(), cell.cend(), to);
-        for (qsizetype k = 0; k < Blanks.size(); ++k)
-            *to++ = u' ';
+        to = std::fill_n(to, Blanks.size(), u' ');
     }
 }
 
@@ -118,15 +116,12 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     // Rows are cut and stored side by side, the last one first so the table
     // holds every row before the others are stored. A row's listing line is
     // measured as it is stored, and with disp false left empty.
-    std::vector<qsizetype> cut(static_cast<size_t>(last) + 1);
     std::vector<qsizetype> lengths(static_cast<size_t>(last) + 1);
     std::atomic<bool> anyCell{false};
     const auto store = [&](qsizetype r, std::vector<CellTable::Span> &cells) {
         cutRecord(records[r], cells);
         table.setCells(r, 1, records[r], cells);
-        cut[static_cast<size_t>(r)] = static_cast<qsizetype>(cells.size());
-        const qsizetype length =
-            lineLength(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text().size());
+        const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
         if (length > 0)
             anyCell = true;
         lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
@@ -139,9 +134,13 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
         for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
             store(r, cells);
     });
+    // The listing, from the records cut again: their cells as the table now holds them.
     QString listing = buildListing(lengths, [&](qsizetype r, QChar *to) {
-        if (st.disp)
-            writeLine(table, r, cut[static_cast<size_t>(r)], RowHead(prefix, r).text(), to);
+        if (lengths[static_cast<size_t>(r)] == 0)
+            return;
+        thread_local std::vector<CellTable::Span> cells;
+        cutRecord(records[r], cells);
+        writeLine(records[r], cells, RowHead(prefix, r).text(), to);
     });
 
     // The listing goes to betweenpq.txt, or with printboo false straight to the

@@ -64,6 +64,34 @@ TEST(FinderTest, FindsEveryOccurrenceBothWays)
     }
 }
 
+TEST(FinderTest, OccurrencesAtEveryPlaceOfTheStepsAreFound)
+{
+    // Two occurrences at every pair of places in texts longer than the
+    // sixteen units looked at in one step, for needles tested the quick way
+    // (one unit or two cases at each end) and the general way (the Kelvin sign).
+    struct Case {
+        QString needle;
+        QString placed;
+        Compare compare;
+    };
+    const Case cases[] = {{u"ab"_qs, u"aB"_qs, Compare::LowerCased},
+                          {u"。\r\n"_qs, u"。\r\n"_qs, Compare::LowerCased},
+                          {u"kx"_qs, u"\u212AX"_qs, Compare::LowerCased},
+                          {u"Ab"_qs, u"Ab"_qs, Compare::CaseKept}};
+    for (const Case &c : cases) {
+        const Finder f(c.needle, c.compare);
+        for (qsizetype first = 0; first < 36; ++first)
+            for (qsizetype second = first + c.placed.size(); second < 40; second += 3) {
+                QString hay(41, u'y');
+                hay.replace(first, c.placed.size(), c.placed);
+                hay.replace(second, c.placed.size(), c.placed);
+                const std::vector<qsizetype> want = {first, second};
+                EXPECT_EQ(forward(f, hay), want) << c.needle.toStdString() << " " << first << " " << second;
+                EXPECT_EQ(backward(f, hay), want) << c.needle.toStdString() << " " << first << " " << second;
+            }
+    }
+}
+
 TEST(FinderTest, LastLooksOnlyWithinItsBounds)
 {
     const QString hay = u"ab"_qs + QString(13, u'x') + u"ABaB"_qs + QString(5, u'x') + u"Ab"_qs;
