@@ -7,6 +7,10 @@
 
 #include <QElapsedTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 using namespace tovaq;
@@ -141,11 +145,16 @@ BENCHMARK(BM_CrossCompare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The resident memory after loading the table, querying every record and
 // splitting it, once the program has given back what the operations freed
-// (as it does at the end of each).
+// (as it does at the end of each). It starts from a heap that holds no freed
+// memory, so what the benchmarks before it freed and the program keeps for
+// reuse is not counted.
 void BM_ResidentAfterSplit(benchmark::State &state)
 {
     QuietDialogs dialogs;
     for (auto _ : state) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
         auto st = std::make_unique<ProgramState>();
         loadTable(*st, queryAll());
         query1(*st, dialogs, queryAll());

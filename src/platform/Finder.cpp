@@ -241,6 +241,27 @@ qsizetype indexOfEither(QStringView text, qsizetype from, char16_t a, char16_t b
     return -1;
 }
 
+qsizetype positionsOfEither(QStringView text, char16_t a, char16_t b, qsizetype *to, qsizetype most)
+{
+    const char16_t *t = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype found = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(b));
+    for (; i + Block <= n; i += Block)
+        for (unsigned m = eitherAt(t + i, va, vb); m != 0; m &= m - 1, m &= m - 1) {
+            if (found == most)
+                return found;
+            to[found++] = i + std::countr_zero(m) / 2;
+        }
+#endif
+    for (; i < n && found < most; ++i)
+        if (t[i] == a || t[i] == b)
+            to[found++] = i;
+    return found;
+}
+
 qsizetype lastIndexOfEither(QStringView text, qsizetype from, qsizetype to, char16_t a, char16_t b)
 {
     const char16_t *t = text.utf16();

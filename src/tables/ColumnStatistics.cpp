@@ -4,6 +4,7 @@
 #include "platform/Parallel.h"
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
+#include "tables/EqualValues.h"
 #include "tables/ParameterBoxes.h"
 #include "tables/ResultFiles.h"
 #include "tables/StatisticsWorkbook.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -71,31 +73,26 @@ void showColumnHint(ProgramState &st, Dialogs &dialogs, const QString &title)
 namespace {
 
 // Each row's count: the number of rows holding its value when it is the
-// value's first row, else 0. Values are hashed side by side; each group of
-// hashes is then counted on its own, rows in order.
+// value's first row, else 0.
 std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c)
 {
-    std::vector<std::size_t> hashes(static_cast<size_t>(n));
+    std::vector<std::uint64_t> hashes(static_cast<size_t>(n));
+    std::vector<char> present(static_cast<size_t>(n));
     const std::vector<qsizetype> bounds = partBounds(n, 4096);
     forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
-            hashes[static_cast<size_t>(r)] = qHash(table.cellView(r, c));
-    });
-    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
-    const std::size_t groups = n < 4096 ? 1 : static_cast<std::size_t>(workerCount());
-    forEachPart(static_cast<qsizetype>(groups), [&](qsizetype g) {
-        QHash<QStringView, qsizetype> firstRow;
-        for (qsizetype r = 0; r < n; ++r) {
-            if (hashes[static_cast<size_t>(r)] % groups != static_cast<std::size_t>(g))
-                continue;
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r) {
             const QStringView value = table.cellView(r, c);
-            if (value.isEmpty())
-                continue;
-            const auto it = firstRow.constFind(value);
-            const qsizetype first = it == firstRow.cend() ? firstRow.insert(value, r).value() : it.value();
-            counts[static_cast<size_t>(first)] += 1;
+            present[static_cast<size_t>(r)] = !value.isEmpty();
+            hashes[static_cast<size_t>(r)] = qHash(value);
         }
     });
+    const std::vector<qsizetype> first = representatives(
+        hashes, [&](qsizetype r) { return present[static_cast<size_t>(r)] != 0; },
+        [&](qsizetype r, qsizetype s) { return table.cellView(r, c) == table.cellView(s, c); }, false);
+    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
+    for (qsizetype r = 0; r < n; ++r)
+        if (first[static_cast<size_t>(r)] >= 0)
+            counts[static_cast<size_t>(first[static_cast<size_t>(r)])] += 1;
     return counts;
 }
 

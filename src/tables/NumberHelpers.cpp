@@ -91,8 +91,23 @@ double scaledDecimalKey(const PageTable &codes, QStringView text)
     return scaled * power(10, text.size() - 1);
 }
 
-// Whether a text reads as a number, without a copy of it.
-bool numeric(QStringView text) { return isNumeric(QString::fromRawData(text.data(), text.size())); }
+// Whether a text reads as a number (isNumeric), the plain cases decided
+// without converting it: ASCII digits alone (too few to overflow) are a
+// number, a text without any is none.
+bool numeric(QStringView text)
+{
+    bool anyDigit = false, onlyDigits = true;
+    for (const QChar c : text) {
+        const bool digit = c >= u'0' && c <= u'9';
+        anyDigit = anyDigit || digit;
+        onlyDigits = onlyDigits && digit;
+    }
+    if (!anyDigit)
+        return false;
+    if (onlyDigits && text.size() <= 300)
+        return true;
+    return isNumeric(QString::fromRawData(text.data(), text.size()));
+}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/Finder.h"
 #include "platform/Parallel.h"
+#include "tables/EqualValues.h"
 #include "tables/LowerCased.h"
 
 #include <algorithm>
@@ -172,15 +173,6 @@ QueryLines findQueryLines(const QString &t, const QString &q, qsizetype most)
     return found;
 }
 
-namespace {
-
-struct Slot {
-    std::uint64_t hash = 0;
-    qsizetype line = -1;
-};
-
-} // namespace
-
 void keepLastOfEqualLines(const QString &t, QueryLines &found)
 {
     std::vector<Span> &lines = found.lines;
@@ -196,39 +188,11 @@ void keepLastOfEqualLines(const QString &t, QueryLines &found)
             if (lines[static_cast<size_t>(i)].length > 0)
                 hashes[static_cast<size_t>(i)] = lowerCasedHash(lineOf(i));
     });
-    // Lines equal after lcase hash alike, so each group of hashes is searched
-    // for duplicates on its own, from the last line back.
-    const std::uint64_t groups = n < 4096 ? 1 : static_cast<std::uint64_t>(workerCount());
-    std::vector<char> duplicate(static_cast<size_t>(n), 0);
-    forEachPart(static_cast<qsizetype>(groups), [&](qsizetype g) {
-        const auto mine = [&](qsizetype i) {
-            return lines[static_cast<size_t>(i)].length > 0 &&
-                   hashes[static_cast<size_t>(i)] % groups == static_cast<std::uint64_t>(g);
-        };
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            count += mine(i) ? 1 : 0;
-        const size_t size = std::bit_ceil(static_cast<size_t>(2 * count + 16));
-        std::vector<Slot> seen(size);
-        for (qsizetype i = n - 1; i >= 0; --i) {
-            if (!mine(i))
-                continue;
-            const std::uint64_t h = hashes[static_cast<size_t>(i)];
-            for (size_t s = (h >> 32) & (size - 1);; s = (s + 1) & (size - 1)) {
-                Slot &slot = seen[s];
-                if (slot.line < 0) {
-                    slot = {h, i};
-                    break;
-                }
-                if (slot.hash == h && equalLowerCased(lineOf(slot.line), lineOf(i))) {
-                    duplicate[static_cast<size_t>(i)] = 1;
-                    break;
-                }
-            }
-        }
-    });
+    const std::vector<qsizetype> last = representatives(
+        hashes, [&](qsizetype i) { return lines[static_cast<size_t>(i)].length > 0; },
+        [&](qsizetype i, qsizetype j) { return equalLowerCased(lineOf(i), lineOf(j)); }, true);
     for (qsizetype i = 0; i < n; ++i)
-        if (duplicate[static_cast<size_t>(i)]) {
+        if (last[static_cast<size_t>(i)] >= 0 && last[static_cast<size_t>(i)] != i) {
             lines[static_cast<size_t>(i)].length = 0;
             found.duplicates += 1;
         }

@@ -20,15 +20,12 @@ const QString ResultName = QStringLiteral("betweenpq.txt");
 // "|"), at most SplitColumns of them.
 void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
+    qsizetype delimiters[SplitColumns + 1];
+    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
     cells.clear();
-    qsizetype open = indexOfEither(record, 0, u'\t', u'|');
-    while (open >= 0 && static_cast<qsizetype>(cells.size()) < SplitColumns) {
-        const qsizetype next = indexOfEither(record, open + 1, u'\t', u'|');
-        if (next < 0)
-            break;
-        cells.push_back({static_cast<std::uint32_t>(open + 1), static_cast<std::uint32_t>(next - open - 1)});
-        open = next;
-    }
+    for (qsizetype k = 0; k + 1 < found; ++k)
+        cells.push_back({static_cast<std::uint32_t>(delimiters[k] + 1),
+                         static_cast<std::uint32_t>(delimiters[k + 1] - delimiters[k] - 1)});
 }
 
 // "c)***" for the columns 1 to SplitColumns.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tovaq;
@@ -90,6 +91,32 @@ TEST(FinderTest, OccurrencesAtEveryPlaceOfTheStepsAreFound)
                 EXPECT_EQ(backward(f, hay), want) << c.needle.toStdString() << " " << first << " " << second;
             }
     }
+}
+
+TEST(FinderTest, EitherOfTwoUnitsIsFoundAtEveryPlace)
+{
+    // Texts of every length to two steps of eight, with the units at some places.
+    for (qsizetype n = 0; n < 20; ++n)
+        for (qsizetype seed = 0; seed < 4; ++seed) {
+            QString text(n, u'x');
+            std::vector<qsizetype> want;
+            for (qsizetype i = 0; i < n; ++i)
+                if ((i * 7 + seed) % 5 == 0) {
+                    text[i] = i % 2 ? u'\t' : u'|';
+                    want.push_back(i);
+                }
+            qsizetype got[32];
+            const qsizetype count = positionsOfEither(text, u'\t', u'|', got, 32);
+            EXPECT_EQ(std::vector<qsizetype>(got, got + count), want) << n << " " << seed;
+            const qsizetype few = positionsOfEither(text, u'\t', u'|', got, 2);
+            EXPECT_EQ(few, std::min<qsizetype>(2, static_cast<qsizetype>(want.size())));
+            for (qsizetype from = 0; from <= n; ++from) {
+                const auto next = std::lower_bound(want.begin(), want.end(), from);
+                EXPECT_EQ(indexOfEither(text, from, u'\t', u'|'), next == want.end() ? -1 : *next);
+                const qsizetype last = next == want.begin() ? -1 : *(next - 1);
+                EXPECT_EQ(lastIndexOfEither(text, 0, from, u'\t', u'|'), last);
+            }
+        }
 }
 
 TEST(FinderTest, LastLooksOnlyWithinItsBounds)
