@@ -29,6 +29,32 @@ void atTableSizes(benchmark::internal::Benchmark *b)
 
 int records(const benchmark::State &state) { return static_cast<int>(state.range(0)); }
 
+// The resident memory after loading the table, querying every record and
+// splitting it, once the program has given back what the operations freed
+// (as it does at the end of each), and the heap's memory in use. It runs
+// before the other table benchmarks and starts from a heap that holds no
+// freed memory, so what other benchmarks freed and the program keeps for
+// reuse is not counted.
+void BM_ResidentAfterSplit(benchmark::State &state)
+{
+    QuietDialogs dialogs;
+    for (auto _ : state) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+        auto st = std::make_unique<ProgramState>();
+        loadTable(*st, queryAll());
+        query1(*st, dialogs, queryAll());
+        devision1(*st, dialogs);
+        releaseFreedMemory();
+        state.counters["rss_MiB"] = residentMiB();
+#if defined(__GLIBC__)
+        state.counters["heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / (1 << 20);
+#endif
+    }
+}
+BENCHMARK(BM_ResidentAfterSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 QString grepCommand(const QString &query, int n)
 {
     return QStringLiteral("grep -iF -- %1 %2").arg(shellQuoted(query), shellQuoted(tableFile(n)));
@@ -142,27 +168,5 @@ void BM_CrossCompare(benchmark::State &state)
     state.counters["records"] = st.ui.countBox().text().toDouble();
 }
 BENCHMARK(BM_CrossCompare)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The resident memory after loading the table, querying every record and
-// splitting it, once the program has given back what the operations freed
-// (as it does at the end of each). It starts from a heap that holds no freed
-// memory, so what the benchmarks before it freed and the program keeps for
-// reuse is not counted.
-void BM_ResidentAfterSplit(benchmark::State &state)
-{
-    QuietDialogs dialogs;
-    for (auto _ : state) {
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-        auto st = std::make_unique<ProgramState>();
-        loadTable(*st, queryAll());
-        query1(*st, dialogs, queryAll());
-        devision1(*st, dialogs);
-        releaseFreedMemory();
-        state.counters["rss_MiB"] = residentMiB();
-    }
-}
-BENCHMARK(BM_ResidentAfterSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

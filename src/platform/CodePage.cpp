@@ -122,10 +122,11 @@ int PageTable::code(QChar c) const
     if (c.unicode() < 0x80)
         return c.unicode();
     const Entry e = entry(c.unicode());
-    if (e.count == 2)
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(e.bytes[0] << 8 | e.bytes[1]));
-    if (e.count == 1)
-        return e.bytes[0];
+    const auto byte = [&e](int k) { return static_cast<std::uint8_t>(e.byte(k)); };
+    if (e.count() == 2)
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(byte(0) << 8 | byte(1)));
+    if (e.count() == 1)
+        return byte(0);
     // Through the converter: a surrogate, or a character of more than two bytes.
     QStringEncoder converter = pageEncoder(m_page);
     const QByteArray b = converter.encode(QStringView(&c, 1));
@@ -207,24 +208,22 @@ bool AnsiEncoder::encode(QStringView piece, QByteArray &out)
             o += Run;
             continue;
         }
-        // A run holding other characters, taken one by one.
+        // A run holding other characters, taken one by one from the table.
+        // Both bytes are stored and the output moves on by the count: the
+        // output has room for two bytes a character.
         for (const qsizetype runEnd = std::min(i + Run, n); i < runEnd; ++i) {
-            const char16_t c = p[i];
-            if (c < 0x80) {
-                *o++ = static_cast<char>(c);
-                continue;
-            }
-            const PageTable::Entry e = m_table.entry(c);
-            if (e.count == 3) {
+            const PageTable::Entry e = m_table.entry(p[i]);
+            const int count = e.count();
+            if (count == 3) {
                 // A surrogate pair or a long sequence: the converter takes the
                 // rest of the piece, whose bytes are decoded back by the caller.
                 out.resize(o - out.data());
                 return encodeThroughConverter(piece.sliced(i), out);
             }
-            roundTrips = roundTrips && e.roundTrips;
-            *o++ = static_cast<char>(e.bytes[0]);
-            if (e.count == 2)
-                *o++ = static_cast<char>(e.bytes[1]);
+            roundTrips = roundTrips && e.roundTrips();
+            o[0] = e.byte(0);
+            o[1] = e.byte(1);
+            o += count;
         }
     }
     out.resize(o - out.data());

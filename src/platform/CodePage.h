@@ -47,19 +47,20 @@ public:
     // A unit's bytes: count 1 or 2, or 3 when it has no bytes of its own
     // (a surrogate, or a sequence longer than two bytes); roundTrips when
     // decoding the bytes gives the unit back.
-    struct Entry {
-        int count;
-        std::uint8_t bytes[2];
-        bool roundTrips;
+    class Entry {
+    public:
+        explicit Entry(std::uint32_t bits) : m_bits(bits) {}
+        int count() const { return static_cast<int>((m_bits >> 16) & 3); }
+        char byte(int k) const { return static_cast<char>(m_bits >> (8 * k)); }
+        bool roundTrips() const { return (m_bits & RoundTrips) != 0; }
+
+    private:
+        std::uint32_t m_bits;
     };
     Entry entry(char16_t c) const
     {
-        std::uint32_t e = m_entries[c].load(std::memory_order_relaxed);
-        if (e == 0)
-            e = lookUp(c);
-        return {static_cast<int>((e >> 16) & 3),
-                {static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(e >> 8)},
-                (e & RoundTrips) != 0};
+        const std::uint32_t e = m_entries[c].load(std::memory_order_relaxed);
+        return Entry(e != 0 ? e : lookUp(c));
     }
     // The character's code as charCode gives it.
     int code(QChar c) const;

@@ -14,13 +14,40 @@ namespace {
 
 constexpr qsizetype Block = 8;
 
-// Lower-cases eight units: all at once when they are ASCII.
+// The units around the common Chinese characters that lcase leaves as they
+// are, read from its table: a block of these and ASCII is lower-cased at once.
+struct UnchangedRange {
+    char16_t first;
+    char16_t last;
+};
+const UnchangedRange &unchangedChinese()
+{
+    static const UnchangedRange range = [] {
+        const char16_t *lower = lowerUnits();
+        char16_t first = 0x4E00, last = 0x4E00;
+        while (first > 0x80 && lower[first - 1] == first - 1)
+            --first;
+        while (last < 0xFFFF && lower[last + 1] == last + 1)
+            ++last;
+        return UnchangedRange{first, last};
+    }();
+    return range;
+}
+
+// Lower-cases eight units: all at once when they are ASCII or characters
+// that lcase leaves as they are.
 inline void lowerBlock(const char16_t *from, char16_t *to, const char16_t *lower)
 {
 #if defined(__SSE2__)
+    static const UnchangedRange kept = unchangedChinese();
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(kept.first)));
+    const __m128i inKept =
+        _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(kept.last - kept.first))),
+                        _mm_setzero_si128());
+    if (_mm_movemask_epi8(_mm_or_si128(ascii, inKept)) == 0xFFFF) {
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('A' - 1)),
                                             _mm_cmplt_epi16(v, _mm_set1_epi16('Z' + 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
