@@ -208,10 +208,14 @@ bool AnsiEncoder::encode(QStringView piece, QByteArray &out)
             o += Run;
             continue;
         }
-        // A run holding other characters, taken one by one from the table.
-        // Both bytes are stored and the output moves on by the count: the
-        // output has room for two bytes a character.
+        // A run holding other characters, taken one by one: ASCII as it is,
+        // the others from the table. Both bytes are stored and the output
+        // moves on by the count: it has room for two bytes a character.
         for (const qsizetype runEnd = std::min(i + Run, n); i < runEnd; ++i) {
+            if (p[i] < 0x80) {
+                *o++ = static_cast<char>(p[i]);
+                continue;
+            }
             const PageTable::Entry e = m_table.entry(p[i]);
             const int count = e.count();
             if (count == 3) {
