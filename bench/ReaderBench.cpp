@@ -78,22 +78,20 @@ namespace {
 using namespace tovaq::bench;
 
 // A text of about 50 MB in the code page: numbered paragraphs ending in "。"
-// CR LF, one in a hundred holding "abc"; written once for grep.
-const QString &bigText()
+// CR LF, one in a hundred holding "abc"; written for grep. Each benchmark
+// makes its own and lets it go, so the benchmarks after it do not hold it.
+QString bigText()
 {
-    static const QString text = [] {
-        QString t;
-        t.reserve(36 << 20);
-        for (int i = 0; t.size() < (35 << 20); ++i) {
-            t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
-            if (i % 100 == 0)
-                t += QStringLiteral(" abc");
-            t += QStringLiteral("。\r\n");
-        }
-        writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
-        return t;
-    }();
-    return text;
+    QString t;
+    t.reserve(36 << 20);
+    for (int i = 0; t.size() < (35 << 20); ++i) {
+        t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
+        if (i % 100 == 0)
+            t += QStringLiteral(" abc");
+        t += QStringLiteral("。\r\n");
+    }
+    writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
+    return t;
 }
 
 // The reader's searches of "abc" through its search button on the 50 MB
