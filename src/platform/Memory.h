@@ -10,8 +10,8 @@ namespace tovaq {
 // fresh pages cost far more than reused ones. Called once at start-up.
 void reuseFreedMemory();
 // Asks for large pages (2 MiB) for the part of a big buffer about to be
-// filled: a fresh small page costs several milliseconds a MiB on these
-// machines, a large page a tenth of that. Does nothing where unsupported.
+// filled: fresh small pages cost several milliseconds a MiB on these
+// machines, large pages a small part of that. Does nothing where unsupported.
 void preferLargePages(void *data, std::size_t bytes);
 // Gives the memory freed during an operation back to the system when it is
 // more than the program keeps for reuse (512 MiB).
