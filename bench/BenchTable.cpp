@@ -179,9 +179,9 @@ QString shellQuoted(const QString &text)
     return u'\'' + q + u'\'';
 }
 
-double commandSeconds(const QString &command, int runs)
+std::vector<double> commandSeconds(const QString &command, int runs)
 {
-    double best = std::numeric_limits<double>::infinity();
+    std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -192,11 +192,34 @@ double commandSeconds(const QString &command, int runs)
         t.start();
         p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
         p.waitForFinished(-1);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        seconds.push_back(t.nsecsElapsed() / 1e9);
         if (p.exitStatus() != QProcess::NormalExit)
             std::fprintf(stderr, "command failed: %s\n", qPrintable(command));
     }
-    return best;
+    return seconds;
+}
+
+Spread spreadOf(std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return {};
+    std::sort(seconds.begin(), seconds.end());
+    const size_t n = seconds.size();
+    const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    return {median, seconds.front(), seconds.back()};
+}
+
+void Stopwatch::compare(const QString &command, const std::string &name)
+{
+    const Spread program = spreadOf(m_times);
+    m_state.counters["ms"] = program.median * 1000;
+    m_state.counters["ms_min"] = program.least * 1000;
+    m_state.counters["ms_max"] = program.most * 1000;
+    const Spread cli = spreadOf(commandSeconds(command, std::max(static_cast<int>(m_times.size()), 3)));
+    m_state.counters[name + "_ms"] = cli.median * 1000;
+    m_state.counters[name + "_min"] = cli.least * 1000;
+    m_state.counters[name + "_max"] = cli.most * 1000;
+    m_state.counters[name + "_ratio"] = cli.median > 0 ? program.median / cli.median : 0;
 }
 
 namespace {
@@ -220,7 +243,6 @@ double statusMiB(const char *field)
 
 double peakRssMiB() { return statusMiB("VmHWM:"); }
 double residentMiB() { return statusMiB("VmRSS:"); }
-
 
 void resetPeakRss()
 {

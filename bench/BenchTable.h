@@ -1,12 +1,15 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "state/ProgramState.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace tovaq::bench {
 
@@ -46,10 +49,19 @@ void loadTable(ProgramState &st, const QString &q, int records = GeneratedRecord
 QString queryAll();
 QString querySparse();
 
-// The seconds one run of a shell command takes (with LC_ALL=C, its output to
-// a scratch file): the command-line equivalent of an operation, timed in the
-// same process on the same file. The best of `runs` runs.
-double commandSeconds(const QString &command, int runs = 2);
+// The seconds each of `runs` runs of a shell command takes (with LC_ALL=C,
+// its output to a scratch file): the command-line equivalent of an
+// operation, timed in the same process on the same file.
+std::vector<double> commandSeconds(const QString &command, int runs);
+
+// The median, least and greatest of some timings.
+struct Spread {
+    double median = 0;
+    double least = 0;
+    double most = 0;
+};
+Spread spreadOf(std::vector<double> seconds);
+
 // A text quoted for the shell.
 QString shellQuoted(const QString &text);
 // A scratch file in the benchmark's temporary folder.
@@ -61,9 +73,11 @@ double peakRssMiB();
 double residentMiB();
 void resetPeakRss();
 
-// Reports the program's time of one iteration, measured by the caller, and
-// sets it beside its command-line equivalent: the counters cli_ms and ratio
-// (the program's time over the tools').
+// Reports the program's time of each iteration, measured by the caller, and
+// sets it beside its command-line equivalents, each run as often as the
+// program: the counters ms, ms_min and ms_max (the program's median and
+// spread), for each equivalent <name>_ms, <name>_min, <name>_max and
+// <name>_ratio (the program's median over the tools', below 1 is faster).
 class Stopwatch {
 public:
     explicit Stopwatch(benchmark::State &state) : m_state(state) {}
@@ -73,21 +87,14 @@ public:
         t.start();
         f();
         const double s = t.nsecsElapsed() / 1e9;
-        m_total += s;
+        m_times.push_back(s);
         m_state.SetIterationTime(s);
     }
-    // Adds the command-line equivalent and the ratio to the counters.
-    void compare(const QString &command)
-    {
-        const double program = m_total / static_cast<double>(m_state.iterations());
-        const double cli = commandSeconds(command);
-        m_state.counters["cli_ms"] = cli * 1000;
-        m_state.counters["ratio"] = cli > 0 ? program / cli : 0;
-    }
+    void compare(const QString &command, const std::string &name = "cli");
 
 private:
     benchmark::State &m_state;
-    double m_total = 0;
+    std::vector<double> m_times;
 };
 
 } // namespace tovaq::bench

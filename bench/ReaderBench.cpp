@@ -78,26 +78,25 @@ namespace {
 using namespace tovaq::bench;
 
 // A text of about 50 MB in the code page: numbered paragraphs ending in "。"
-// CR LF, one in a hundred holding "abc"; written once for grep.
-const QString &bigText()
+// CR LF, one in a hundred holding "abc"; written for grep. Each benchmark
+// makes its own and lets it go, so the benchmarks after it do not hold it.
+QString bigText()
 {
-    static const QString text = [] {
-        QString t;
-        t.reserve(36 << 20);
-        for (int i = 0; t.size() < (35 << 20); ++i) {
-            t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
-            if (i % 100 == 0)
-                t += QStringLiteral(" abc");
-            t += QStringLiteral("。\r\n");
-        }
-        writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
-        return t;
-    }();
-    return text;
+    QString t;
+    t.reserve(36 << 20);
+    for (int i = 0; t.size() < (35 << 20); ++i) {
+        t += QStringLiteral("这是第%1段，设备运行正常，检查完毕 status ok").arg(i);
+        if (i % 100 == 0)
+            t += QStringLiteral(" abc");
+        t += QStringLiteral("。\r\n");
+    }
+    writeTextFile(scratchFile(QStringLiteral("text50.txt")), t);
+    return t;
 }
 
 // The reader's searches of "abc" through its search button on the 50 MB
-// text, with grep on the same file in the same run (cli_ms, ratio).
+// text, five times, with grep as often on the same file in the same run
+// (see Stopwatch for the counters).
 void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
 {
     QuietDialogs dialogs;
@@ -123,10 +122,10 @@ void BM_ReaderSearch(benchmark::State &state, bool paragraphs)
 BENCHMARK_CAPTURE(BM_ReaderSearch, paragraphs, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ReaderSearch, sentences, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace

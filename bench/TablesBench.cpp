@@ -7,6 +7,10 @@
 
 #include <QElapsedTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 using namespace tovaq;
@@ -14,16 +18,42 @@ using namespace tovaq::bench;
 
 namespace {
 
-// Each table benchmark runs at 75 000, 150 000 and 300 000 records and times
-// the command-line equivalent on the same records in the same run: the
-// counters cli_ms and ratio (the program's time over the tools').
+// Each table benchmark runs five times at 75 000, 150 000 and 300 000
+// records and times its command-line equivalents as often on the same records
+// in the same run (see Stopwatch for the counters).
 void atTableSizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(GeneratedRecords / 4)->Arg(GeneratedRecords / 2)->Arg(GeneratedRecords);
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 }
 
 int records(const benchmark::State &state) { return static_cast<int>(state.range(0)); }
+
+// The resident memory after loading the table, querying every record and
+// splitting it, once the program has given back what the operations freed
+// (as it does at the end of each), and the heap's memory in use. It runs
+// before the other table benchmarks and starts from a heap that holds no
+// freed memory, so what other benchmarks freed and the program keeps for
+// reuse is not counted.
+void BM_ResidentAfterSplit(benchmark::State &state)
+{
+    QuietDialogs dialogs;
+    for (auto _ : state) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+        auto st = std::make_unique<ProgramState>();
+        loadTable(*st, queryAll());
+        query1(*st, dialogs, queryAll());
+        devision1(*st, dialogs);
+        releaseFreedMemory();
+        state.counters["rss_MiB"] = residentMiB();
+#if defined(__GLIBC__)
+        state.counters["heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / (1 << 20);
+#endif
+    }
+}
+BENCHMARK(BM_ResidentAfterSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 QString grepCommand(const QString &query, int n)
 {
@@ -31,7 +61,9 @@ QString grepCommand(const QString &query, int n)
 }
 
 // The record query: by default "sn" selects every record (it is in every
-// serial), "mk007" one record in a thousand. The equivalent is grep -iF.
+// serial), "mk007" one record in a thousand. The equivalents are grep -iF
+// (cli), which keeps every line, and grep -iF with the lines that are equal
+// ignoring case kept once (uniq), as the query keeps them.
 void BM_Query(benchmark::State &state, bool all)
 {
     QuietDialogs dialogs;
@@ -44,6 +76,7 @@ void BM_Query(benchmark::State &state, bool all)
         watch.time([&] { n = query1(st, dialogs, q); });
     state.counters["records"] = n;
     watch.compare(grepCommand(q, records(state)));
+    watch.compare(grepCommand(q, records(state)) + QStringLiteral(" | awk '!seen[tolower($0)]++'"), "uniq");
 }
 BENCHMARK_CAPTURE(BM_Query, all, true)->Apply(atTableSizes);
 BENCHMARK_CAPTURE(BM_Query, sparse, false)->Apply(atTableSizes);
@@ -65,9 +98,10 @@ void BM_Split(benchmark::State &state)
         peak = peakRssMiB();
     }
     state.counters["peak_rss_MiB"] = peak;
-    watch.compare(QStringLiteral("awk -F '\\t' '{ l = \"\"; for (i = 1; i <= NF; i++) if ($i != \"\") "
-                                 "l = l sprintf(\"suf(%d,%d)***%s           \", NR, i + 1, $i); print l }' %1")
-                      .arg(shellQuoted(tableFile(records(state)))));
+    watch.compare(
+        QStringLiteral("awk -F '\\t' '{ l = \"\"; for (i = 1; i <= NF; i++) if ($i != \"\") "
+                       "l = l sprintf(\"suf(%d,%d)***%s           \", NR, i + 1, $i); print l }' %1")
+            .arg(shellQuoted(tableFile(records(state)))));
 }
 BENCHMARK(BM_Split)->Apply(atTableSizes);
 
@@ -83,7 +117,8 @@ std::unique_ptr<ProgramState> splitTable(Dialogs &dialogs, int n)
     return st;
 }
 
-// "z": the sort of every record by the third field; the equivalent is sort.
+// "z": the sort of every record by the third field; the equivalent is a
+// stable sort on the same field.
 void BM_SortByColumn(benchmark::State &state)
 {
     QuietDialogs dialogs;
@@ -92,7 +127,8 @@ void BM_SortByColumn(benchmark::State &state)
         auto st = splitTable(dialogs, records(state));
         watch.time([&] { Command9_Click(*st, dialogs, 1); });
     }
-    watch.compare(QStringLiteral("sort -t \"$(printf '\\t')\" -k3,3 %1").arg(shellQuoted(tableFile(records(state)))));
+    watch.compare(QStringLiteral("sort -s -t \"$(printf '\\t')\" -k3,3 %1")
+                      .arg(shellQuoted(tableFile(records(state)))));
 }
 BENCHMARK(BM_SortByColumn)->Apply(atTableSizes);
 
@@ -106,8 +142,9 @@ void BM_ColumnStatistics(benchmark::State &state)
     for (auto _ : state)
         watch.time([&] { Command9_Click(*st, dialogs, 2); });
     state.counters["values"] = static_cast<double>(st->ui.resultView.text().count(u'\n') - 1);
-    watch.compare(QStringLiteral("awk -F '\\t' '{ c[$3]++ } END { for (k in c) print k \"\\t\" c[k] }' %1 | sort")
-                      .arg(shellQuoted(tableFile(records(state)))));
+    watch.compare(
+        QStringLiteral("awk -F '\\t' '{ c[$3]++ } END { for (k in c) print k \"\\t\" c[k] }' %1 | sort")
+            .arg(shellQuoted(tableFile(records(state)))));
 }
 BENCHMARK(BM_ColumnStatistics)->Apply(atTableSizes);
 
@@ -131,22 +168,5 @@ void BM_CrossCompare(benchmark::State &state)
     state.counters["records"] = st.ui.countBox().text().toDouble();
 }
 BENCHMARK(BM_CrossCompare)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The resident memory after loading the table, querying every record and
-// splitting it, once the program has given back what the operations freed
-// (as it does at the end of each).
-void BM_ResidentAfterSplit(benchmark::State &state)
-{
-    QuietDialogs dialogs;
-    for (auto _ : state) {
-        auto st = std::make_unique<ProgramState>();
-        loadTable(*st, queryAll());
-        query1(*st, dialogs, queryAll());
-        devision1(*st, dialogs);
-        releaseFreedMemory();
-        state.counters["rss_MiB"] = residentMiB();
-    }
-}
-BENCHMARK(BM_ResidentAfterSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -5,8 +5,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // The ANSI code page that users' files are written in: $TOVAQ_CODEPAGE, GBK
 // (code page 936) by default.
@@ -34,33 +35,69 @@ constexpr qsizetype DecodeChunkBytes = qsizetype(16) << 20;
 
 // Bad bytes become replacement characters; decoding never fails.
 QString decodeAnsi(QByteArrayView bytes, qsizetype chunkBytes = DecodeChunkBytes);
-// Encodes text into the page, piece by piece. Most of a table is ASCII, and
-// a table uses a few thousand other characters at most: those are looked up
-// once each and then copied from a table of their bytes, where the page
-// encodes a character the same alone as within a text (every single- and
-// double-byte page; a page that shifts between modes goes through the
-// converter as a whole).
+// The page's bytes for every UTF-16 unit, each looked up once, by whichever
+// thread meets it first, and then shared by every thread: a table uses a few
+// thousand characters besides ASCII at most.
+class PageTable {
+public:
+    explicit PageTable(const QByteArray &page);
+    PageTable(const PageTable &) = delete;
+    PageTable &operator=(const PageTable &) = delete;
+
+    // A unit's bytes: count 1 or 2, or 3 when it has no bytes of its own
+    // (a surrogate, or a sequence longer than two bytes); roundTrips when
+    // decoding the bytes gives the unit back.
+    class Entry {
+    public:
+        explicit Entry(std::uint32_t bits) : m_bits(bits) {}
+        int count() const { return static_cast<int>((m_bits >> 16) & 3); }
+        char byte(int k) const { return static_cast<char>(m_bits >> (8 * k)); }
+        bool roundTrips() const { return (m_bits & RoundTrips) != 0; }
+
+    private:
+        std::uint32_t m_bits;
+    };
+    Entry entry(char16_t c) const
+    {
+        const std::uint32_t e = m_entries[c].load(std::memory_order_relaxed);
+        return Entry(e != 0 ? e : lookUp(c));
+    }
+    // The character's code as charCode gives it.
+    int code(QChar c) const;
+    // Whether the page encodes ASCII as itself and each character the same
+    // alone as within a text (every single- and double-byte page), so the
+    // table serves; a page that shifts between modes goes through the
+    // converter as a whole.
+    bool charWise() const { return m_charWise; }
+    const QByteArray &page() const { return m_page; }
+
+private:
+    static constexpr std::uint32_t RoundTrips = 1u << 20;
+    std::uint32_t lookUp(char16_t c) const;
+
+    QByteArray m_page;
+    bool m_charWise;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_entries;
+};
+
+// The table of the page now set; it lives as long as the program.
+const PageTable &pageTable();
+
+// Encodes text into the page, piece by piece: runs of ASCII sixteen
+// characters at a time, other characters from the page's table.
 class AnsiEncoder {
 public:
     AnsiEncoder();
     // Appends the encoding of piece to out. Returns true when decoding those
     // bytes gives piece back unchanged (every character is in the page).
     bool encode(QStringView piece, QByteArray &out);
+    const PageTable &table() const { return m_table; }
 
 private:
-    // A character's bytes in the page: count 0 not yet looked up, 3 too
-    // long for the table (it goes through the converter).
-    struct Entry {
-        std::uint8_t count = 0;
-        std::uint8_t bytes[2] = {0, 0};
-        bool roundTrips = false;
-    };
-    const Entry &entry(char16_t c);
     bool encodeThroughConverter(QStringView piece, QByteArray &out);
 
+    const PageTable &m_table;
     QStringEncoder m_encoder;
-    bool m_charWise = false;
-    std::vector<Entry> m_entries;
 };
 
 // The encoder of the page now set, kept for the thread.

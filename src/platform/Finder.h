@@ -46,4 +46,12 @@ private:
     Variants m_first, m_last;
 };
 
+// The first position from `from` on holding unit a or unit b; -1 when none.
+qsizetype indexOfEither(QStringView text, qsizetype from, char16_t a, char16_t b);
+// The positions holding unit a or unit b, in order, written to `to`: at most
+// `most` of them. Returns how many were written.
+qsizetype positionsOfEither(QStringView text, char16_t a, char16_t b, qsizetype *to, qsizetype most);
+// The last position within from..to - 1 holding unit a or unit b; -1 when none.
+qsizetype lastIndexOfEither(QStringView text, qsizetype from, qsizetype to, char16_t a, char16_t b);
+
 } // namespace tovaq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // How the C library hands out memory to the program.
 namespace tovaq {
 
@@ -7,6 +9,10 @@ namespace tovaq {
 // at once: a table operation allocates and frees buffers of tens of MiB, and
 // fresh pages cost far more than reused ones. Called once at start-up.
 void reuseFreedMemory();
+// Asks for large pages (2 MiB) for the part of a big buffer about to be
+// filled: fresh small pages cost several milliseconds a MiB on these
+// machines, large pages a small part of that. Does nothing where unsupported.
+void preferLargePages(void *data, std::size_t bytes);
 // Gives the memory freed during an operation back to the system when it is
 // more than the program keeps for reuse (512 MiB).
 void releaseFreedMemory();

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Finder.h"
 
 #include <QFile>
 
@@ -10,21 +11,31 @@
 
 namespace tovaq {
 
+bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to)
+{
+    const QStringView scope = text.first(std::clamp<qsizetype>(to, 0, text.size()));
+    for (qsizetype i = indexOfEither(scope, from, u'\n', u'\n'); i >= 0;
+         i = indexOfEither(scope, i + 1, u'\n', u'\n'))
+        if (i == 0 || text[i - 1] != u'\r')
+            return true;
+    return false;
+}
+
 QString withCrLf(const QString &text)
 {
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
-            ++lone;
-    if (lone == 0)
+    if (!hasLoneLineFeed(text, 0, text.size()))
         return text;
     QString out;
-    out.reserve(text.size() + lone);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
-            out.append(u'\r');
-        out.append(text[i]);
+    out.reserve(text.size() + text.count(u'\n'));
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+        if (i > 0 && text[i - 1] == u'\r')
+            continue;
+        out += QStringView(text).sliced(copied, i - copied);
+        out += u'\r';
+        copied = i;
     }
+    out += QStringView(text).sliced(copied);
     return out;
 }
 

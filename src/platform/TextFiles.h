@@ -32,8 +32,11 @@ struct TextRead {
 // in memory takes several times its size on disk.
 constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
 
-// Lone LF -> CR LF; CR LF and lone CR stay.
+// Lone LF -> CR LF; CR LF and lone CR stay. A text without a lone LF comes
+// back as it is, shared rather than copied.
 QString withCrLf(const QString &text);
+// Whether a line feed within from..to - 1 of text has no carriage return before it.
+bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to);
 // Reads and decodes a whole file (a mapped path), chunkBytes at a time. A file
 // above MaxTextFileBytes is refused, with its size, before it is read.
 TextRead readTextFile(const QString &path, qsizetype chunkBytes = DecodeChunkBytes);

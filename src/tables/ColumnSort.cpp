@@ -1,72 +1,60 @@
 #include "tables/ColumnSort.h"
 
-#include "state/ProgramState.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/Parallel.h"
+#include "state/ProgramState.h"
 #include "tables/ColumnStatistics.h"
 #include "tables/NumberHelpers.h"
 #include "tables/ParameterBoxes.h"
 #include "tables/ResultFiles.h"
 
-#include <limits>
+#include <algorithm>
 #include <utility>
 
 namespace tovaq {
 
-namespace {
-
-// A minimum tree over (key, position) of the positions with a non-zero key;
-// a removed position holds +infinity.
-class MinTree {
-public:
-    using Entry = std::pair<double, qsizetype>;
-    explicit MinTree(qsizetype n) : m_size(1)
-    {
-        while (m_size < n)
-            m_size *= 2;
-        m_nodes.assign(static_cast<size_t>(2 * m_size), Entry{Infinity, 0});
-    }
-    void set(qsizetype i, double key)
-    {
-        size_t node = static_cast<size_t>(i + m_size);
-        m_nodes[node] = Entry{key, i};
-        for (node /= 2; node >= 1; node /= 2)
-            m_nodes[node] = std::min(m_nodes[2 * node], m_nodes[2 * node + 1]);
-    }
-    const Entry &top() const { return m_nodes[1]; }
-
-private:
-    static constexpr double Infinity = std::numeric_limits<double>::infinity();
-    qsizetype m_size;
-    std::vector<Entry> m_nodes;
-};
-
-} // namespace
-
 std::vector<qsizetype> selectionSortOrder(const std::vector<double> &keys)
 {
     const qsizetype n = static_cast<qsizetype>(keys.size());
-    std::vector<qsizetype> from(static_cast<size_t>(n));
-    std::vector<double> key = keys;
-    MinTree tree(std::max<qsizetype>(n, 1));
+    // at[p]: the position whose content is now at p; where[x]: where the
+    // content from x is now.
+    std::vector<qsizetype> at(static_cast<size_t>(n)), where(static_cast<size_t>(n));
+    std::vector<std::pair<double, qsizetype>> keyed;
     for (qsizetype i = 0; i < n; ++i) {
-        from[static_cast<size_t>(i)] = i;
-        if (key[static_cast<size_t>(i)] != 0)
-            tree.set(i, key[static_cast<size_t>(i)]);
+        at[static_cast<size_t>(i)] = where[static_cast<size_t>(i)] = i;
+        if (keys[static_cast<size_t>(i)] != 0)
+            keyed.emplace_back(keys[static_cast<size_t>(i)], i);
     }
-    // Positions before i have left the tree, so its minimum is the smallest
-    // key from i on, at its first position (ties go to the lower position).
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (key[static_cast<size_t>(i)] == 0)
-            continue;
-        const qsizetype m = tree.top().second;
-        if (m != i) {
-            std::swap(from[static_cast<size_t>(i)], from[static_cast<size_t>(m)]);
-            std::swap(key[static_cast<size_t>(i)], key[static_cast<size_t>(m)]);
-            tree.set(m, key[static_cast<size_t>(m)]);
+    // The exchanges fill the positions with a key from the front, each with
+    // the smallest key left; among equal keys, the one now nearest the front.
+    // Until its turn comes, content of one key moves only when an exchange
+    // takes it from the front position being filled, so the contents of
+    // one key go to the front in the order of where they are when the
+    // first of them goes.
+    std::vector<qsizetype> steps(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k)
+        steps[k] = keyed[k].second;
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<qsizetype> group;
+    for (size_t k = 0; k < keyed.size();) {
+        size_t end = k;
+        group.clear();
+        for (; end < keyed.size() && keyed[end].first == keyed[k].first; ++end)
+            group.push_back(where[static_cast<size_t>(keyed[end].second)]);
+        std::sort(group.begin(), group.end());
+        for (const qsizetype m : group) {
+            const qsizetype i = steps[k++];
+            if (m == i)
+                continue;
+            const qsizetype moved = at[static_cast<size_t>(m)], displaced = at[static_cast<size_t>(i)];
+            at[static_cast<size_t>(i)] = moved;
+            at[static_cast<size_t>(m)] = displaced;
+            where[static_cast<size_t>(moved)] = i;
+            where[static_cast<size_t>(displaced)] = m;
         }
-        tree.set(i, std::numeric_limits<double>::infinity());
     }
-    return from;
+    return at;
 }
 
 void sortByColumn(ProgramState &st, Dialogs &dialogs)
@@ -86,8 +74,13 @@ void sortByColumn(ProgramState &st, Dialogs &dialogs)
     // them; a record emptied by the cross compare keeps its row, as a keyless
     // one does. Each key is computed once and moves with its row.
     std::vector<double> keys(static_cast<size_t>(lme));
-    for (qsizetype r = 0; r < lme; ++r)
-        keys[static_cast<size_t>(r)] = st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column));
+    const PageTable &codes = pageTable();
+    const std::vector<qsizetype> bounds = partBounds(lme, 2048);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            keys[static_cast<size_t>(r)] =
+                st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column), codes);
+    });
     const std::vector<qsizetype> from = selectionSortOrder(keys);
     // Apply the order by following its cycles, moving record and cells together.
     std::vector<bool> placed(from.size(), false);

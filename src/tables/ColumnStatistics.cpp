@@ -1,14 +1,19 @@
 #include "tables/ColumnStatistics.h"
 
-#include "state/ProgramState.h"
 #include "platform/Dialogs.h"
+#include "platform/Parallel.h"
 #include "platform/Strings.h"
+#include "state/ProgramState.h"
+#include "tables/EqualValues.h"
 #include "tables/ParameterBoxes.h"
 #include "tables/ResultFiles.h"
 #include "tables/StatisticsWorkbook.h"
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tovaq {
@@ -20,6 +25,21 @@ const QString ResultName = QStringLiteral("betweensum.txt");
 QString valueLine(const QString &value, const QString &count)
 {
     return u'\t' + value + QStringLiteral("\t\t\t") + count + u'\t';
+}
+
+// The listing line of a value and its count, as valueLine makes it, written in place.
+qsizetype valueLineLength(const QString &value, const QString &count)
+{
+    return value.size() + count.size() + 5;
+}
+void writeValueLine(const QString &value, const QString &count, QChar *to)
+{
+    *to++ = u'\t';
+    to = std::copy(value.cbegin(), value.cend(), to);
+    for (int k = 0; k < 3; ++k)
+        *to++ = u'\t';
+    to = std::copy(count.cbegin(), count.cend(), to);
+    *to = u'\t';
 }
 
 // A column outside the cell tables counts nothing (every cell reads empty);
@@ -50,6 +70,61 @@ void showColumnHint(ProgramState &st, Dialogs &dialogs, const QString &title)
                            OkOnly, title);
 }
 
+namespace {
+
+// Each row's count: the number of rows holding its value when it is the
+// value's first row, else 0.
+std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c)
+{
+    std::vector<std::uint64_t> hashes(static_cast<size_t>(n));
+    std::vector<char> present(static_cast<size_t>(n));
+    const std::vector<qsizetype> bounds = partBounds(n, 4096);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r) {
+            const QStringView value = table.cellView(r, c);
+            present[static_cast<size_t>(r)] = !value.isEmpty();
+            hashes[static_cast<size_t>(r)] = qHash(value);
+        }
+    });
+    const std::vector<qsizetype> first = representatives(
+        hashes, [&](qsizetype r) { return present[static_cast<size_t>(r)] != 0; },
+        [&](qsizetype r, qsizetype s) { return table.cellView(r, c) == table.cellView(s, c); }, false);
+    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
+    for (qsizetype r = 0; r < n; ++r)
+        if (first[static_cast<size_t>(r)] >= 0)
+            counts[static_cast<size_t>(first[static_cast<size_t>(r)])] += 1;
+    return counts;
+}
+
+// Slots 0 to n - 1 of an array written side by side with value(r), as
+// writing them one after another from 0 on would leave them; `last` is the
+// last of them whose value is not empty (-1: none).
+void fillSlots(TextArray &array, qsizetype n, qsizetype last, const std::function<QString(qsizetype)> &value)
+{
+    std::vector<QString> &items = array.items();
+    const qsizetype used = std::max(static_cast<qsizetype>(items.size()), std::min(last + 1, array.bound()));
+    items.resize(static_cast<size_t>(used));
+    const std::vector<qsizetype> bounds = partBounds(std::min(n, used), 4096);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            items[static_cast<size_t>(r)] = value(r);
+    });
+}
+
+// A count as QString::number writes it.
+QString countText(qsizetype count)
+{
+    char16_t digits[24];
+    qsizetype d = 24;
+    do {
+        digits[--d] = static_cast<char16_t>(u'0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    return QString(reinterpret_cast<const QChar *>(digits + d), 24 - d);
+}
+
+} // namespace
+
 bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *listener)
 {
     const qsizetype n = std::max<qsizetype>(static_cast<qsizetype>(st.lm), 0);
@@ -59,52 +134,52 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     // Every copy is counted (and so emptied) by the first row of its value.
     st.statwork.clear(0, cleared);
 
-    // Values in the order of their first row, with their counts.
-    QHash<QString, qsizetype> firstRow;
-    std::vector<qsizetype> counts(static_cast<size_t>(n), 0);
-    double total = 0;
-    for (qsizetype r = 0; r < n; ++r) {
-        const QString value = st.SUF.cell(r, c);
-        st.statvalues.set(r, value);
-        st.statcounts.set(r, QStringLiteral("0"));
-        if (value.isEmpty())
-            continue;
-        total += 1;
-        const auto it = firstRow.constFind(value);
-        const qsizetype first = it == firstRow.cend() ? firstRow.insert(value, r).value() : it.value();
-        counts[static_cast<size_t>(first)] += 1;
-    }
-    firstRow.clear();
-
+    const std::vector<qsizetype> counts = firstRowCounts(st.SUF, n, c);
+    qsizetype lastValue = n - 1;
+    while (lastValue >= 0 && st.SUF.cellView(lastValue, c).isEmpty())
+        --lastValue;
+    fillSlots(st.statvalues, n, lastValue, [&](qsizetype r) { return st.SUF.cell(r, c); });
+    fillSlots(st.statcounts, n, n - 1, [&](qsizetype) { return QStringLiteral("0"); });
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
+    double total = 0;
+    std::vector<qsizetype> listed;
+    for (qsizetype r = 0; r < n; ++r)
+        if (const qsizetype count = counts[static_cast<size_t>(r)]) {
+            total += static_cast<double>(count);
+            listed.push_back(r);
+            st.statcounts.set(r, countText(count));
+        }
+    if (listener)
+        for (const qsizetype r : listed)
+            listener->value(st.statvalues[r], st.statcounts[r]);
+    const QString totalLine =
+        valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
+        QStringLiteral("\r\n");
+    std::vector<qsizetype> lengths(listed.size());
+    for (size_t k = 0; k < listed.size(); ++k)
+        lengths[k] = valueLineLength(st.statvalues[listed[k]], st.statcounts[listed[k]]);
+    QString listing = buildListing(
+        lengths,
+        [&](qsizetype k, QChar *to) {
+            const qsizetype r = listed[static_cast<size_t>(k)];
+            writeValueLine(st.statvalues[r], st.statcounts[r], to);
+        },
+        totalLine.size());
     // With printboo false the file stays empty and the lines go to the view.
-    ResultWriter out(ResultName, st.printboo);
-    QString shown = st.ui.resultView.text();
-    for (qsizetype r = 0; r < n; ++r) {
-        const qsizetype count = counts[static_cast<size_t>(r)];
-        if (count == 0)
-            continue;
-        const QString countText = QString::number(count);
-        st.statcounts.set(r, countText);
-        if (listener)
-            listener->value(st.statvalues[r], countText);
-        if (st.printboo)
-            out.line(valueLine(st.statvalues[r], countText));
-        else
-            shown += valueLine(st.statvalues[r], countText) + QStringLiteral("\r\n");
-    }
-    if (reportFailure(dialogs, out.finish()))
+    QString none;
+    if (reportFailure(dialogs, writeListing(ResultName, st.printboo ? listing : none)))
         return false;
     if (listener)
         listener->listed();
-    if (st.printboo)
-        out.showIn(st.ui.resultView);
-    else
-        st.ui.resultView.setText(shown);
-    st.ui.resultView.setText(st.ui.resultView.text() +
-                             valueLine(QStringLiteral("合计:"), QString::number(static_cast<qint64>(total))) +
-                             QStringLiteral("\r\n"));
+    if (!st.printboo)
+        listing.prepend(st.ui.resultView.text());
+    if (listing.isEmpty()) {
+        st.ui.resultView.setText(st.ui.resultView.text() + totalLine);
+    } else {
+        listing += totalLine;
+        st.ui.resultView.setText(listing);
+    }
     return true;
 }
 

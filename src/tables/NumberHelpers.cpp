@@ -6,44 +6,13 @@
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tovaq {
 
-namespace {
-
-using CodeTable = std::array<std::int32_t, 0x10000>;
-constexpr std::int32_t Unknown = std::numeric_limits<std::int32_t>::min();
-
-// Encoding one character at a time is slow; the codes of a code page never
-// change while it is in use, so each is looked up once.
-CodeTable &codeTable()
-{
-    static QByteArray page;
-    static CodeTable codes;
-    const QByteArray current = codePageName();
-    if (current != page) {
-        page = current;
-        codes.fill(Unknown);
-    }
-    return codes;
-}
-
-int lookup(CodeTable &codes, QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    std::int32_t &code = codes[c.unicode()];
-    if (code == Unknown)
-        code = charCode(c);
-    return code;
-}
-
-} // namespace
-
-int codeOf(QChar c) { return c.unicode() < 0x80 ? c.unicode() : lookup(codeTable(), c); }
+int codeOf(QChar c) { return pageTable().code(c); }
 
 double sntime(const QString &ntime)
 {
@@ -77,42 +46,85 @@ double clampKey(double key)
     return key;
 }
 
+// base^k (base 2 or 10) as std::pow gives it, from a table of the powers
+// keys use; others from std::pow itself.
+double power(double base, qsizetype k)
+{
+    constexpr qsizetype Most = 350;
+    static const std::vector<double> tens = [] {
+        std::vector<double> t(2 * Most + 1);
+        for (qsizetype j = -Most; j <= Most; ++j)
+            t[static_cast<size_t>(j + Most)] = std::pow(10.0, static_cast<double>(j));
+        return t;
+    }();
+    static const std::vector<double> twos = [] {
+        std::vector<double> t(Most + 1);
+        for (qsizetype j = 0; j <= Most; ++j)
+            t[static_cast<size_t>(j)] = std::pow(2.0, static_cast<double>(j));
+        return t;
+    }();
+    if (base == 10 && k >= -Most && k <= Most)
+        return tens[static_cast<size_t>(k + Most)];
+    if (base == 2 && k >= 0 && k <= Most)
+        return twos[static_cast<size_t>(k)];
+    return std::pow(base, static_cast<double>(k));
+}
+
 // Sum of code(i) x base^(e - i) for i from s to e (1-based), added in that
 // order; characters past the end of the text count 0.
-double weightedCodes(CodeTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
+double weightedCodes(const PageTable &codes, QStringView text, qsizetype s, qsizetype e, double base)
 {
     double key = 0;
     for (qsizetype i = s; i <= e && i <= text.size(); ++i)
-        key += lookup(codes, text[i - 1]) * std::pow(base, static_cast<double>(e - i));
+        key += codes.code(text[i - 1]) * power(base, e - i);
     return key;
 }
 
 // The base-10 key of a text too long for the sum to stay in range: the sum is
 // taken scaled down by 10^(L - 1), so its sign is that of the exact key even
 // where the terms of the plain sum overflow with both signs and cancel.
-double scaledDecimalKey(CodeTable &codes, QStringView text)
+double scaledDecimalKey(const PageTable &codes, QStringView text)
 {
     double scaled = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        scaled += lookup(codes, text[i]) * std::pow(10.0, -static_cast<double>(i));
-    return scaled * std::pow(10.0, static_cast<double>(text.size() - 1));
+        scaled += codes.code(text[i]) * power(10, -i);
+    return scaled * power(10, text.size() - 1);
+}
+
+// Whether a text reads as a number (isNumeric), the plain cases decided
+// without converting it: ASCII digits alone (too few to overflow) are a
+// number, a text without any is none.
+bool numeric(QStringView text)
+{
+    bool anyDigit = false, onlyDigits = true;
+    for (const QChar c : text) {
+        const bool digit = c >= u'0' && c <= u'9';
+        anyDigit = anyDigit || digit;
+        onlyDigits = onlyDigits && digit;
+    }
+    if (!anyDigit)
+        return false;
+    if (onlyDigits && text.size() <= 300)
+        return true;
+    return isNumeric(QString::fromRawData(text.data(), text.size()));
 }
 
 } // namespace
 
-double sunnum(QStringView moon)
+double sunnum(QStringView moon) { return sunnum(moon, pageTable()); }
+
+double sunnum(QStringView moon, const PageTable &codes)
 {
     const qsizetype L = moon.size();
     if (L == 0)
         return 0;
-    CodeTable &codes = codeTable();
-    if (isNumeric(moon.toString()) || isNumeric(moon.left(3).toString())) {
+    if (numeric(moon) || numeric(moon.left(3))) {
         const double key = weightedCodes(codes, moon, 1, L, 10);
         return clampKey(std::isfinite(key) ? key : scaledDecimalKey(codes, moon));
     }
     qsizetype s = 0, e = 0;
     for (qsizetype k = 1; k <= L; ++k) {
-        if (!isPlain(lookup(codes, moon[k - 1]))) {
+        if (!isPlain(codes.code(moon[k - 1]))) {
             s = 1;
             e = L > 12 ? 8 : L >= 7 ? 6 : L >= 4 ? 4 : 2;
         } else if (k < L) {

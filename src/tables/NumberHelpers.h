@@ -7,6 +7,7 @@
 namespace tovaq {
 
 class Dialogs;
+class PageTable;
 struct ProgramState;
 
 // Text-to-number helpers shared by the table operations, the console, the
@@ -26,6 +27,8 @@ std::optional<double> ccnn(const QString &ddmm);
 // range of its characters; 0 when it has no key. A key beyond the range of a
 // double is the largest double of its sign.
 double sunnum(QStringView moon);
+// The same with the code page's table given, for keys computed side by side.
+double sunnum(QStringView moon, const PageTable &codes);
 
 // A date text with "-" separators, or "error" (with a message naming st.dsxrow)
 // when the text is shorter than 8 characters. A date of 8 or more characters

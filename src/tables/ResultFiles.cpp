@@ -1,18 +1,66 @@
 #include "tables/ResultFiles.h"
 
-#include "state/ProgramState.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
+#include "platform/Parallel.h"
 #include "platform/Paths.h"
+#include "state/ProgramState.h"
 #include "state/ViewModel.h"
 
-#include <utility>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
 
 namespace tovaq {
 
 namespace {
 
-constexpr qsizetype ChunkChars = 1 << 20;
+// Characters a thread encodes at a time: small enough to keep every thread
+// busy, large enough that the writes are few.
+constexpr qsizetype PartChars = 1 << 20;
+
+// Where the listing is cut into parts: after a line feed about every
+// PartChars characters, so no character is cut in two.
+std::vector<qsizetype> partStarts(QStringView listing)
+{
+    std::vector<qsizetype> starts{0};
+    while (starts.back() + PartChars < listing.size()) {
+        const qsizetype lf = listing.indexOf(u'\n', starts.back() + PartChars - 1);
+        if (lf < 0 || lf + 1 >= listing.size())
+            break;
+        starts.push_back(lf + 1);
+    }
+    starts.push_back(listing.size());
+    return starts;
+}
+
+// Hands a turn from part to part, so the parts encoded side by side are
+// written in order.
+class Turns {
+public:
+    void waitFor(qsizetype part)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_turn == part; });
+    }
+    void pass()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            ++m_turn;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    qsizetype m_turn = 0;
+};
 
 } // namespace
 
@@ -21,75 +69,105 @@ Failure resetResultFile(const QString &name)
     return writeBytes(programFile(name), QByteArrayLiteral("\r\r\n"), FileSync::Unsynced);
 }
 
-ResultWriter::ResultWriter(const QString &name, bool keepText)
-    : m_name(programFile(name)), m_file(m_name, FileSync::Unsynced), m_keep(keepText)
+QString buildListing(const std::vector<qsizetype> &lengths,
+                     const std::function<void(qsizetype, QChar *)> &writeLine, qsizetype spare)
 {
-    if (!m_keep)
-        m_buffer.reserve(ChunkChars + 4096);
+    const qsizetype rows = static_cast<qsizetype>(lengths.size());
+    std::vector<qsizetype> starts(static_cast<size_t>(rows) + 1);
+    for (qsizetype r = 0; r < rows; ++r)
+        starts[static_cast<size_t>(r) + 1] =
+            starts[static_cast<size_t>(r)] + lengths[static_cast<size_t>(r)] + 2;
+    QString listing;
+    listing.reserve(starts.back() + spare);
+    listing.resize(starts.back());
+    QChar *to = listing.data();
+    preferLargePages(to, static_cast<std::size_t>(listing.size()) * sizeof(QChar));
+    const std::vector<qsizetype> bounds = partBounds(rows, 2048);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype part) {
+        for (qsizetype r = bounds[static_cast<size_t>(part)]; r < bounds[static_cast<size_t>(part) + 1];
+             ++r) {
+            QChar *line = to + starts[static_cast<size_t>(r)];
+            writeLine(r, line);
+            line[lengths[static_cast<size_t>(r)]] = u'\r';
+            line[lengths[static_cast<size_t>(r)] + 1] = u'\n';
+        }
+    });
+    return listing;
 }
 
-void ResultWriter::line(QStringView text)
+QString listingOf(const QStringList &lines)
 {
-    QString &to = m_keep ? m_kept : m_buffer;
-    to += text;
-    to += QLatin1StringView("\r\n");
-    if (to.size() - m_flushed >= ChunkChars)
-        flush();
+    std::vector<qsizetype> lengths(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lengths[static_cast<size_t>(i)] = lines[i].size();
+    return buildListing(lengths,
+                        [&](qsizetype i, QChar *to) { std::copy(lines[i].cbegin(), lines[i].cend(), to); });
 }
 
-void ResultWriter::flush()
+Failure writeListing(const QString &name, QString &listing)
 {
-    QString &from = m_keep ? m_kept : m_buffer;
-    const qsizetype length = from.size() - m_flushed;
-    if (length == 0)
-        return;
-    m_bytes.resize(0);
-    const bool same = pageAnsiEncoder().encode(QStringView(from).sliced(m_flushed, length), m_bytes);
-    m_file.write(m_bytes);
-    if (m_keep) {
-        // The kept text is what the file reads back as.
-        if (!same)
-            m_kept.replace(m_flushed, length, decodeAnsi(m_bytes));
-        m_flushed = m_kept.size();
-    } else {
-        m_buffer.resize(0);
+    AtomicFile file(programFile(name), FileSync::Unsynced);
+    const std::vector<qsizetype> starts = partStarts(listing);
+    const qsizetype parts = static_cast<qsizetype>(starts.size()) - 1;
+    // A part whose bytes read back differently keeps what they read back as.
+    std::vector<std::optional<QString>> readBack(static_cast<size_t>(parts));
+    std::atomic<bool> loneLineFeed{false};
+    Turns turns;
+    forEachPart(parts, [&](qsizetype part) {
+        const qsizetype from = starts[static_cast<size_t>(part)], to = starts[static_cast<size_t>(part) + 1];
+        QByteArray bytes;
+        std::exception_ptr failure;
+        try {
+            bytes.reserve(2 * (to - from));
+            if (!pageAnsiEncoder().encode(QStringView(listing).sliced(from, to - from), bytes))
+                readBack[static_cast<size_t>(part)] = decodeAnsi(bytes);
+            if (hasLoneLineFeed(listing, from, to))
+                loneLineFeed = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        turns.waitFor(part);
+        if (!failure)
+            file.write(bytes);
+        turns.pass();
+        if (failure)
+            std::rethrow_exception(failure);
+    });
+    if (Failure f = file.commit())
+        return f;
+    if (std::none_of(readBack.cbegin(), readBack.cend(), [](const auto &r) { return r.has_value(); })) {
+        if (loneLineFeed)
+            listing = withCrLf(listing);
+        return std::nullopt;
     }
+    QString text;
+    for (qsizetype part = 0; part < parts; ++part) {
+        const auto &r = readBack[static_cast<size_t>(part)];
+        const qsizetype from = starts[static_cast<size_t>(part)], to = starts[static_cast<size_t>(part) + 1];
+        text += r ? QStringView(*r) : QStringView(listing).sliced(from, to - from);
+    }
+    listing = withCrLf(text);
+    return std::nullopt;
 }
 
-Failure ResultWriter::finish()
+Failure writeAndShowListing(const QString &name, QString listing, ViewModel &view)
 {
-    flush();
-    return m_file.commit();
-}
-
-void ResultWriter::showIn(ViewModel &view)
-{
-    if (!m_kept.isEmpty())
-        view.setText(withCrLf(std::exchange(m_kept, QString())));
-    m_flushed = 0;
+    if (Failure f = writeListing(name, listing))
+        return f;
+    if (!listing.isEmpty())
+        view.setText(listing);
+    return std::nullopt;
 }
 
 Failure writeResultLines(const QString &name, const QStringList &lines)
 {
-    ResultWriter out(name);
-    for (const QString &l : lines)
-        out.line(l);
-    return out.finish();
+    QString listing = listingOf(lines);
+    return writeListing(name, listing);
 }
 
 Failure writeAndShow(const QString &name, const QStringList &lines, ViewModel &view)
 {
-    ResultWriter out(name, true);
-    qsizetype chars = 0;
-    for (const QString &l : lines)
-        chars += l.size() + 2;
-    out.reserveKept(chars);
-    for (const QString &l : lines)
-        out.line(l);
-    if (Failure f = out.finish())
-        return f;
-    out.showIn(view);
-    return std::nullopt;
+    return writeAndShowListing(name, listingOf(lines), view);
 }
 
 Failure listResultLines(ProgramState &st, const QString &name, const QStringList &lines)
@@ -98,10 +176,7 @@ Failure listResultLines(ProgramState &st, const QString &name, const QStringList
         return writeAndShow(name, lines, st.ui.resultView);
     if (Failure f = writeResultLines(name, {}))
         return f;
-    QString shown = st.ui.resultView.text();
-    for (const QString &l : lines)
-        shown += l + QStringLiteral("\r\n");
-    st.ui.resultView.setText(shown);
+    st.ui.resultView.setText(st.ui.resultView.text() + listingOf(lines));
     return std::nullopt;
 }
 

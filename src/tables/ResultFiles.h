@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
 
 namespace tovaq {
 
@@ -22,41 +24,30 @@ struct ProgramState;
 // Resets a result file to the single carriage-return line.
 Failure resetResultFile(const QString &name);
 
-// Streams the lines of one result file, so a listing of millions of cells never
-// needs to be held whole. Nothing replaces the old file until finish() succeeds.
-// A writer that keeps its text hands the listing, as the file holds it, to a
-// view without reading the file back.
-class ResultWriter {
-public:
-    explicit ResultWriter(const QString &name, bool keepText = false);
-    ResultWriter(const ResultWriter &) = delete;
-    ResultWriter &operator=(const ResultWriter &) = delete;
+// A listing is the whole text of a result file, built once in its final form
+// (each line followed by CR LF), written in the code page and handed as it is
+// to the result view.
 
-    // Room for a kept text of about this many characters, so a large
-    // listing is never copied as it grows.
-    void reserveKept(qsizetype chars) { m_kept.reserve(chars); }
-    // Writes text followed by CR LF.
-    void line(QStringView text);
-    // Commits the file; the failure text when any step failed.
-    Failure finish();
-    // After a successful finish(), shows the kept text in the view exactly as
-    // reading the file back would (characters the code page lacks as "?");
-    // an empty file leaves the view as it is.
-    void showIn(ViewModel &view);
+// Builds the listing of rows 0 to lengths.size() - 1: row r's line has
+// lengths[r] characters, which writeLine(r, to) writes at `to`. Rows are
+// written part by part on several threads, so writeLine must be safe to call
+// side by side for different rows. `spare` characters of room are left after
+// the listing for a line the caller appends.
+QString buildListing(const std::vector<qsizetype> &lengths,
+                     const std::function<void(qsizetype, QChar *)> &writeLine, qsizetype spare = 0);
+// The listing of these lines.
+QString listingOf(const QStringList &lines);
 
-private:
-    void flush();
+// Writes a listing as a result file: encoded in parts on several threads,
+// the parts written in order. Nothing replaces the old file unless every
+// byte was written. On success the listing becomes what reading the file
+// back gives: itself, unless a character is missing from the code page
+// (written as "?") or a line feed stands without its carriage return.
+Failure writeListing(const QString &name, QString &listing);
 
-    QString m_name;
-    AtomicFile m_file;
-    QByteArray m_bytes;
-    // The lines not yet written; a writer that keeps its text has them at
-    // the end of the kept text instead, from m_flushed on.
-    QString m_buffer;
-    bool m_keep;
-    QString m_kept;
-    qsizetype m_flushed = 0;
-};
+// Writes a listing and shows it in the view as the file holds it; an empty
+// listing leaves the view as it is.
+Failure writeAndShowListing(const QString &name, QString listing, ViewModel &view);
 
 // Writes a whole result file, each line followed by CR LF.
 Failure writeResultLines(const QString &name, const QStringList &lines);

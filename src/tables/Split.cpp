@@ -1,9 +1,13 @@
 #include "tables/Split.h"
 
-#include "state/ProgramState.h"
+#include "platform/Finder.h"
 #include "platform/Numbers.h"
+#include "platform/Parallel.h"
+#include "state/ProgramState.h"
 #include "tables/ResultFiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace tovaq {
@@ -12,31 +16,16 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-bool isDelimiter(QChar c) { return c == u'\t' || c == u'|'; }
-
-// The cells of a record: the spans between consecutive delimiters, at most
-// SplitColumns of them.
-void cutRecord(const QString &record, std::vector<CellTable::Span> &cells)
+// The cells of a record: the spans between consecutive delimiters (TAB and
+// "|"), at most SplitColumns of them.
+void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
+    qsizetype delimiters[SplitColumns + 1];
+    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
     cells.clear();
-    qsizetype open = -1;
-    for (qsizetype p = 0; p < record.size(); ++p) {
-        if (!isDelimiter(record[p]))
-            continue;
-        if (open >= 0 && static_cast<qsizetype>(cells.size()) < SplitColumns)
-            cells.push_back({static_cast<std::uint32_t>(open + 1), static_cast<std::uint32_t>(p - open - 1)});
-        open = p;
-    }
-}
-
-// One listing entry: suf(r,c)***cell and 11 blanks; rowHead is "suf(r,"
-// and column "c)***", each made once.
-void appendEntry(QString &line, QStringView rowHead, QStringView column, QStringView cell)
-{
-    line += rowHead;
-    line += column;
-    line += cell;
-    line += QLatin1StringView("           ");
+    for (qsizetype k = 0; k + 1 < found; ++k)
+        cells.push_back({static_cast<std::uint32_t>(delimiters[k] + 1),
+                         static_cast<std::uint32_t>(delimiters[k + 1] - delimiters[k] - 1)});
 }
 
 // "c)***" for the columns 1 to SplitColumns.
@@ -51,16 +40,57 @@ const std::vector<QString> &columnHeads()
     return heads;
 }
 
-// At least the characters of the listing of rows 0..last: each entry adds at
-// most 28 characters to its cell, and a record has fewer cells than delimiters.
-qsizetype listingBound(const TextArray &records, qsizetype last)
-{
-    qsizetype chars = 0;
-    for (qsizetype r = 0; r <= last; ++r) {
-        const QString &record = records[r];
-        chars += record.size() + 2 + 28 * (record.count(u'\t') + record.count(u'|'));
+constexpr QLatin1StringView Blanks("           ");
+
+// "suf(r," (or "sug(r,") for a row: the head of each of its listing entries.
+class RowHead {
+public:
+    RowHead(QLatin1StringView prefix, qsizetype r)
+    {
+        char16_t digits[24];
+        qsizetype d = 0;
+        do {
+            digits[d++] = static_cast<char16_t>(u'0' + r % 10);
+            r /= 10;
+        } while (r > 0);
+        for (const char c : prefix)
+            m_text[m_size++] = static_cast<char16_t>(c);
+        m_text[m_size++] = u'(';
+        while (d > 0)
+            m_text[m_size++] = digits[--d];
+        m_text[m_size++] = u',';
     }
-    return chars;
+    QStringView text() const { return QStringView(m_text, m_size); }
+
+private:
+    char16_t m_text[32];
+    qsizetype m_size = 0;
+};
+
+// The length of a record's listing line: one entry, suf(r,c)***cell and 11
+// blanks, for each of its non-empty cells.
+qsizetype lineLength(const std::vector<CellTable::Span> &cells, qsizetype headLength)
+{
+    const std::vector<QString> &heads = columnHeads();
+    qsizetype length = 0;
+    for (size_t k = 0; k < cells.size(); ++k)
+        if (cells[k].length > 0)
+            length += headLength + heads[k].size() + cells[k].length + Blanks.size();
+    return length;
+}
+
+void writeLine(QStringView record, const std::vector<CellTable::Span> &cells, QStringView head, QChar *to)
+{
+    const std::vector<QString> &heads = columnHeads();
+    for (size_t k = 0; k < cells.size(); ++k) {
+        if (cells[k].length == 0)
+            continue;
+        const QStringView cell = record.sliced(cells[k].start, cells[k].length);
+        to = std::copy(head.cbegin(), head.cend(), to);
+        to = std::copy(heads[k].cbegin(), heads[k].cend(), to);
+        to = std::copy(cell.cbegin(), cell.cend(), to);
+        to = std::fill_n(to, Blanks.size(), u' ');
+    }
 }
 
 } // namespace
@@ -79,49 +109,46 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const QLatin1StringView prefix = st.comp ? QLatin1StringView("sug") : QLatin1StringView("suf");
     const double shownCount = st.comp ? st.lmc : st.lme;
     const qsizetype last = static_cast<qsizetype>(st.lm);
+
+    // Rows are cut and stored side by side, the last one first so the table
+    // holds every row before the others are stored. A row's listing line is
+    // measured as it is stored, and with disp false left empty.
+    std::vector<qsizetype> lengths(static_cast<size_t>(last) + 1);
+    std::atomic<bool> anyCell{false};
+    const auto store = [&](qsizetype r, std::vector<CellTable::Span> &cells) {
+        cutRecord(records[r], cells);
+        table.setCells(r, 1, records[r], cells);
+        const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
+        if (length > 0)
+            anyCell = true;
+        lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
+    };
+    std::vector<CellTable::Span> lastCells;
+    store(last, lastCells);
+    const std::vector<qsizetype> bounds = partBounds(last, 2048);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+        std::vector<CellTable::Span> cells;
+        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+            store(r, cells);
+    });
+    // The listing, from the records cut again: their cells as the table now holds them.
+    QString listing = buildListing(lengths, [&](qsizetype r, QChar *to) {
+        if (lengths[static_cast<size_t>(r)] == 0)
+            return;
+        thread_local std::vector<CellTable::Span> cells;
+        cutRecord(records[r], cells);
+        writeLine(records[r], cells, RowHead(prefix, r).text(), to);
+    });
+
     // The listing goes to betweenpq.txt, or with printboo false straight to the
     // view; with disp false only the line ends reach the view.
-    const bool toFile = st.printboo && st.disp;
-    ResultWriter out(ResultName, toFile);
-    if (toFile)
-        out.reserveKept(listingBound(records, last));
-    std::vector<CellTable::Span> cells;
-    const std::vector<QString> &heads = columnHeads();
-    QString rowHead;
-    QString line;
-    QString shown;
-    bool anyCell = false;
-    for (qsizetype r = 0; r <= last; ++r) {
-        const QString &record = records[r];
-        cutRecord(record, cells);
-        table.setCells(r, 1, record, cells);
-        line.resize(0);
-        rowHead.resize(0);
-        rowHead += prefix;
-        rowHead += u'(';
-        rowHead += QString::number(r);
-        rowHead += u',';
-        for (size_t k = 0; k < cells.size(); ++k) {
-            if (cells[k].length == 0)
-                continue;
-            anyCell = true;
-            if (st.disp)
-                appendEntry(line, rowHead, heads[k], QStringView(record).mid(cells[k].start, cells[k].length));
-        }
-        if (toFile) {
-            out.line(line);
-        } else {
-            shown += line;
-            shown += QLatin1StringView("\r\n");
-        }
-    }
-    const bool written = !reportFailure(dialogs, out.finish());
-    if (toFile) {
-        if (written)
-            out.showIn(st.ui.resultView);
+    if (st.printboo && st.disp) {
+        reportFailure(dialogs, writeAndShowListing(ResultName, std::move(listing), st.ui.resultView));
         st.ui.countBox().setText(numberText(shownCount));
     } else {
-        st.ui.resultView.setText(shown);
+        QString none;
+        reportFailure(dialogs, writeListing(ResultName, none));
+        st.ui.resultView.setText(listing);
         if (!st.disp && anyCell)
             st.ui.countBox().setText(numberText(shownCount));
     }

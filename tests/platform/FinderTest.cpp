@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tovaq;
@@ -62,6 +63,60 @@ TEST(FinderTest, FindsEveryOccurrenceBothWays)
         EXPECT_EQ(forward(f, c.hay), c.want) << c.hay.toStdString() << " / " << c.needle.toStdString();
         EXPECT_EQ(backward(f, c.hay), c.want) << c.hay.toStdString() << " / " << c.needle.toStdString();
     }
+}
+
+TEST(FinderTest, OccurrencesAtEveryPlaceOfTheStepsAreFound)
+{
+    // Two occurrences at every pair of places in texts longer than the
+    // sixteen units looked at in one step, for needles tested the quick way
+    // (one unit or two cases at each end) and the general way (the Kelvin sign).
+    struct Case {
+        QString needle;
+        QString placed;
+        Compare compare;
+    };
+    const Case cases[] = {{u"ab"_qs, u"aB"_qs, Compare::LowerCased},
+                          {u"。\r\n"_qs, u"。\r\n"_qs, Compare::LowerCased},
+                          {u"kx"_qs, u"\u212AX"_qs, Compare::LowerCased},
+                          {u"Ab"_qs, u"Ab"_qs, Compare::CaseKept}};
+    for (const Case &c : cases) {
+        const Finder f(c.needle, c.compare);
+        for (qsizetype first = 0; first < 36; ++first)
+            for (qsizetype second = first + c.placed.size(); second < 40; second += 3) {
+                QString hay(41, u'y');
+                hay.replace(first, c.placed.size(), c.placed);
+                hay.replace(second, c.placed.size(), c.placed);
+                const std::vector<qsizetype> want = {first, second};
+                EXPECT_EQ(forward(f, hay), want) << c.needle.toStdString() << " " << first << " " << second;
+                EXPECT_EQ(backward(f, hay), want) << c.needle.toStdString() << " " << first << " " << second;
+            }
+    }
+}
+
+TEST(FinderTest, EitherOfTwoUnitsIsFoundAtEveryPlace)
+{
+    // Texts of every length to two steps of eight, with the units at some places.
+    for (qsizetype n = 0; n < 20; ++n)
+        for (qsizetype seed = 0; seed < 4; ++seed) {
+            QString text(n, u'x');
+            std::vector<qsizetype> want;
+            for (qsizetype i = 0; i < n; ++i)
+                if ((i * 7 + seed) % 5 == 0) {
+                    text[i] = i % 2 ? u'\t' : u'|';
+                    want.push_back(i);
+                }
+            qsizetype got[32];
+            const qsizetype count = positionsOfEither(text, u'\t', u'|', got, 32);
+            EXPECT_EQ(std::vector<qsizetype>(got, got + count), want) << n << " " << seed;
+            const qsizetype few = positionsOfEither(text, u'\t', u'|', got, 2);
+            EXPECT_EQ(few, std::min<qsizetype>(2, static_cast<qsizetype>(want.size())));
+            for (qsizetype from = 0; from <= n; ++from) {
+                const auto next = std::lower_bound(want.begin(), want.end(), from);
+                EXPECT_EQ(indexOfEither(text, from, u'\t', u'|'), next == want.end() ? -1 : *next);
+                const qsizetype last = next == want.begin() ? -1 : *(next - 1);
+                EXPECT_EQ(lastIndexOfEither(text, 0, from, u'\t', u'|'), last);
+            }
+        }
 }
 
 TEST(FinderTest, LastLooksOnlyWithinItsBounds)

@@ -1,5 +1,6 @@
 #include "tables/ColumnSort.h"
 #include "TablesFixture.h"
+#include "tables/NumberHelpers.h"
 #include "tables/OperationButtons.h"
 
 #include <random>
@@ -53,6 +54,28 @@ TEST(SelectionSortOrder, MatchesTheExchangesOneByOne)
             k = static_cast<double>(random() % 6) - (round % 3 == 0 ? 2 : 0); // ties, zeros, negatives
         EXPECT_EQ(selectionSortOrder(keys), naiveOrder(keys)) << round;
     }
+}
+
+TEST_F(ColumnSortTest, ManyRowsWithKeysComputedSideBySideFollowTheExchanges)
+{
+    // Enough rows for their keys to be computed in parts side by side; few
+    // distinct keys, so most rows tie, and rows without a key.
+    static const QStringList keys = {QStringLiteral("30"),   QStringLiteral("x"), QString(),
+                                     QStringLiteral("中文"), QStringLiteral("7"), QStringLiteral("-2")};
+    QStringList lines;
+    for (int r = 0; r < 5000; ++r)
+        lines << QStringLiteral("r\t%1\t").arg(r) + keys[(r * 7 + r / 11) % keys.size()];
+    queryAndSplit(lines, QStringLiteral("r"));
+    std::vector<double> sortKeys;
+    for (int r = 0; r < 5000; ++r)
+        sortKeys.push_back(sunnum(st.SUF(r, 3)));
+    QStringList expected;
+    for (const qsizetype from : naiveOrder(sortKeys))
+        expected << rec(lines[from]);
+    expected << QStringLiteral("\t\t");
+    sort();
+    EXPECT_TRUE(readRaw(QStringLiteral("between2.txt")) == fileOf(expected));
+    expectRowsWhole();
 }
 
 TEST_F(ColumnSortTest, KeylessRowsKeepTheirPlace)

@@ -91,6 +91,41 @@ TEST_F(ColumnStatisticsTest, KeyListGrowsPastItsDesignedSize)
     EXPECT_EQ(st.statlist[11999], QStringLiteral("11999"));
 }
 
+TEST_F(ColumnStatisticsTest, ManyRowsCountedSideBySideInFirstOccurrenceOrder)
+{
+    // Enough rows for the values to be counted in groups side by side.
+    static const QStringList values = {QStringLiteral("a"), QStringLiteral("b "), QStringLiteral(" b"),
+                                       QString(),           QStringLiteral("中"), QStringLiteral("ab")};
+    QStringList lines;
+    for (int r = 0; r < 9000; ++r)
+        lines << QStringLiteral("r%1\t").arg(r) + values[(r * r + r / 7) % values.size()] +
+                     QStringLiteral("%1").arg(r % 13 == 0 ? QString::number(r % 50) : QString());
+    queryAndSplit(lines, QStringLiteral("r"));
+    for (int r = 3; r < 9000; r += 101)
+        st.SUF.setCell(r, 2, QStringLiteral("A"));
+    QStringList order;
+    QHash<QString, int> counts;
+    int total = 0;
+    for (int r = 0; r < 9000; ++r) {
+        const QString v = st.SUF(r, 2);
+        if (v.isEmpty())
+            continue;
+        ++total;
+        if (counts[v]++ == 0)
+            order << v;
+    }
+    paramWindow(st).box(5).setText(QStringLiteral("2"));
+    dialogs.expectMessage(QStringLiteral(" 温情提示：\r\n参与排序或者统计的suF表的列次为:2。"),
+                          QStringLiteral("Tovaq "));
+    Command9_Click(st, dialogs, 2);
+    QStringList expected;
+    for (const QString &v : order)
+        expected << QStringLiteral("\t%1\t\t\t%2\t").arg(v).arg(counts[v]);
+    EXPECT_TRUE(readRaw(QStringLiteral("betweensum.txt")) == fileOf(expected));
+    EXPECT_EQ(resultView(), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+                                QStringLiteral("\t合计:\t\t\t%1\t\r\n").arg(total));
+}
+
 TEST_F(ColumnStatisticsTest, StatisticsWritesTheWorkbookBlock)
 {
     sixRows();

@@ -2,6 +2,8 @@
 #include "TablesFixture.h"
 #include "tables/RecordQuery.h"
 
+#include <QRegularExpression>
+
 using namespace tovaq;
 
 namespace {
@@ -101,6 +103,41 @@ TEST_F(SplitTest, NoRowsSplitsNothing)
     EXPECT_EQ(st.ui.resultView.text(), QString());
     EXPECT_EQ(st.SUF(0, 1), QStringLiteral("kept"));
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("Text1"));
+}
+
+TEST_F(SplitTest, ManyRowsCutSideBySideAreListedAsOneByOne)
+{
+    // Enough records to be cut in parts side by side; the second table's
+    // records are shorter, so their rows keep cells of the first.
+    const auto table = [](int rows, int most) {
+        QStringList lines;
+        for (int r = 0; r < rows; ++r) {
+            QString line = QStringLiteral("K%1").arg(r);
+            for (int f = 0; f < (r * 7) % most; ++f)
+                line +=
+                    (f % 3 == 2 ? u'|' : u'\t') + (f % 4 == 1 ? QString() : QStringLiteral("字%1").arg(f));
+            lines << line;
+        }
+        return lines;
+    };
+    queryAndSplit(table(5000, 9), QStringLiteral("k"));
+    const QStringList second = table(6000, 4);
+    queryAndSplit(second, QStringLiteral("k"));
+    QStringList listing;
+    for (int r = 0; r <= 6000; ++r) {
+        QString line;
+        const QStringList cells =
+            r < 6000 ? second[r].toLower().split(QRegularExpression(QStringLiteral("[\t|]"))) : QStringList();
+        for (int c = 0; c < cells.size(); ++c)
+            if (!cells[c].isEmpty())
+                line += entry("suf", r, c + 1, cells[c]);
+        listing << line;
+    }
+    EXPECT_TRUE(readRaw(QStringLiteral("betweenpq.txt")) == fileOf(listing));
+    // Row 1 had 8 cells and is cut into 4 now.
+    EXPECT_EQ(st.SUF(1, 4), QStringLiteral("字2"));
+    EXPECT_EQ(st.SUF(1, 5), QStringLiteral("字3"));
+    EXPECT_EQ(st.SUF(1, 8), QStringLiteral("字6"));
 }
 
 TEST(CellTable, CellsWrittenAloneAndSwapped)

@@ -1,0 +1,57 @@
+#include "tables/ResultFiles.h"
+
+#include "TablesFixture.h"
+#include "platform/CodePage.h"
+
+#include <random>
+
+using namespace tovaq;
+
+namespace {
+
+class ListingTest : public test::TablesTest {};
+
+// A listing of several million characters, so it is encoded in many parts
+// side by side: lines of ASCII and Chinese, and in a few of them a character
+// the code page lacks, a surrogate pair or a line feed without its carriage
+// return.
+QString longListing(bool withStrays)
+{
+    std::mt19937 random(5);
+    static const QStringList pieces = {QStringLiteral("suf(1,2)***"), QStringLiteral("北京维修中心"),
+                                       QStringLiteral("\t"), QStringLiteral("abc           ")};
+    static const QStringList strays = {QStringLiteral("\u0E01"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                       QStringLiteral("x\ny"), QStringLiteral("é")};
+    QString listing;
+    for (int line = 0; listing.size() < (qsizetype(5) << 20); ++line) {
+        for (unsigned k = random() % 12; k > 0; --k)
+            listing += pieces[random() % pieces.size()];
+        if (withStrays && line % 40000 == 7)
+            listing += strays[(line / 40000) % strays.size()];
+        listing += QStringLiteral("\r\n");
+    }
+    return listing;
+}
+
+TEST_F(ListingTest, PartsEncodedSideBySideWriteWhatOneEncodingWrites)
+{
+    const QString text = longListing(true);
+    QString listing = text;
+    ASSERT_EQ(writeListing(QStringLiteral("between.txt"), listing), std::nullopt);
+    const QByteArray bytes = readRaw(QStringLiteral("between.txt"));
+    EXPECT_TRUE(bytes == encodeAnsi(text));
+    // What reading the file back gives.
+    EXPECT_TRUE(listing == withCrLf(decodeAnsi(bytes)));
+    EXPECT_NE(listing, text);
+}
+
+TEST_F(ListingTest, AListingThatReadsBackAsItIsIsHandedOnUncopied)
+{
+    QString listing = longListing(false);
+    const QChar *data = listing.constData();
+    ASSERT_EQ(writeListing(QStringLiteral("between.txt"), listing), std::nullopt);
+    EXPECT_EQ(listing.constData(), data);
+    EXPECT_TRUE(readRaw(QStringLiteral("between.txt")) == encodeAnsi(listing));
+}
+
+} // namespace
