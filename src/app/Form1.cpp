@@ -26,8 +26,6 @@ namespace tovaq {
 
 namespace {
 
-const QColor Black(0, 0, 0);
-
 struct ButtonDesign {
     int index;
     const char *caption;
