@@ -48,7 +48,7 @@ void RichView::setWordWrap(bool on)
     m_hOffset = 0;
     m_top = {m_top.line, 0, 0};
     m_upstream = false;
-    m_pieceSizes.clear();
+    m_chunkSizes.clear();
     m_widest = 0;
     m_rowsStale = true;
     relayout();
@@ -72,7 +72,7 @@ void RichView::takeReset()
     m_hOffset = 0;
     m_hShift = 0;
     m_widest = 0;
-    m_pieceSizes.clear();
+    m_chunkSizes.clear();
     m_formats.changed();
     m_rowsStale = true;
     m_anchor = selFrom();
@@ -89,7 +89,7 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
     const qsizetype lastLine = m_lines.lineOf(from + removed.size());
     const qsizetype linesBefore = m_lines.count();
     m_lines.replaced(m_model.text(), from, removed.size(), added);
-    keepPieceSizes(firstLine, lastLine, from, removed.size(), added);
+    keepChunkSizes(firstLine, lastLine, from, removed.size(), added);
     if (!m_ownEdit) {
         m_undo.clear();
         m_redo.clear();
@@ -109,30 +109,30 @@ void RichView::takeReplace(qsizetype from, const QString &removed, qsizetype add
     noticeTextChange(from, removed, added);
 }
 
-void RichView::keepPieceSizes(qsizetype firstLine, qsizetype lastLine, qsizetype from, qsizetype removed,
+void RichView::keepChunkSizes(qsizetype firstLine, qsizetype lastLine, qsizetype from, qsizetype removed,
                               qsizetype added)
 {
-    if (m_pieceSizes.empty())
+    if (m_chunkSizes.empty())
         return;
     const qsizetype linesAdded = m_lines.lineOf(from + added) - lastLine;
-    const bool withinLine = firstLine == lastLine && linesAdded == 0 && std::abs(added - removed) < LinePieces::MaxChars;
-    std::map<qsizetype, PieceSizes> kept;
-    for (auto &[line, sizes] : m_pieceSizes) {
+    const bool withinLine = firstLine == lastLine && linesAdded == 0 && std::abs(added - removed) < LineChunks::MaxChars;
+    std::map<qsizetype, ChunkSizes> kept;
+    for (auto &[line, sizes] : m_chunkSizes) {
         if (line < firstLine) {
             kept.emplace(line, std::move(sizes));
         } else if (line > lastLine) {
             kept.emplace(line + linesAdded, std::move(sizes));
         } else if (withinLine) {
-            // A small edit inside a long line leaves its pieces near the sizes they had.
-            const LinePieces pieces = piecesOf(line);
-            const qsizetype last = pieces.count() - 1;
+            // A small edit inside a long line leaves its chunks near the sizes they had.
+            const LineChunks chunks = chunksOf(line);
+            const qsizetype last = chunks.count() - 1;
             if (last == 0)
                 continue;
-            sizes.edited(pieces.count(), estimatedSize(pieces.start(last), pieces.end(last)));
+            sizes.edited(chunks.count(), estimatedSize(chunks.start(last), chunks.end(last)));
             kept.emplace(line, std::move(sizes));
         }
     }
-    m_pieceSizes = std::move(kept);
+    m_chunkSizes = std::move(kept);
 }
 
 void RichView::takeSelection()
@@ -198,11 +198,11 @@ void RichView::updateScrollBars()
 {
     // The top row is kept to one that is there after the text or the width changed.
     m_top.line = std::min(m_top.line, m_lines.count() - 1);
-    m_top.piece = m_wrap ? std::min(m_top.piece, piecesOf(m_top.line).count() - 1) : 0;
-    m_top.row = m_wrap ? std::clamp(m_top.row, 0, layoutOf(m_top.line, m_top.piece).lineCount() - 1) : 0;
+    m_top.chunk = m_wrap ? std::min(m_top.chunk, chunksOf(m_top.line).count() - 1) : 0;
+    m_top.row = m_wrap ? std::clamp(m_top.row, 0, layoutOf(m_top.line, m_top.chunk).lineCount() - 1) : 0;
     // The rows on screen are measured before the ranges are set, so a text
     // that fits on one screen is never taken for one that does not.
-    shownPieces();
+    shownChunks();
     applyShift();
     const RowRef maxTop = topFor(lastRow());
     if (maxTop < m_top)
@@ -249,7 +249,7 @@ void RichView::ensureVisible(qsizetype pos, bool upstream)
         else if (x > m_hOffset + room)
             m_hOffset = static_cast<int>(x) - room + room / 4;
     }
-    const RowRef row = m_wrap ? RowRef{s.line, s.piece, s.row} : RowRef{s.line, 0, 0};
+    const RowRef row = m_wrap ? RowRef{s.line, s.chunk, s.row} : RowRef{s.line, 0, 0};
     if (row < m_top)
         m_top = row;
     else if (const RowRef lowest = topFor(row); m_top < lowest)
@@ -264,7 +264,7 @@ void RichView::resizeEvent(QResizeEvent *e)
     if (m_wrap) {
         m_rowsStale = true;
         m_layoutsStale = true;
-        m_pieceSizes.clear();
+        m_chunkSizes.clear();
     }
     // A scroll bar shown or hidden while the ranges are set resizes the
     // view; the ranges are set again once that is done.
@@ -281,7 +281,7 @@ void RichView::changeEvent(QEvent *e)
         m_rowsStale = true;
         m_widest = 0;
         m_narrowWidth = m_wideWidth = 0;
-        m_pieceSizes.clear();
+        m_chunkSizes.clear();
         relayout();
     }
 }
@@ -291,10 +291,10 @@ void RichView::changeEvent(QEvent *e)
 void RichView::paintEvent(QPaintEvent *)
 {
     trimLayouts();
-    std::vector<Placed> shown = shownPieces();
+    std::vector<Placed> shown = shownChunks();
     if (m_hShift != 0) {
         applyShift();
-        shown = shownPieces();
+        shown = shownChunks();
     }
     QPainter p(viewport());
     const QString &text = m_model.text();
@@ -303,27 +303,27 @@ void RichView::paintEvent(QPaintEvent *)
     const bool showCaret = m_caretOn && hasFocus();
     const QPalette &pal = palette();
     for (const Placed &at : shown) {
-        const LinePieces pieces = piecesOf(at.line);
-        const qsizetype start = pieces.start(at.piece), end = pieces.end(at.piece);
-        const bool lastPiece = at.piece + 1 == pieces.count();
+        const LineChunks chunks = chunksOf(at.line);
+        const qsizetype start = chunks.start(at.chunk), end = chunks.end(at.chunk);
+        const bool lastChunk = at.chunk + 1 == chunks.count();
         QList<QTextLayout::FormatRange> selection;
-        if (from != to && to > start && from < (lastPiece ? m_lines.next(text, at.line) : end)) {
+        if (from != to && to > start && from < (lastChunk ? m_lines.next(text, at.line) : end)) {
             QTextLayout::FormatRange r;
             r.start = static_cast<int>(std::max(from, start) - start);
             r.length = static_cast<int>(std::min(to, end) - start) - r.start;
             r.format.setBackground(pal.brush(QPalette::Highlight));
             r.format.setForeground(pal.brush(QPalette::HighlightedText));
             // Selected past the line's end: its break is shown selected.
-            if (lastPiece && to > end)
+            if (lastChunk && to > end)
                 r.format.setProperty(QTextFormat::FullWidthSelection, true);
             selection.append(r);
         }
         at.layout->draw(&p, at.origin, selection);
-        if (showCaret && at.line == caret.line && at.piece == caret.piece)
+        if (showCaret && at.line == caret.line && at.chunk == caret.chunk)
             p.fillRect(rectOf(at, caret), pal.text());
         if (m_dropAt >= 0 && m_dropAt >= start && m_dropAt <= end && m_lines.lineOf(m_dropAt) == at.line) {
             const Spot drop = spotOf(m_dropAt, false);
-            if (drop.piece == at.piece)
+            if (drop.chunk == at.chunk)
                 p.fillRect(rectOf(at, drop).adjusted(0, 0, 1, 0), pal.text());
         }
     }

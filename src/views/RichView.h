@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/ViewModel.h"
-#include "views/LinePieces.h"
-#include "views/PieceSizes.h"
+#include "views/ChunkSizes.h"
+#include "views/LineChunks.h"
 #include "views/ShownLines.h"
 #include "views/ViewFormats.h"
 
@@ -21,9 +21,9 @@ namespace tovaq {
 
 // A rich text view drawn straight from its ViewModel: the model keeps the
 // text (CR LF counted as two), the selection and the formats, and the view
-// lays out only what is on screen. A line longer than LinePieces::MaxChars is
-// laid out a piece at a time: side by side on one row where the view does not
-// wrap, one piece's rows after another's where it does. Opening, replacing,
+// lays out only what is on screen. A line longer than LineChunks::MaxChars is
+// laid out a chunk at a time: side by side on one row where the view does not
+// wrap, one chunk's rows after another's where it does. Opening, replacing,
 // typing and highlighting cost what is shown plus what changed, whatever the
 // size of the text. The caret never rests inside a CR LF; at the boundary of
 // two wrapped rows it stands at the end of the first or the start of the
@@ -66,7 +66,7 @@ public:
     // rows where the view wraps, else one a line.
     qsizetype rowCount() const;
     // The stretch of pos's line about it in which a word or a sentence
-    // around pos is looked for: the pieces at and next to pos's.
+    // around pos is looked for: the chunks at and next to pos's.
     std::pair<qsizetype, qsizetype> textAround(qsizetype pos) const;
     // The word around pos, as a double click selects it.
     std::pair<qsizetype, qsizetype> wordAround(qsizetype pos) const;
@@ -108,18 +108,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // A row on screen: row `row` of piece `piece` of a line where the view
-    // wraps, else a whole line (piece and row 0). Rows compare in text order.
+    // A row on screen: row `row` of chunk `chunk` of a line where the view
+    // wraps, else a whole line (chunk and row 0). Rows compare in text order.
     struct RowRef {
         qsizetype line = 0;
-        qsizetype piece = 0;
+        qsizetype chunk = 0;
         int row = 0;
         auto operator<=>(const RowRef &) const = default;
     };
-    // Where a text position stands: its line, piece, row, and its place in the piece.
+    // Where a text position stands: its line, chunk, row, and its place in the chunk.
     struct Spot {
         qsizetype line = 0;
-        qsizetype piece = 0;
+        qsizetype chunk = 0;
         int row = 0;
         int local = 0;
     };
@@ -129,10 +129,10 @@ private:
         qsizetype pos = 0;
         bool upstream = false;
     };
-    // A piece laid out on screen: drawn at `origin`, its rows within top..bottom.
+    // A chunk laid out on screen: drawn at `origin`, its rows within top..bottom.
     struct Placed {
         qsizetype line;
-        qsizetype piece;
+        qsizetype chunk;
         const QTextLayout *layout;
         QPointF origin;
         qreal top;
@@ -159,9 +159,9 @@ private:
     void takeReplace(qsizetype from, const QString &removed, qsizetype added);
     void takeSelection();
     void takeFormat();
-    // The long lines' piece sizes after an edit of `removed` characters at
+    // The long lines' chunk sizes after an edit of `removed` characters at
     // `from` (lines firstLine..lastLine before it) became `added` ones.
-    void keepPieceSizes(qsizetype firstLine, qsizetype lastLine, qsizetype from, qsizetype removed,
+    void keepChunkSizes(qsizetype firstLine, qsizetype lastLine, qsizetype from, qsizetype removed,
                         qsizetype added);
     // Lays out afresh at the next paint; the scroll bars and the caret follow
     // once the changes of this turn are in.
@@ -169,7 +169,7 @@ private:
     void scheduleSync();
     void sync();
     void updateScrollBars();
-    // Keeps what is on screen in place while pieces to the left of it are
+    // Keeps what is on screen in place while chunks to the left of it are
     // laid out for the first time (see noteLaidOut).
     void applyShift();
 
@@ -179,17 +179,17 @@ private:
     // Tells of a moved caret or a changed selection, once, when one of them changed.
     void noticeCaret();
 
-    // ---- lines, pieces and their layouts (RichViewLayout.cpp)
-    LinePieces piecesOf(qsizetype line) const;
-    const QTextLayout &layoutOf(qsizetype line, qsizetype piece) const;
+    // ---- lines, chunks and their layouts (RichViewLayout.cpp)
+    LineChunks chunksOf(qsizetype line) const;
+    const QTextLayout &layoutOf(qsizetype line, qsizetype chunk) const;
     // Takes a new layout's rows or width into the line's sizes.
-    void noteLaidOut(qsizetype line, qsizetype piece, qsizetype pieces, const QTextLayout &layout) const;
-    // The sizes of a long line's pieces, estimated where they are not laid out.
-    PieceSizes &sizesOf(qsizetype line) const;
+    void noteLaidOut(qsizetype line, qsizetype chunk, qsizetype chunks, const QTextLayout &layout) const;
+    // The sizes of a long line's chunks, estimated where they are not laid out.
+    ChunkSizes &sizesOf(qsizetype line) const;
     double estimatedSize(qsizetype from, qsizetype to) const;
     qreal estimatedWidth(qsizetype from, qsizetype to) const;
-    // The piece of `line` a place is in (the piece before where it ends one upstream).
-    qsizetype pieceOfPlace(qsizetype line, qsizetype pos, bool upstream) const;
+    // The chunk of `line` a place is in (the chunk before where it ends one upstream).
+    qsizetype chunkOfPlace(qsizetype line, qsizetype pos, bool upstream) const;
     // Drops the cached layouts of lines firstLine..lastLine; never while a caller holds one.
     void dropLayouts(qsizetype firstLine, qsizetype lastLine) const;
     // Drops the cached layouts once they hold too much; never while a caller holds one.
@@ -208,9 +208,9 @@ private:
     // The highest top that still shows row r whole.
     RowRef topFor(RowRef r) const;
     int shownRows() const;
-    // The pieces on screen, top to bottom and left to right.
-    std::vector<Placed> shownPieces() const;
-    // Places the pieces of a line of a view that does not wrap, that fall
+    // The chunks on screen, top to bottom and left to right.
+    std::vector<Placed> shownChunks() const;
+    // Places the chunks of a line of a view that does not wrap, that fall
     // within the screen's width, on the row from `top`; returns the row's height.
     qreal placeLine(qsizetype line, qreal top, std::vector<Placed> *out) const;
 
@@ -292,7 +292,7 @@ private:
     qsizetype m_toldSize = 0;
     mutable std::unordered_map<quint64, std::unique_ptr<QTextLayout>> m_laid;
     mutable qsizetype m_laidChars = 0;
-    mutable std::map<qsizetype, PieceSizes> m_pieceSizes; // lines of more than one piece
+    mutable std::map<qsizetype, ChunkSizes> m_chunkSizes; // lines of more than one chunk
     mutable std::vector<int> m_rows;           // rows of each line when wrapping, measured or estimated
     mutable std::vector<qsizetype> m_rowStart; // rows before each line, when wrapping
     mutable bool m_rowsStale = true;

@@ -65,7 +65,7 @@ RichView::Place RichView::rowStep(qsizetype rows) const
 {
     const Spot s = spotOf(m_caret, m_upstream);
     const qreal x = m_wantedX >= 0 ? m_wantedX : xOf(s);
-    const auto [to, moved] = rowsFrom(m_wrap ? RowRef{s.line, s.piece, s.row} : RowRef{s.line, 0, 0}, rows);
+    const auto [to, moved] = rowsFrom(m_wrap ? RowRef{s.line, s.chunk, s.row} : RowRef{s.line, 0, 0}, rows);
     // Past the first or the last row is the text's start or end.
     if (moved < std::abs(rows))
         return {rows > 0 ? m_model.text().size() : 0, false};
@@ -82,7 +82,7 @@ RichView::Place RichView::rowEdge(bool end) const
     const Spot s = spotOf(m_caret, m_upstream);
     if (end)
         return rowEndPlace(s);
-    return {posOf({s.line, s.piece, s.row, layoutOf(s.line, s.piece).lineAt(s.row).textStart()}), false};
+    return {posOf({s.line, s.chunk, s.row, layoutOf(s.line, s.chunk).lineAt(s.row).textStart()}), false};
 }
 
 qsizetype RichView::wordEdge(qsizetype pos, bool forward) const
@@ -111,9 +111,9 @@ qsizetype RichView::wordEdge(qsizetype pos, bool forward) const
 std::pair<qsizetype, qsizetype> RichView::textAround(qsizetype pos) const
 {
     const qsizetype line = m_lines.lineOf(pos);
-    const LinePieces pieces = piecesOf(line);
-    const qsizetype piece = pieces.pieceOf(std::min(pos, m_lines.contentEnd(m_model.text(), line)));
-    return {pieces.start(std::max<qsizetype>(piece - 1, 0)), pieces.end(std::min(piece + 1, pieces.count() - 1))};
+    const LineChunks chunks = chunksOf(line);
+    const qsizetype chunk = chunks.chunkOf(std::min(pos, m_lines.contentEnd(m_model.text(), line)));
+    return {chunks.start(std::max<qsizetype>(chunk - 1, 0)), chunks.end(std::min(chunk + 1, chunks.count() - 1))};
 }
 
 std::pair<qsizetype, qsizetype> RichView::wordAround(qsizetype pos) const
@@ -355,7 +355,7 @@ void RichView::showPreedit(const QString &text, const QList<QInputMethodEvent::A
 
 QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    // The text around the caret is the pieces about it: a line may be very long.
+    // The text around the caret is the chunks about it: a line may be very long.
     const auto [start, end] = textAround(m_caret);
     switch (query) {
     case Qt::ImEnabled: return true;

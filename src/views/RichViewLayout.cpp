@@ -1,4 +1,4 @@
-// The view's lines, pieces and rows: how they are laid out, where they
+// The view's lines, chunks and rows: how they are laid out, where they
 // stand on screen, and which text position is where.
 #include "views/RichView.h"
 
@@ -15,12 +15,12 @@ namespace {
 // dropped before the next paint or sync.
 constexpr size_t KeptLayouts = 2000;
 constexpr qsizetype KeptChars = 4'000'000;
-// A layout's key: its line above its piece.
-constexpr int PieceBits = 24;
+// A layout's key: its line above its chunk.
+constexpr int ChunkBits = 24;
 
-quint64 layoutKey(qsizetype line, qsizetype piece)
+quint64 layoutKey(qsizetype line, qsizetype chunk)
 {
-    return (static_cast<quint64>(line) << PieceBits) | static_cast<quint64>(piece);
+    return (static_cast<quint64>(line) << ChunkBits) | static_cast<quint64>(chunk);
 }
 
 qreal heightOf(const QTextLayout &l)
@@ -34,19 +34,19 @@ bool isWide(char16_t c) { return c >= 0x2E80 && !QChar::isSurrogate(c); }
 
 } // namespace
 
-// ---- lines, pieces and their layouts
+// ---- lines, chunks and their layouts
 
-LinePieces RichView::piecesOf(qsizetype line) const
+LineChunks RichView::chunksOf(qsizetype line) const
 {
     const QString &text = m_model.text();
-    return LinePieces(text, m_lines.start(line), m_lines.contentEnd(text, line));
+    return LineChunks(text, m_lines.start(line), m_lines.contentEnd(text, line));
 }
 
-qsizetype RichView::pieceOfPlace(qsizetype line, qsizetype pos, bool upstream) const
+qsizetype RichView::chunkOfPlace(qsizetype line, qsizetype pos, bool upstream) const
 {
-    const LinePieces pieces = piecesOf(line);
-    const qsizetype piece = pieces.pieceOf(pos);
-    return m_wrap && upstream && piece > 0 && pos == pieces.start(piece) ? piece - 1 : piece;
+    const LineChunks chunks = chunksOf(line);
+    const qsizetype chunk = chunks.chunkOf(pos);
+    return m_wrap && upstream && chunk > 0 && pos == chunks.start(chunk) ? chunk - 1 : chunk;
 }
 
 qreal RichView::lineHeight() const { return QFontMetricsF(font()).height(); }
@@ -64,7 +64,7 @@ void RichView::trimLayouts() const
 void RichView::dropLayouts(qsizetype firstLine, qsizetype lastLine) const
 {
     for (auto it = m_laid.begin(); it != m_laid.end();) {
-        const auto line = static_cast<qsizetype>(it->first >> PieceBits);
+        const auto line = static_cast<qsizetype>(it->first >> ChunkBits);
         if (line >= firstLine && line <= lastLine) {
             m_laidChars -= it->second->text().size();
             it = m_laid.erase(it);
@@ -74,7 +74,7 @@ void RichView::dropLayouts(qsizetype firstLine, qsizetype lastLine) const
     }
 }
 
-const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype piece) const
+const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype chunk) const
 {
     // Only a stale cache is dropped here: callers hold the layouts they asked
     // for while they lay out others.
@@ -83,20 +83,20 @@ const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype piece) const
         m_laidChars = 0;
         m_layoutsStale = false;
     }
-    const quint64 key = layoutKey(line, piece);
+    const quint64 key = layoutKey(line, chunk);
     if (auto found = m_laid.find(key); found != m_laid.end())
         return *found->second;
 
     const QString &text = m_model.text();
-    const LinePieces pieces = piecesOf(line);
-    const qsizetype from = pieces.start(piece), to = pieces.end(piece);
+    const LineChunks chunks = chunksOf(line);
+    const qsizetype from = chunks.start(chunk), to = chunks.end(chunk);
     auto layout = std::make_unique<QTextLayout>(text.mid(from, to - from), font(), viewport());
     QTextOption option;
     option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
     layout->setFormats(m_formats.ranges(from, to));
     // Text an input method is still composing shows at the caret.
-    if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret) && piece == pieceOfPlace(line, m_caret, m_upstream))
+    if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret) && chunk == chunkOfPlace(line, m_caret, m_upstream))
         layout->setPreeditArea(static_cast<int>(m_caret - from), m_preedit);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -109,17 +109,17 @@ const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype piece) const
     }
     layout->endLayout();
     m_laidChars += to - from;
-    noteLaidOut(line, piece, pieces.count(), *layout);
+    noteLaidOut(line, chunk, chunks.count(), *layout);
     return *(m_laid[key] = std::move(layout));
 }
 
-void RichView::noteLaidOut(qsizetype line, qsizetype piece, qsizetype pieces, const QTextLayout &layout) const
+void RichView::noteLaidOut(qsizetype line, qsizetype chunk, qsizetype chunks, const QTextLayout &layout) const
 {
     if (m_wrap) {
         int rows = layout.lineCount();
-        if (pieces > 1) {
-            PieceSizes &sizes = sizesOf(line);
-            sizes.laidOut(piece, rows);
+        if (chunks > 1) {
+            ChunkSizes &sizes = sizesOf(line);
+            sizes.laidOut(chunk, rows);
             rows = static_cast<int>(std::lround(sizes.total()));
         }
         if (!m_rowsStale && line < static_cast<qsizetype>(m_rows.size()) && m_rows[static_cast<size_t>(line)] != rows) {
@@ -130,13 +130,13 @@ void RichView::noteLaidOut(qsizetype line, qsizetype piece, qsizetype pieces, co
         return;
     }
     qreal width = layout.lineCount() > 0 ? layout.lineAt(0).horizontalAdvance() : 0;
-    if (pieces > 1) {
-        // A piece reaching in from the left of the screen, laid out for the
+    if (chunks > 1) {
+        // A chunk reaching in from the left of the screen, laid out for the
         // first time, moves what stands right of it by what its estimate was
         // off; on the caret's line the screen moves with it (see applyShift).
-        PieceSizes &sizes = sizesOf(line);
-        const bool fromTheLeft = sizes.before(piece) < m_hOffset;
-        const double off = sizes.laidOut(piece, width);
+        ChunkSizes &sizes = sizesOf(line);
+        const bool fromTheLeft = sizes.before(chunk) < m_hOffset;
+        const double off = sizes.laidOut(chunk, width);
         if (off != 0 && fromTheLeft && line == m_lines.lineOf(m_caret))
             m_hShift += off;
         width = sizes.total();
@@ -165,19 +165,19 @@ double RichView::estimatedSize(qsizetype from, qsizetype to) const
     return m_wrap ? std::max(1.0, std::ceil(width / textWidth())) : width;
 }
 
-PieceSizes &RichView::sizesOf(qsizetype line) const
+ChunkSizes &RichView::sizesOf(qsizetype line) const
 {
-    if (auto found = m_pieceSizes.find(line); found != m_pieceSizes.end())
+    if (auto found = m_chunkSizes.find(line); found != m_chunkSizes.end())
         return found->second;
-    const LinePieces pieces = piecesOf(line);
-    std::vector<double> sizes(static_cast<size_t>(pieces.count()));
-    qsizetype start = pieces.start(0);
-    for (qsizetype k = 0; k < pieces.count(); ++k) {
-        const qsizetype end = pieces.end(k);
+    const LineChunks chunks = chunksOf(line);
+    std::vector<double> sizes(static_cast<size_t>(chunks.count()));
+    qsizetype start = chunks.start(0);
+    for (qsizetype k = 0; k < chunks.count(); ++k) {
+        const qsizetype end = chunks.end(k);
         sizes[static_cast<size_t>(k)] = estimatedSize(start, end);
         start = end;
     }
-    return m_pieceSizes.emplace(line, PieceSizes(std::move(sizes))).first->second;
+    return m_chunkSizes.emplace(line, ChunkSizes(std::move(sizes))).first->second;
 }
 
 // ---- rows
@@ -197,13 +197,13 @@ void RichView::rebuildRowIndex() const
             const qreal chars = static_cast<qreal>(m_lines.contentEnd(text, line) - m_lines.start(line));
             m_rows[i] = std::max(1, static_cast<int>(std::ceil(chars / perRow)));
         }
-        for (const auto &[line, sizes] : m_pieceSizes)
+        for (const auto &[line, sizes] : m_chunkSizes)
             if (static_cast<size_t>(line) < n)
                 m_rows[static_cast<size_t>(line)] = std::max(1, static_cast<int>(std::lround(sizes.total())));
         if (!m_layoutsStale)
             for (const auto &[key, laid] : m_laid) {
-                const auto line = static_cast<qsizetype>(key >> PieceBits);
-                if ((key & ((1u << PieceBits) - 1)) == 0 && static_cast<size_t>(line) < n && piecesOf(line).count() == 1)
+                const auto line = static_cast<qsizetype>(key >> ChunkBits);
+                if ((key & ((1u << ChunkBits) - 1)) == 0 && static_cast<size_t>(line) < n && chunksOf(line).count() == 1)
                     m_rows[static_cast<size_t>(line)] = laid->lineCount();
             }
         m_rowsStale = false;
@@ -223,7 +223,7 @@ qsizetype RichView::rowIndex(const RowRef &r) const
     if (!m_wrap)
         return r.line;
     rebuildRowIndex();
-    const qsizetype before = r.piece > 0 ? std::lround(sizesOf(r.line).before(r.piece)) : 0;
+    const qsizetype before = r.chunk > 0 ? std::lround(sizesOf(r.line).before(r.chunk)) : 0;
     return m_rowStart[static_cast<size_t>(r.line)] + before + r.row;
 }
 
@@ -236,14 +236,14 @@ RichView::RowRef RichView::rowAtIndex(qsizetype index) const
     rebuildRowIndex();
     const auto line = std::upper_bound(m_rowStart.begin(), m_rowStart.end() - 1, index) - m_rowStart.begin() - 1;
     qsizetype inLine = index - m_rowStart[static_cast<size_t>(line)];
-    qsizetype piece = 0;
-    if (piecesOf(line).count() > 1) {
-        const PieceSizes &sizes = sizesOf(line);
-        piece = sizes.pieceAt(static_cast<double>(inLine));
-        inLine -= std::lround(sizes.before(piece));
+    qsizetype chunk = 0;
+    if (chunksOf(line).count() > 1) {
+        const ChunkSizes &sizes = sizesOf(line);
+        chunk = sizes.chunkAt(static_cast<double>(inLine));
+        inLine -= std::lround(sizes.before(chunk));
     }
-    const int rows = layoutOf(line, piece).lineCount();
-    return {line, piece, static_cast<int>(std::clamp<qsizetype>(inLine, 0, rows - 1))};
+    const int rows = layoutOf(line, chunk).lineCount();
+    return {line, chunk, static_cast<int>(std::clamp<qsizetype>(inLine, 0, rows - 1))};
 }
 
 qsizetype RichView::rowCount() const
@@ -259,10 +259,10 @@ std::pair<RichView::RowRef, qsizetype> RichView::rowsFrom(RowRef r, qsizetype n)
     qsizetype moved = 0;
     for (; moved < std::abs(n); ++moved) {
         if (n > 0) {
-            if (m_wrap && r.row + 1 < layoutOf(r.line, r.piece).lineCount())
-                r = {r.line, r.piece, r.row + 1};
-            else if (m_wrap && r.piece + 1 < piecesOf(r.line).count())
-                r = {r.line, r.piece + 1, 0};
+            if (m_wrap && r.row + 1 < layoutOf(r.line, r.chunk).lineCount())
+                r = {r.line, r.chunk, r.row + 1};
+            else if (m_wrap && r.chunk + 1 < chunksOf(r.line).count())
+                r = {r.line, r.chunk + 1, 0};
             else if (r.line + 1 < m_lines.count())
                 r = {r.line + 1, 0, 0};
             else
@@ -270,13 +270,13 @@ std::pair<RichView::RowRef, qsizetype> RichView::rowsFrom(RowRef r, qsizetype n)
         } else {
             if (m_wrap && r.row > 0) {
                 --r.row;
-            } else if (m_wrap && r.piece > 0) {
-                --r.piece;
-                r.row = layoutOf(r.line, r.piece).lineCount() - 1;
+            } else if (m_wrap && r.chunk > 0) {
+                --r.chunk;
+                r.row = layoutOf(r.line, r.chunk).lineCount() - 1;
             } else if (r.line > 0) {
                 --r.line;
-                r.piece = m_wrap ? piecesOf(r.line).count() - 1 : 0;
-                r.row = m_wrap ? layoutOf(r.line, r.piece).lineCount() - 1 : 0;
+                r.chunk = m_wrap ? chunksOf(r.line).count() - 1 : 0;
+                r.row = m_wrap ? layoutOf(r.line, r.chunk).lineCount() - 1 : 0;
             } else {
                 break;
             }
@@ -290,8 +290,8 @@ RichView::RowRef RichView::lastRow() const
     const qsizetype line = m_lines.count() - 1;
     if (!m_wrap)
         return {line, 0, 0};
-    const qsizetype piece = piecesOf(line).count() - 1;
-    return {line, piece, layoutOf(line, piece).lineCount() - 1};
+    const qsizetype chunk = chunksOf(line).count() - 1;
+    return {line, chunk, layoutOf(line, chunk).lineCount() - 1};
 }
 
 RichView::RowRef RichView::topFor(RowRef r) const
@@ -301,7 +301,7 @@ RichView::RowRef RichView::topFor(RowRef r) const
     const qreal room = viewport()->height() - 2 * Margin;
     qreal used = 0;
     for (RowRef at = r;;) {
-        used += m_wrap ? layoutOf(at.line, at.piece).lineAt(at.row).height() : placeLine(at.line, 0, nullptr);
+        used += m_wrap ? layoutOf(at.line, at.chunk).lineAt(at.row).height() : placeLine(at.line, 0, nullptr);
         if (used > room && at != r)
             return rowsFrom(at, 1).first;
         const auto [above, moved] = rowsFrom(at, -1);
@@ -318,7 +318,7 @@ int RichView::shownRows() const
 
 // ---- the screen
 
-std::vector<RichView::Placed> RichView::shownPieces() const
+std::vector<RichView::Placed> RichView::shownChunks() const
 {
     std::vector<Placed> out;
     const qreal bottom = viewport()->height();
@@ -329,19 +329,19 @@ std::vector<RichView::Placed> RichView::shownPieces() const
         return out;
     }
     qsizetype line = m_top.line;
-    qsizetype piece = std::min(m_top.piece, piecesOf(line).count() - 1);
+    qsizetype chunk = std::min(m_top.chunk, chunksOf(line).count() - 1);
     for (bool first = true; y < bottom; first = false) {
-        const QTextLayout &l = layoutOf(line, piece);
+        const QTextLayout &l = layoutOf(line, chunk);
         const qreal top = y;
         if (first)
             y -= l.lineAt(std::clamp(m_top.row, 0, l.lineCount() - 1)).y();
-        out.push_back({line, piece, &l, QPointF(Margin, y), top, y + heightOf(l)});
+        out.push_back({line, chunk, &l, QPointF(Margin, y), top, y + heightOf(l)});
         y += heightOf(l);
-        if (piece + 1 < piecesOf(line).count()) {
-            ++piece;
+        if (chunk + 1 < chunksOf(line).count()) {
+            ++chunk;
         } else if (line + 1 < m_lines.count()) {
             ++line;
-            piece = 0;
+            chunk = 0;
         } else {
             break;
         }
@@ -351,18 +351,18 @@ std::vector<RichView::Placed> RichView::shownPieces() const
 
 qreal RichView::placeLine(qsizetype line, qreal top, std::vector<Placed> *out) const
 {
-    const LinePieces pieces = piecesOf(line);
+    const LineChunks chunks = chunksOf(line);
     const qreal right = m_hOffset + viewport()->width();
     qsizetype k = 0;
     qreal x = 0;
-    if (pieces.count() > 1) {
-        const PieceSizes &sizes = sizesOf(line);
-        k = sizes.pieceAt(std::max<qreal>(0, m_hOffset - Margin));
+    if (chunks.count() > 1) {
+        const ChunkSizes &sizes = sizesOf(line);
+        k = sizes.chunkAt(std::max<qreal>(0, m_hOffset - Margin));
         x = sizes.before(k);
     }
     const size_t first = out ? out->size() : 0;
     qreal ascent = 0, descent = 0;
-    for (; k < pieces.count(); ++k) {
+    for (; k < chunks.count(); ++k) {
         const QTextLayout &l = layoutOf(line, k);
         const QTextLine row = l.lineAt(0);
         ascent = std::max(ascent, row.ascent());
@@ -373,7 +373,7 @@ qreal RichView::placeLine(qsizetype line, qreal top, std::vector<Placed> *out) c
         if (x >= right)
             break;
     }
-    // The pieces of a row stand on one baseline.
+    // The chunks of a row stand on one baseline.
     if (out)
         for (size_t i = first; i < out->size(); ++i) {
             Placed &p = (*out)[i];
@@ -392,9 +392,9 @@ RichView::Spot RichView::spotOf(qsizetype pos, bool upstream) const
     Spot s;
     s.line = m_lines.lineOf(pos);
     pos = std::min(pos, m_lines.contentEnd(text, s.line));
-    s.piece = pieceOfPlace(s.line, pos, upstream);
-    s.local = static_cast<int>(pos - piecesOf(s.line).start(s.piece));
-    const QTextLayout &l = layoutOf(s.line, s.piece);
+    s.chunk = chunkOfPlace(s.line, pos, upstream);
+    s.local = static_cast<int>(pos - chunksOf(s.line).start(s.chunk));
+    const QTextLayout &l = layoutOf(s.line, s.chunk);
     const QTextLine row = l.lineForTextPosition(s.local);
     s.row = row.isValid() ? row.lineNumber() : 0;
     // Where two wrapped rows meet, upstream is the end of the first.
@@ -408,13 +408,13 @@ RichView::Spot RichView::caretSpot() const
     Spot s = spotOf(m_caret, m_upstream);
     if (m_preeditCaret > 0) {
         s.local += m_preeditCaret;
-        const QTextLine row = layoutOf(s.line, s.piece).lineForTextPosition(s.local);
+        const QTextLine row = layoutOf(s.line, s.chunk).lineForTextPosition(s.local);
         s.row = row.isValid() ? row.lineNumber() : s.row;
     }
     return s;
 }
 
-qsizetype RichView::posOf(const Spot &s) const { return piecesOf(s.line).start(s.piece) + s.local; }
+qsizetype RichView::posOf(const Spot &s) const { return chunksOf(s.line).start(s.chunk) + s.local; }
 
 QRect RichView::rectOf(const Placed &at, const Spot &s) const
 {
@@ -425,8 +425,8 @@ QRect RichView::rectOf(const Placed &at, const Spot &s) const
 
 QRect RichView::rectOf(const Spot &s) const
 {
-    for (const Placed &at : shownPieces())
-        if (at.line == s.line && at.piece == s.piece)
+    for (const Placed &at : shownChunks())
+        if (at.line == s.line && at.chunk == s.chunk)
             return rectOf(at, s);
     return {};
 }
@@ -435,20 +435,20 @@ QRect RichView::positionRect(qsizetype pos) const { return rectOf(spotOf(pos, fa
 
 qreal RichView::xOf(const Spot &s) const
 {
-    const QTextLayout &l = layoutOf(s.line, s.piece);
+    const QTextLayout &l = layoutOf(s.line, s.chunk);
     const qreal x = l.lineAt(std::clamp(s.row, 0, l.lineCount() - 1)).cursorToX(s.local);
-    if (m_wrap || s.piece == 0)
+    if (m_wrap || s.chunk == 0)
         return x;
-    return sizesOf(s.line).before(s.piece) + x;
+    return sizesOf(s.line).before(s.chunk) + x;
 }
 
 RichView::Place RichView::placeAt(QPoint point) const
 {
-    const std::vector<Placed> shown = shownPieces();
+    const std::vector<Placed> shown = shownChunks();
     if (shown.empty())
         return {};
-    // The piece whose rows reach below the point, else the last; where the
-    // view does not wrap, of that row's pieces the last that starts left of it.
+    // The chunk whose rows reach below the point, else the last; where the
+    // view does not wrap, of that row's chunks the last that starts left of it.
     const Placed *hit = &shown.back();
     for (const Placed &at : shown)
         if (point.y() < at.bottom) {
@@ -457,7 +457,7 @@ RichView::Place RichView::placeAt(QPoint point) const
         }
     if (!m_wrap)
         for (const Placed &at : shown)
-            if (at.line == hit->line && at.piece > hit->piece && at.origin.x() <= point.x())
+            if (at.line == hit->line && at.chunk > hit->chunk && at.origin.x() <= point.x())
                 hit = &at;
     const QTextLayout &l = *hit->layout;
     const qreal y = point.y() - hit->origin.y();
@@ -467,7 +467,7 @@ RichView::Place RichView::placeAt(QPoint point) const
     // Above the screen is its top row, not the rows scrolled away above it.
     if (m_wrap && hit == &shown.front() && point.y() < hit->top)
         r = std::max(r, std::min(m_top.row, l.lineCount() - 1));
-    return placeInLayoutRow({hit->line, hit->piece, r, 0}, l, point.x() - hit->origin.x());
+    return placeInLayoutRow({hit->line, hit->chunk, r, 0}, l, point.x() - hit->origin.x());
 }
 
 RichView::Place RichView::placeInLayoutRow(const Spot &s, const QTextLayout &layout, qreal x) const
@@ -475,28 +475,28 @@ RichView::Place RichView::placeInLayoutRow(const Spot &s, const QTextLayout &lay
     const QTextLine row = layout.lineAt(s.row);
     const int rowEnd = row.textStart() + row.textLength();
     // Where the next row continues this one, past its end is its end.
-    const bool continued = m_wrap && (s.row + 1 < layout.lineCount() || s.piece + 1 < piecesOf(s.line).count());
+    const bool continued = m_wrap && (s.row + 1 < layout.lineCount() || s.chunk + 1 < chunksOf(s.line).count());
     if (continued && x >= row.x() + row.naturalTextWidth())
-        return rowEndPlace({s.line, s.piece, s.row, rowEnd});
+        return rowEndPlace({s.line, s.chunk, s.row, rowEnd});
     const int local = row.xToCursor(x);
-    return {keptOutOfCrLf(posOf({s.line, s.piece, s.row, local})), continued && local >= rowEnd};
+    return {keptOutOfCrLf(posOf({s.line, s.chunk, s.row, local})), continued && local >= rowEnd};
 }
 
 RichView::Place RichView::placeInRow(const RowRef &r, qreal x) const
 {
     if (m_wrap)
-        return placeInLayoutRow({r.line, r.piece, r.row, 0}, layoutOf(r.line, r.piece), x);
-    // Along a line of pieces, the one under x once it and those before it are laid out.
-    const LinePieces pieces = piecesOf(r.line);
+        return placeInLayoutRow({r.line, r.chunk, r.row, 0}, layoutOf(r.line, r.chunk), x);
+    // Along a line of chunks, the one under x once it and those before it are laid out.
+    const LineChunks chunks = chunksOf(r.line);
     qsizetype k = 0;
     qreal before = 0;
-    if (pieces.count() > 1) {
-        const PieceSizes &sizes = sizesOf(r.line);
-        k = sizes.pieceAt(x);
-        for (qsizetype tries = 0; tries < pieces.count(); ++tries) {
+    if (chunks.count() > 1) {
+        const ChunkSizes &sizes = sizesOf(r.line);
+        k = sizes.chunkAt(x);
+        for (qsizetype tries = 0; tries < chunks.count(); ++tries) {
             layoutOf(r.line, k);
             before = sizes.before(k);
-            if (x >= before + sizes.size(k) && k + 1 < pieces.count())
+            if (x >= before + sizes.size(k) && k + 1 < chunks.count())
                 ++k;
             else if (x < before && k > 0)
                 --k;
@@ -505,18 +505,18 @@ RichView::Place RichView::placeInRow(const RowRef &r, qreal x) const
         }
     }
     const int local = layoutOf(r.line, k).lineAt(0).xToCursor(x - before);
-    return {keptOutOfCrLf(pieces.start(k) + local), false};
+    return {keptOutOfCrLf(chunks.start(k) + local), false};
 }
 
 RichView::Place RichView::rowEndPlace(const Spot &s) const
 {
-    const QTextLayout &l = layoutOf(s.line, s.piece);
+    const QTextLayout &l = layoutOf(s.line, s.chunk);
     const QTextLine row = l.lineAt(s.row);
-    const LinePieces pieces = piecesOf(s.line);
-    const bool continued = m_wrap && (s.row + 1 < l.lineCount() || s.piece + 1 < pieces.count());
+    const LineChunks chunks = chunksOf(s.line);
+    const bool continued = m_wrap && (s.row + 1 < l.lineCount() || s.chunk + 1 < chunks.count());
     if (!continued)
         return {m_lines.contentEnd(m_model.text(), s.line), false};
-    const qsizetype end = pieces.start(s.piece) + row.textStart() + row.textLength();
+    const qsizetype end = chunks.start(s.chunk) + row.textStart() + row.textLength();
     // A row broken at a blank ends before it, as in a standard text widget;
     // a row broken elsewhere (between CJK characters, inside a long word)
     // ends at its last character, and the caret stays on that row.
@@ -531,8 +531,8 @@ std::pair<qsizetype, qsizetype> RichView::rowAround(qsizetype pos) const
     const Spot s = spotOf(pos, false);
     if (!m_wrap)
         return {m_lines.start(s.line), m_lines.contentEnd(text, s.line)};
-    const QTextLine row = layoutOf(s.line, s.piece).lineAt(s.row);
-    const qsizetype start = piecesOf(s.line).start(s.piece) + row.textStart();
+    const QTextLine row = layoutOf(s.line, s.chunk).lineAt(s.row);
+    const qsizetype start = chunksOf(s.line).start(s.chunk) + row.textStart();
     return {start, std::min(start + row.textLength(), m_lines.contentEnd(text, s.line))};
 }
 

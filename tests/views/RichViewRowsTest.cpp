@@ -1,6 +1,6 @@
 #include "ShownView.h"
 
-#include "views/LinePieces.h"
+#include "views/LineChunks.h"
 
 using namespace tovaq;
 
@@ -62,20 +62,20 @@ TEST_F(RichViewRowsTest, EndAndHomeKeepToTheirRowWhereRowsAreWrapped)
     EXPECT_EQ(view->caretPosition(), rowEnd);
     EXPECT_EQ(view->caretRect().center().y(), rowMiddle);
 
-    // The end of a long line's piece is such a boundary too.
-    setText(QString(LinePieces::MaxChars + 300, u'x'));
-    view->select(LinePieces::MaxChars - 1, LinePieces::MaxChars - 1);
+    // The end of a long line's chunk is such a boundary too.
+    setText(QString(LineChunks::MaxChars + 300, u'x'));
+    view->select(LineChunks::MaxChars - 1, LineChunks::MaxChars - 1);
     view->ensureCaretVisible();
     settle();
     const int lastRowTop = view->caretRect().top();
     key(Qt::Key_End);
-    EXPECT_EQ(view->caretPosition(), LinePieces::MaxChars);
+    EXPECT_EQ(view->caretPosition(), LineChunks::MaxChars);
     EXPECT_EQ(view->caretRect().top(), lastRowTop);
     key(Qt::Key_Home);
-    EXPECT_EQ(view->caretPosition(), view->rowAround(LinePieces::MaxChars - 1).first);
+    EXPECT_EQ(view->caretPosition(), view->rowAround(LineChunks::MaxChars - 1).first);
 }
 
-// A line far longer than a piece, in a view that does not wrap: one row,
+// A line far longer than a chunk, in a view that does not wrap: one row,
 // shown whole by scrolling sideways, with End at its real end.
 TEST_F(RichViewRowsTest, ALongLineIsOneRowScrolledSideways)
 {
@@ -109,10 +109,10 @@ TEST_F(RichViewRowsTest, ALongLineIsOneRowScrolledSideways)
     EXPECT_EQ(view->caretPosition(), start);
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 
-    // The pieces stand side by side: across a boundary the characters follow on.
-    const LinePieces pieces(text, start, end);
-    ASSERT_GT(pieces.count(), 2);
-    const qsizetype boundary = pieces.start(2);
+    // The chunks stand side by side: across a boundary the characters follow on.
+    const LineChunks chunks(text, start, end);
+    ASSERT_GT(chunks.count(), 2);
+    const qsizetype boundary = chunks.start(2);
     view->ensureVisible(boundary);
     settle();
     ASSERT_TRUE(onScreen(boundary - 1) && onScreen(boundary + 1));
@@ -127,7 +127,7 @@ TEST_F(RichViewRowsTest, ALongLineIsOneRowScrolledSideways)
     EXPECT_EQ(view->caretPosition(), boundary + 1);
 }
 
-// Pieces are laid out as they come on screen, their widths estimated until
+// Chunks are laid out as they come on screen, their widths estimated until
 // then: what is on screen stays where it is while they are, and while typing.
 TEST_F(RichViewRowsTest, ScrollingAndTypingAlongALongLineKeepWhatIsShownInPlace)
 {
@@ -142,7 +142,7 @@ TEST_F(RichViewRowsTest, ScrollingAndTypingAlongALongLineKeepWhatIsShownInPlace)
     const qsizetype near = view->positionAt(QPoint(40, view->caretRect().center().y()));
     ASSERT_TRUE(onScreen(near));
     const int x = view->positionRect(near).left();
-    // A screen to the left: the pieces coming on screen move nothing already there.
+    // A screen to the left: the chunks coming on screen move nothing already there.
     side->setValue(side->value() - view->viewport()->width() / 2);
     settle();
     ASSERT_TRUE(onScreen(near));

@@ -161,19 +161,19 @@ TEST_F(RichViewTest, TheCaretIsFollowedAcrossALongTextWhileLayoutsAreDropped)
     }
 }
 
-TEST_F(RichViewTest, TheCaretIsDrawnOnceWhereALongLineIsShownInPieces)
+TEST_F(RichViewTest, TheCaretIsDrawnOnceWhereALongLineIsShownInChunks)
 {
     view->setWordWrap(true);
     setText(QString(5000, u'x'));
-    const qsizetype piece = LinePieces::MaxChars;
-    view->select(piece, piece);
+    const qsizetype chunk = LineChunks::MaxChars;
+    view->select(chunk, chunk);
     view->ensureCaretVisible();
     settle();
     ASSERT_TRUE(view->hasFocus());
-    ASSERT_TRUE(onScreen(piece));
-    // Right of the first piece's last character nothing is drawn: the caret stands at the next piece's start.
-    const QRect last = view->positionRect(piece - 1);
-    ASSERT_TRUE(onScreen(piece - 1));
+    ASSERT_TRUE(onScreen(chunk));
+    // Right of the first chunk's last character nothing is drawn: the caret stands at the next chunk's start.
+    const QRect last = view->positionRect(chunk - 1);
+    ASSERT_TRUE(onScreen(chunk - 1));
     const int col = last.x() + QFontMetrics(view->font()).horizontalAdvance(u'x');
     const QImage shot = view->viewport()->grab().toImage();
     int dark = 0;

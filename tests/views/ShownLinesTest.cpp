@@ -1,4 +1,4 @@
-#include "views/LinePieces.h"
+#include "views/LineChunks.h"
 #include "views/ShownLines.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(ShownLinesTest, LinesEndAtEachKindOfBreakOnly)
         {QStringLiteral("a\r\n"), {0, 3}},
         {QStringLiteral("\r\n\r\n"), {0, 2, 4}},
         // A long line is one line, however long.
-        {QString(LinePieces::MaxChars * 2 + 5, u'x'), {0}},
+        {QString(LineChunks::MaxChars * 2 + 5, u'x'), {0}},
     };
     for (const Case &c : cases) {
         ShownLines lines;
@@ -79,10 +79,10 @@ TEST(ShownLinesTest, PositionsMapToTheShownTextAndBack)
     EXPECT_EQ(lines.fromShown(edited, 4), 6);
 }
 
-// A long line's pieces are found each on its own and together cover the line.
-TEST(ShownLinesTest, ALongLineComesInPiecesEndingAfterABlankOrBetweenCharacters)
+// A long line's chunks are found each on its own and together cover the line.
+TEST(ShownLinesTest, ALongLineComesInChunksEndingAfterABlankOrBetweenCharacters)
 {
-    constexpr qsizetype N = LinePieces::MaxChars;
+    constexpr qsizetype N = LineChunks::MaxChars;
     QString words;
     while (words.size() < 3 * N)
         words += QStringLiteral("word ");
@@ -90,12 +90,12 @@ TEST(ShownLinesTest, ALongLineComesInPiecesEndingAfterABlankOrBetweenCharacters)
     const QString marks = QString(N, u'e') + QString(3, QChar(0x0301)) + QString(10, u'x');
     for (const QString &line : {words, cjk, marks, QString(N, u'x')}) {
         const QString text = QStringLiteral("ab\r\n") + line;
-        const LinePieces pieces(text, 4, text.size());
-        ASSERT_EQ(pieces.count(), (line.size() + N - 1) / N);
-        EXPECT_EQ(pieces.start(0), 4);
-        EXPECT_EQ(pieces.end(pieces.count() - 1), text.size());
-        for (qsizetype k = 0; k < pieces.count(); ++k) {
-            const qsizetype from = pieces.start(k), to = pieces.end(k);
+        const LineChunks chunks(text, 4, text.size());
+        ASSERT_EQ(chunks.count(), (line.size() + N - 1) / N);
+        EXPECT_EQ(chunks.start(0), 4);
+        EXPECT_EQ(chunks.end(chunks.count() - 1), text.size());
+        for (qsizetype k = 0; k < chunks.count(); ++k) {
+            const qsizetype from = chunks.start(k), to = chunks.end(k);
             ASSERT_LT(from, to);
             EXPECT_LE(to - from, N + 512);
             EXPECT_FALSE(text[from].isLowSurrogate() || text[from].isMark()) << k;
@@ -103,9 +103,9 @@ TEST(ShownLinesTest, ALongLineComesInPiecesEndingAfterABlankOrBetweenCharacters)
                 EXPECT_EQ(text[from - 1], u' ') << k;
             }
             for (qsizetype pos : {from, (from + to) / 2, to - 1})
-                EXPECT_EQ(pieces.pieceOf(pos), k) << pos;
+                EXPECT_EQ(chunks.chunkOf(pos), k) << pos;
         }
-        EXPECT_EQ(pieces.pieceOf(text.size()), pieces.count() - 1);
+        EXPECT_EQ(chunks.chunkOf(text.size()), chunks.count() - 1);
     }
 }
 

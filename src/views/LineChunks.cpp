@@ -1,12 +1,12 @@
-#include "views/LinePieces.h"
+#include "views/LineChunks.h"
 
 #include <algorithm>
 
 namespace tovaq {
 
-qsizetype LinePieces::count() const { return std::max<qsizetype>(1, (m_to - m_from + MaxChars - 1) / MaxChars); }
+qsizetype LineChunks::count() const { return std::max<qsizetype>(1, (m_to - m_from + MaxChars - 1) / MaxChars); }
 
-qsizetype LinePieces::start(qsizetype k) const
+qsizetype LineChunks::start(qsizetype k) const
 {
     if (k <= 0)
         return m_from;
@@ -23,11 +23,11 @@ qsizetype LinePieces::start(qsizetype k) const
     return at;
 }
 
-qsizetype LinePieces::pieceOf(qsizetype pos) const
+qsizetype LineChunks::chunkOf(qsizetype pos) const
 {
     const qsizetype n = count();
     qsizetype k = std::clamp<qsizetype>((pos - m_from) / MaxChars, 0, n - 1);
-    // A boundary stands at most Reach before its nominal place: pos may be in the next piece.
+    // A boundary stands at most Reach before its nominal place: pos may be in the next chunk.
     if (k + 1 < n && pos >= start(k + 1))
         ++k;
     return k;

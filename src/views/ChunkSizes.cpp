@@ -1,10 +1,10 @@
-#include "views/PieceSizes.h"
+#include "views/ChunkSizes.h"
 
 #include <algorithm>
 
 namespace tovaq {
 
-double PieceSizes::before(qsizetype k) const
+double ChunkSizes::before(qsizetype k) const
 {
     if (m_stale) {
         m_before.resize(m_size.size() + 1);
@@ -16,14 +16,14 @@ double PieceSizes::before(qsizetype k) const
     return m_before[static_cast<size_t>(std::clamp<qsizetype>(k, 0, count()))];
 }
 
-qsizetype PieceSizes::pieceAt(double at) const
+qsizetype ChunkSizes::chunkAt(double at) const
 {
     before(0);
     const auto after = std::upper_bound(m_before.begin() + 1, m_before.end(), at) - m_before.begin();
     return std::clamp<qsizetype>(after - 1, 0, count() - 1);
 }
 
-double PieceSizes::laidOut(qsizetype k, double size)
+double ChunkSizes::laidOut(qsizetype k, double size)
 {
     const auto i = static_cast<size_t>(k);
     const double change = size - m_size[i];
@@ -36,7 +36,7 @@ double PieceSizes::laidOut(qsizetype k, double size)
     return first ? change : 0;
 }
 
-void PieceSizes::edited(qsizetype count, double estimate)
+void ChunkSizes::edited(qsizetype count, double estimate)
 {
     m_size.resize(static_cast<size_t>(std::max<qsizetype>(count, 1)), estimate);
     m_laidOut.resize(m_size.size(), false);

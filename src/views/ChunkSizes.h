@@ -6,28 +6,28 @@
 
 namespace tovaq {
 
-// The sizes of a long line's pieces along the line: their widths, or their
-// rows where the view wraps. A piece not laid out yet has an estimated size,
-// replaced by its real one once it is; where each piece starts follows.
-class PieceSizes {
+// The sizes of a long line's chunks along the line: their widths, or their
+// rows where the view wraps. A chunk not laid out yet has an estimated size,
+// replaced by its real one once it is; where each chunk starts follows.
+class ChunkSizes {
 public:
-    explicit PieceSizes(std::vector<double> estimates)
+    explicit ChunkSizes(std::vector<double> estimates)
         : m_size(std::move(estimates)), m_laidOut(m_size.size(), false)
     {
     }
 
     qsizetype count() const { return static_cast<qsizetype>(m_size.size()); }
     double size(qsizetype k) const { return m_size[static_cast<size_t>(k)]; }
-    // The sizes of the pieces before piece k, added up.
+    // The sizes of the chunks before chunk k, added up.
     double before(qsizetype k) const;
     double total() const { return before(count()); }
-    // The piece holding place `at` along the line (the first before the
+    // The chunk holding place `at` along the line (the first before the
     // line's start, the last past its end).
-    qsizetype pieceAt(double at) const;
-    // Takes a piece's size as laid out; returns how far off its estimate
-    // was, 0 for a piece laid out before.
+    qsizetype chunkAt(double at) const;
+    // Takes a chunk's size as laid out; returns how far off its estimate
+    // was, 0 for a chunk laid out before.
     double laidOut(qsizetype k, double size);
-    // The line was edited a little and now has `count` pieces: each keeps
+    // The line was edited a little and now has `count` chunks: each keeps
     // the size it had (close enough until it is laid out again), and new
     // ones take `estimate`.
     void edited(qsizetype count, double estimate);
