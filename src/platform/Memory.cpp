@@ -1,6 +1,9 @@
 #include "platform/Memory.h"
 
 #include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,6 +13,42 @@
 #endif
 
 namespace tovaq {
+
+namespace {
+
+// The address ranges asked for large pages since the last trim. Once their
+// buffers are freed they are plain heap, so the request is taken back before
+// the heap is trimmed: the kernel would otherwise fill the trimmed holes
+// again with whole large pages.
+class LargePageRanges {
+public:
+    void add(std::uintptr_t begin, std::uintptr_t end)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_ranges.emplace_back(begin, end);
+    }
+    void takeBack()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+        for (const auto &[begin, end] : m_ranges)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_NOHUGEPAGE);
+#endif
+        m_ranges.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> m_ranges;
+};
+
+LargePageRanges &largePageRanges()
+{
+    static LargePageRanges ranges;
+    return ranges;
+}
+
+} // namespace
 
 void reuseFreedMemory()
 {
@@ -29,8 +68,8 @@ void preferLargePages(void *data, std::size_t bytes)
     constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    if (end > begin && madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE) == 0)
+        largePageRanges().add(begin, end);
 #else
     (void)data;
     (void)bytes;
@@ -44,8 +83,10 @@ void releaseFreedMemory()
     // pages: worth it only when an operation left more free than the next one
     // is likely to reuse, and never after a typed key.
     constexpr size_t WorthTrimming = 512u << 20;
-    if (mallinfo2().fordblks >= WorthTrimming)
+    if (mallinfo2().fordblks >= WorthTrimming) {
+        largePageRanges().takeBack();
         malloc_trim(0);
+    }
 #endif
 }
 

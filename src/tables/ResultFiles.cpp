@@ -104,12 +104,28 @@ QString listingOf(const QStringList &lines)
                         [&](qsizetype i, QChar *to) { std::copy(lines[i].cbegin(), lines[i].cend(), to); });
 }
 
+// Passes the turn on however the write ends, so no other part waits forever.
+class PassOn {
+public:
+    explicit PassOn(Turns &turns) : m_turns(turns) {}
+    ~PassOn() { m_turns.pass(); }
+    PassOn(const PassOn &) = delete;
+    PassOn &operator=(const PassOn &) = delete;
+
+private:
+    Turns &m_turns;
+};
+
 Failure writeListing(const QString &name, QString &listing)
 {
     AtomicFile file(programFile(name), FileSync::Unsynced);
     const std::vector<qsizetype> starts = partStarts(listing);
     const qsizetype parts = static_cast<qsizetype>(starts.size()) - 1;
-    // A part whose bytes read back differently keeps what they read back as.
+    // What the file reads back as: a part whose bytes read back differently
+    // (characters the code page lacks became "?") is replaced in place where
+    // its length stayed, and kept apart only where it changed (a surrogate
+    // pair became one "?").
+    QChar *const text = listing.data();
     std::vector<std::optional<QString>> readBack(static_cast<size_t>(parts));
     std::atomic<bool> loneLineFeed{false};
     Turns turns;
@@ -119,34 +135,51 @@ Failure writeListing(const QString &name, QString &listing)
         std::exception_ptr failure;
         try {
             bytes.reserve(2 * (to - from));
-            if (!pageAnsiEncoder().encode(QStringView(listing).sliced(from, to - from), bytes))
-                readBack[static_cast<size_t>(part)] = decodeAnsi(bytes);
+            if (!pageAnsiEncoder().encode(QStringView(text + from, to - from), bytes)) {
+                QString back = decodeAnsi(bytes);
+                if (back.size() == to - from) {
+                    // Only what changed is written: line ends never do, so
+                    // the next part may read this part's last line feed.
+                    for (qsizetype i = 0; i < back.size(); ++i)
+                        if (text[from + i] != back[i])
+                            text[from + i] = back[i];
+                } else
+                    readBack[static_cast<size_t>(part)] = std::move(back);
+            }
             if (hasLoneLineFeed(listing, from, to))
                 loneLineFeed = true;
         } catch (...) {
             failure = std::current_exception();
         }
         turns.waitFor(part);
-        if (!failure)
-            file.write(bytes);
-        turns.pass();
+        {
+            const PassOn passOn(turns);
+            if (!failure)
+                file.write(bytes);
+        }
         if (failure)
             std::rethrow_exception(failure);
     });
     if (Failure f = file.commit())
         return f;
-    if (std::none_of(readBack.cbegin(), readBack.cend(), [](const auto &r) { return r.has_value(); })) {
-        if (loneLineFeed)
-            listing = withCrLf(listing);
-        return std::nullopt;
+    if (std::any_of(readBack.cbegin(), readBack.cend(), [](const auto &r) { return r.has_value(); })) {
+        qsizetype size = 0;
+        for (qsizetype part = 0; part < parts; ++part) {
+            const auto &r = readBack[static_cast<size_t>(part)];
+            size += r ? r->size() : starts[static_cast<size_t>(part) + 1] - starts[static_cast<size_t>(part)];
+        }
+        QString joined;
+        joined.reserve(size);
+        for (qsizetype part = 0; part < parts; ++part) {
+            auto &r = readBack[static_cast<size_t>(part)];
+            const qsizetype from = starts[static_cast<size_t>(part)], to = starts[static_cast<size_t>(part) + 1];
+            joined += r ? QStringView(*r) : QStringView(listing).sliced(from, to - from);
+            r.reset();
+        }
+        listing = std::move(joined);
     }
-    QString text;
-    for (qsizetype part = 0; part < parts; ++part) {
-        const auto &r = readBack[static_cast<size_t>(part)];
-        const qsizetype from = starts[static_cast<size_t>(part)], to = starts[static_cast<size_t>(part) + 1];
-        text += r ? QStringView(*r) : QStringView(listing).sliced(from, to - from);
-    }
-    listing = withCrLf(text);
+    if (loneLineFeed)
+        listing = withCrLf(listing);
     return std::nullopt;
 }
 

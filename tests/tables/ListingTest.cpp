@@ -54,4 +54,19 @@ TEST_F(ListingTest, AListingThatReadsBackAsItIsIsHandedOnUncopied)
     EXPECT_TRUE(readRaw(QStringLiteral("between.txt")) == encodeAnsi(listing));
 }
 
+// Characters the code page lacks read back as one "?" each: the listing is
+// mended where it stands, with no second copy of it held.
+TEST_F(ListingTest, CharactersThePageLacksAreMendedInPlace)
+{
+    QString listing = longListing(false);
+    for (qsizetype at = 1000; at < listing.size(); at += 100000)
+        if (listing[at] != u'\r' && listing[at] != u'\n')
+            listing[at] = u'\u00AE';
+    const QChar *data = listing.constData();
+    ASSERT_EQ(writeListing(QStringLiteral("between.txt"), listing), std::nullopt);
+    EXPECT_EQ(listing.constData(), data);
+    EXPECT_TRUE(listing == decodeAnsi(readRaw(QStringLiteral("between.txt"))));
+    EXPECT_FALSE(listing.contains(u'\u00AE'));
+}
+
 } // namespace
