@@ -1,8 +1,13 @@
 #include "tables/ResultFiles.h"
 
 #include "TablesFixture.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
+#include <QDir>
+
+#include <atomic>
+#include <cerrno>
 #include <random>
 
 using namespace tovaq;
@@ -67,6 +72,42 @@ TEST_F(ListingTest, CharactersThePageLacksAreMendedInPlace)
     EXPECT_EQ(listing.constData(), data);
     EXPECT_TRUE(listing == decodeAnsi(readRaw(QStringLiteral("between.txt"))));
     EXPECT_FALSE(listing.contains(u'\u00AE'));
+}
+
+// A disk that fills up before, in or after the first of many parts: the
+// failure is reported, the old file stays whole, no staging file is left and
+// the parts never wrote at once.
+TEST_F(ListingTest, ADiskFullPartWayThroughThePartsKeepsTheOldFile)
+{
+    const QString text = longListing(false);
+    for (qint64 roomAtStart : {qint64(0), qint64(100), qint64(3) << 20}) {
+        writeRaw(QStringLiteral("between.txt"), "old file");
+        qint64 room = roomAtStart;
+        std::atomic<int> writers{0};
+        bool overlapped = false;
+        const AtomicFile::SeamGuard full([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
+            if (writers.fetch_add(1) != 0)
+                overlapped = true;
+            qint64 n = -1;
+            if (room <= 0) {
+                errno = ENOSPC;
+            } else {
+                n = device.write(bytes.data(), std::min<qint64>(room, bytes.size()));
+                room -= n;
+            }
+            writers.fetch_sub(1);
+            return n;
+        });
+        QString listing = text;
+        const Failure f = writeListing(QStringLiteral("between.txt"), listing);
+        ASSERT_TRUE(f.has_value()) << roomAtStart;
+        EXPECT_TRUE(f->contains(QStringLiteral("磁盘空间不足"))) << f->toStdString();
+        EXPECT_EQ(readRaw(QStringLiteral("between.txt")), QByteArray("old file"));
+        EXPECT_TRUE(listing == text);
+        EXPECT_FALSE(overlapped);
+        EXPECT_EQ(QDir(home()).entryList(QStringList{QStringLiteral(".~tovaq*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 } // namespace
