@@ -60,4 +60,12 @@ std::vector<qsizetype> partBounds(qsizetype count, qsizetype minimum)
     return bounds;
 }
 
+void forEachRange(qsizetype count, qsizetype minimum, const std::function<void(qsizetype, qsizetype)> &work)
+{
+    const std::vector<qsizetype> bounds = partBounds(count, minimum);
+    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype part) {
+        work(bounds[static_cast<size_t>(part)], bounds[static_cast<size_t>(part) + 1]);
+    });
+}
+
 } // namespace tovaq

@@ -23,4 +23,8 @@ void forEachPart(qsizetype parts, const std::function<void(qsizetype)> &work);
 // items (one part for a small range) and number a few a thread at most.
 std::vector<qsizetype> partBounds(qsizetype count, qsizetype minimum);
 
+// Runs work(from, to) over the parts partBounds(count, minimum) cuts the
+// range 0 to count - 1 into, as forEachPart does.
+void forEachRange(qsizetype count, qsizetype minimum, const std::function<void(qsizetype, qsizetype)> &work);
+
 } // namespace tovaq

@@ -75,9 +75,8 @@ void sortByColumn(ProgramState &st, Dialogs &dialogs)
     // one does. Each key is computed once and moves with its row.
     std::vector<double> keys(static_cast<size_t>(lme));
     const PageTable &codes = pageTable();
-    const std::vector<qsizetype> bounds = partBounds(lme, 2048);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+    forEachRange(lme, 2048, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype r = begin; r < end; ++r)
             keys[static_cast<size_t>(r)] =
                 st.sufrows[r].isEmpty() ? 0 : sunnum(st.SUF.cellView(r, *column), codes);
     });

@@ -78,9 +78,8 @@ std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c
 {
     std::vector<std::uint64_t> hashes(static_cast<size_t>(n));
     std::vector<char> present(static_cast<size_t>(n));
-    const std::vector<qsizetype> bounds = partBounds(n, 4096);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r) {
+    forEachRange(n, 4096, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype r = begin; r < end; ++r) {
             const QStringView value = table.cellView(r, c);
             present[static_cast<size_t>(r)] = !value.isEmpty();
             hashes[static_cast<size_t>(r)] = qHash(value);
@@ -104,9 +103,8 @@ void fillSlots(TextArray &array, qsizetype n, qsizetype last, const std::functio
     std::vector<QString> &items = array.items();
     const qsizetype used = std::max(static_cast<qsizetype>(items.size()), std::min(last + 1, array.bound()));
     items.resize(static_cast<size_t>(used));
-    const std::vector<qsizetype> bounds = partBounds(std::min(n, used), 4096);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+    forEachRange(std::min(n, used), 4096, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype r = begin; r < end; ++r)
             items[static_cast<size_t>(r)] = value(r);
     });
 }

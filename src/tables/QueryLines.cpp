@@ -182,9 +182,8 @@ void keepLastOfEqualLines(const QString &t, QueryLines &found)
                                      lines[static_cast<size_t>(i)].length);
     };
     std::vector<std::uint64_t> hashes(static_cast<size_t>(n));
-    const std::vector<qsizetype> bounds = partBounds(n, 4096);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype i = bounds[static_cast<size_t>(p)]; i < bounds[static_cast<size_t>(p) + 1]; ++i)
+    forEachRange(n, 4096, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
             if (lines[static_cast<size_t>(i)].length > 0)
                 hashes[static_cast<size_t>(i)] = lowerCasedHash(lineOf(i));
     });

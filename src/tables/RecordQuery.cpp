@@ -33,9 +33,8 @@ qsizetype storeRecords(const QString &t, const std::vector<TextSpanArray::Span> 
     std::vector<QString> &items = records.items();
     if (static_cast<qsizetype>(items.size()) < n)
         items.resize(static_cast<size_t>(n));
-    const std::vector<qsizetype> bounds = partBounds(n, 2048);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
-        for (qsizetype x = bounds[static_cast<size_t>(p)]; x < bounds[static_cast<size_t>(p) + 1]; ++x) {
+    forEachRange(n, 2048, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype x = begin; x < end; ++x) {
             const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
             QString record(l.length + 2, Qt::Uninitialized);
             char16_t *to = reinterpret_cast<char16_t *>(record.data());

@@ -82,10 +82,8 @@ QString buildListing(const std::vector<qsizetype> &lengths,
     listing.resize(starts.back());
     QChar *to = listing.data();
     preferLargePages(to, static_cast<std::size_t>(listing.size()) * sizeof(QChar));
-    const std::vector<qsizetype> bounds = partBounds(rows, 2048);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype part) {
-        for (qsizetype r = bounds[static_cast<size_t>(part)]; r < bounds[static_cast<size_t>(part) + 1];
-             ++r) {
+    forEachRange(rows, 2048, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype r = begin; r < end; ++r) {
             QChar *line = to + starts[static_cast<size_t>(r)];
             writeLine(r, line);
             line[lengths[static_cast<size_t>(r)]] = u'\r';
@@ -172,7 +170,8 @@ Failure writeListing(const QString &name, QString &listing)
         joined.reserve(size);
         for (qsizetype part = 0; part < parts; ++part) {
             auto &r = readBack[static_cast<size_t>(part)];
-            const qsizetype from = starts[static_cast<size_t>(part)], to = starts[static_cast<size_t>(part) + 1];
+            const qsizetype from = starts[static_cast<size_t>(part)],
+                            to = starts[static_cast<size_t>(part) + 1];
             joined += r ? QStringView(*r) : QStringView(listing).sliced(from, to - from);
             r.reset();
         }

@@ -125,10 +125,9 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     };
     std::vector<CellTable::Span> lastCells;
     store(last, lastCells);
-    const std::vector<qsizetype> bounds = partBounds(last, 2048);
-    forEachPart(static_cast<qsizetype>(bounds.size()) - 1, [&](qsizetype p) {
+    forEachRange(last, 2048, [&](qsizetype begin, qsizetype end) {
         std::vector<CellTable::Span> cells;
-        for (qsizetype r = bounds[static_cast<size_t>(p)]; r < bounds[static_cast<size_t>(p) + 1]; ++r)
+        for (qsizetype r = begin; r < end; ++r)
             store(r, cells);
     });
     // The listing, from the records cut again: their cells as the table now holds them.
