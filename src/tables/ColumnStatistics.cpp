@@ -109,18 +109,6 @@ void fillSlots(TextArray &array, qsizetype n, qsizetype last, const std::functio
     });
 }
 
-// A count as QString::number writes it.
-QString countText(qsizetype count)
-{
-    char16_t digits[24];
-    qsizetype d = 24;
-    do {
-        digits[--d] = static_cast<char16_t>(u'0' + count % 10);
-        count /= 10;
-    } while (count > 0);
-    return QString(reinterpret_cast<const QChar *>(digits + d), 24 - d);
-}
-
 } // namespace
 
 bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *listener)
@@ -146,7 +134,7 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         if (const qsizetype count = counts[static_cast<size_t>(r)]) {
             total += static_cast<double>(count);
             listed.push_back(r);
-            st.statcounts.set(r, countText(count));
+            st.statcounts.set(r, QString::number(count));
         }
     if (listener)
         for (const qsizetype r : listed)
