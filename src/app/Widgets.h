@@ -2,7 +2,6 @@
 
 #include "app/BoxSignals.h"
 #include "app/ModelLink.h"
-#include "views/RichView.h"
 #include "state/ViewModel.h"
 #include "views/RichView.h"
 

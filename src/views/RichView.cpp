@@ -176,6 +176,7 @@ void RichView::sync()
         ensureCaretVisible();
     }
     noticeCaret();
+    updateMicroFocus();
     viewport()->update();
 }
 
@@ -234,6 +235,7 @@ void RichView::scrollContentsBy(int, int)
         return;
     m_top = rowAtIndex(verticalScrollBar()->value());
     m_hOffset = m_wrap ? 0 : horizontalScrollBar()->value();
+    updateMicroFocus();
     viewport()->update();
 }
 
@@ -249,12 +251,13 @@ void RichView::ensureVisible(qsizetype pos, bool upstream)
         else if (x > m_hOffset + room)
             m_hOffset = static_cast<int>(x) - room + room / 4;
     }
-    const RowRef row = m_wrap ? RowRef{s.line, s.chunk, s.row} : RowRef{s.line, 0, 0};
+    const RowRef row = rowOf(s);
     if (row < m_top)
         m_top = row;
     else if (const RowRef lowest = topFor(row); m_top < lowest)
         m_top = lowest;
     updateScrollBars();
+    updateMicroFocus();
     viewport()->update();
 }
 

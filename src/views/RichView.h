@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -230,6 +231,10 @@ private:
     Place placeInLayoutRow(const Spot &s, const QTextLayout &layout, qreal x) const;
     // The end of the row a spot is on (see rowEdge).
     Place rowEndPlace(const Spot &s) const;
+    // The row a spot is on (its line where the view does not wrap).
+    RowRef rowOf(const Spot &s) const { return m_wrap ? RowRef{s.line, s.chunk, s.row} : RowRef{s.line, 0, 0}; }
+    // Whether the next row goes on with the spot's row's line (only where the view wraps).
+    bool rowContinues(const Spot &s, const QTextLayout &layout) const;
     // x of a spot, along its row where the view wraps, else along its line.
     qreal xOf(const Spot &s) const;
 
@@ -255,9 +260,15 @@ private:
     void restartBlink();
     // Drags the selection out; a move takes it out of the text.
     void dragSelection();
-    // While a selection is dragged past an edge, the view scrolls on its own.
+    // While a selection, or text to drop, is dragged past an edge, the view
+    // scrolls on its own.
     void autoScrollTowards(QPoint point);
     void autoScrollStep();
+    // Extends the selection being dragged to a place, by characters, or by
+    // whole words or lines after a double or triple click.
+    void dragSelectionTo(Place at);
+    // The line around pos with its line break, as a triple click selects it.
+    std::pair<qsizetype, qsizetype> lineAround(qsizetype pos) const;
 
     ViewModel &m_model;
     ShownLines m_lines;
@@ -270,15 +281,26 @@ private:
     int m_hOffset = 0;
     mutable double m_hShift = 0;
     qreal m_wantedX = -1;
+    // What a drag with the button held selects by, and the word or line it started on.
+    enum class DragUnit { Character, Word, Line };
     bool m_dragging = false;
+    DragUnit m_dragUnit = DragUnit::Character;
+    std::pair<qsizetype, qsizetype> m_dragStart;
     bool m_mayDrag = false;
     bool m_droppedHere = false;
+    // Text from a drag is over the view (the auto-scroll then moves the drop mark).
+    bool m_dropping = false;
     QPoint m_pressAt;
     QPoint m_dragAt;
+    // Where and when the last double click was: a click there soon after is a triple click.
+    QPoint m_doubleClickAt;
+    QElapsedTimer m_doubleClicked;
     QBasicTimer m_autoScroll;
     qsizetype m_dropAt = -1;
     QString m_preedit;
     int m_preeditCaret = 0;
+    // How the input method wants the text it composes drawn, from its start.
+    QList<QTextLayout::FormatRange> m_preeditFormats;
     bool m_caretOn = false;
     bool m_syncPosted = false;
     bool m_followCaret = false;

@@ -25,6 +25,7 @@ void RichView::select(qsizetype anchor, qsizetype caret, bool upstream)
     m_model.setSelectionFromWidget(from, std::max(m_anchor, m_caret) - from);
     restartBlink();
     noticeCaret();
+    updateMicroFocus();
     viewport()->update();
 }
 
@@ -65,7 +66,7 @@ RichView::Place RichView::rowStep(qsizetype rows) const
 {
     const Spot s = spotOf(m_caret, m_upstream);
     const qreal x = m_wantedX >= 0 ? m_wantedX : xOf(s);
-    const auto [to, moved] = rowsFrom(m_wrap ? RowRef{s.line, s.chunk, s.row} : RowRef{s.line, 0, 0}, rows);
+    const auto [to, moved] = rowsFrom(rowOf(s), rows);
     // Past the first or the last row is the text's start or end.
     if (moved < std::abs(rows))
         return {rows > 0 ? m_model.text().size() : 0, false};
@@ -195,23 +196,25 @@ void RichView::copyToClipboard() const
 
 bool RichView::moveByKey(QKeyEvent *e)
 {
+    enum class To { NextChar, PreviousChar, NextWord, PreviousWord, NextRow, PreviousRow, NextPage, PreviousPage,
+                    RowStart, RowEnd, TextStart, TextEnd };
     struct Move {
         QKeySequence::StandardKey move, extend;
-        int kind;
+        To to;
     };
     static const Move moves[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, 0},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, 1},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, 2},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, 3},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 4},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, 5},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, 6},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, 7},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, 8},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, 9},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, 10},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, 11},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, To::NextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, To::PreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, To::NextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, To::PreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, To::NextRow},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, To::PreviousRow},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, To::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, To::PreviousPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, To::RowStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, To::RowEnd},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, To::TextStart},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, To::TextEnd},
     };
     if (e == QKeySequence::SelectAll) {
         select(0, m_model.text().size());
@@ -221,31 +224,35 @@ bool RichView::moveByKey(QKeyEvent *e)
         const bool extend = e == m.extend;
         if (!extend && e != m.move)
             continue;
-        const bool vertical = m.kind >= 4 && m.kind <= 7;
-        if (vertical && m_wantedX < 0)
+        // Up and down keep to the column the caret had before them.
+        const bool vertical = m.to == To::NextRow || m.to == To::PreviousRow || m.to == To::NextPage ||
+                              m.to == To::PreviousPage;
+        if (!vertical)
+            m_wantedX = -1;
+        else if (m_wantedX < 0)
             m_wantedX = xOf(spotOf(m_caret, m_upstream));
-        const qreal keepX = m_wantedX;
-        if (m.kind == 6 || m.kind == 7) {
-            movePage(m.kind == 6 ? 1 : -1, extend);
-        } else {
-            Place to{m_caret, false};
-            const bool selected = m_model.selLength() > 0;
-            switch (m.kind) {
-            case 0: to.pos = !extend && selected ? selTo() : stepRight(m_caret); break;
-            case 1: to.pos = !extend && selected ? selFrom() : stepLeft(m_caret); break;
-            case 2: to.pos = wordEdge(m_caret, true); break;
-            case 3: to.pos = wordEdge(m_caret, false); break;
-            case 4: to = rowStep(1); break;
-            case 5: to = rowStep(-1); break;
-            case 8: to = rowEdge(false); break;
-            case 9: to = rowEdge(true); break;
-            case 10: to.pos = 0; break;
-            case 11: to.pos = m_model.text().size(); break;
-            }
-            select(extend ? m_anchor : to.pos, to.pos, to.upstream);
-            ensureCaretVisible();
+        if (m.to == To::NextPage || m.to == To::PreviousPage) {
+            movePage(m.to == To::NextPage ? 1 : -1, extend);
+            return true;
         }
-        m_wantedX = vertical ? keepX : -1;
+        Place to{m_caret, false};
+        const bool selected = m_model.selLength() > 0;
+        switch (m.to) {
+        case To::NextChar: to.pos = !extend && selected ? selTo() : stepRight(m_caret); break;
+        case To::PreviousChar: to.pos = !extend && selected ? selFrom() : stepLeft(m_caret); break;
+        case To::NextWord: to.pos = wordEdge(m_caret, true); break;
+        case To::PreviousWord: to.pos = wordEdge(m_caret, false); break;
+        case To::NextRow: to = rowStep(1); break;
+        case To::PreviousRow: to = rowStep(-1); break;
+        case To::RowStart: to = rowEdge(false); break;
+        case To::RowEnd: to = rowEdge(true); break;
+        case To::TextStart: to.pos = 0; break;
+        case To::TextEnd: to.pos = m_model.text().size(); break;
+        case To::NextPage:
+        case To::PreviousPage: break;
+        }
+        select(extend ? m_anchor : to.pos, to.pos, to.upstream);
+        ensureCaretVisible();
         return true;
     }
     return false;
@@ -258,10 +265,7 @@ void RichView::movePage(int direction, bool extend)
     // last row.
     const int rows = shownRows();
     const Place to = rowStep(direction * rows);
-    RowRef top = rowsFrom(m_top, direction * rows).first;
-    if (const RowRef maxTop = topFor(lastRow()); maxTop < top)
-        top = maxTop;
-    m_top = top;
+    m_top = rowsFrom(m_top, direction * rows).first; // kept above the last page by the scroll bars
     select(extend ? m_anchor : to.pos, to.pos, to.upstream);
     ensureCaretVisible();
 }
@@ -344,27 +348,42 @@ void RichView::showPreedit(const QString &text, const QList<QInputMethodEvent::A
         return;
     m_preedit = text;
     m_preeditCaret = static_cast<int>(text.size());
-    for (const QInputMethodEvent::Attribute &a : attributes)
+    m_preeditFormats.clear();
+    for (const QInputMethodEvent::Attribute &a : attributes) {
         if (a.type == QInputMethodEvent::Cursor)
             m_preeditCaret = std::clamp(a.start, 0, static_cast<int>(text.size()));
+        else if (a.type == QInputMethodEvent::TextFormat && a.length > 0)
+            if (const QTextCharFormat f = a.value.value<QTextFormat>().toCharFormat(); f.isValid())
+                m_preeditFormats.append({a.start, a.length, f});
+    }
     if (text.isEmpty())
         m_preeditCaret = 0;
     m_layoutsStale = true;
     viewport()->update();
+    updateMicroFocus();
 }
 
 QVariant RichView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // The text around the caret is the chunks about it: a line may be very long.
-    const auto [start, end] = textAround(m_caret);
+    const auto around = [this] { return textAround(m_caret); };
     switch (query) {
     case Qt::ImEnabled: return true;
     case Qt::ImCursorRectangle: return QRectF(caretRect().translated(viewport()->pos())); // in the view's own coordinates
     case Qt::ImFont: return font();
-    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
-    case Qt::ImSurroundingText: return m_model.text().mid(start, end - start);
-    case Qt::ImCursorPosition: return static_cast<int>(std::min(m_caret, end) - start);
-    case Qt::ImAnchorPosition: return static_cast<int>(std::clamp(m_anchor, start, end) - start);
+    case Qt::ImHints: return static_cast<int>(inputMethodHints() | Qt::ImhMultiLine);
+    case Qt::ImSurroundingText: {
+        const auto [start, end] = around();
+        return m_model.text().mid(start, end - start);
+    }
+    case Qt::ImCursorPosition: {
+        const auto [start, end] = around();
+        return static_cast<int>(std::min(m_caret, end) - start);
+    }
+    case Qt::ImAnchorPosition: {
+        const auto [start, end] = around();
+        return static_cast<int>(std::clamp(m_anchor, start, end) - start);
+    }
     case Qt::ImCurrentSelection: return m_model.selText();
     default: return QAbstractScrollArea::inputMethodQuery(query);
     }

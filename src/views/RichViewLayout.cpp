@@ -29,6 +29,31 @@ qreal heightOf(const QTextLayout &l)
     return n == 0 ? 0 : l.lineAt(n - 1).y() + l.lineAt(n - 1).height();
 }
 
+// A chunk's formats once `length` characters drawn in `inserted` (counted
+// from their own start) stand at `at`: a layout counts its formats in the
+// text with those characters in it.
+QList<QTextLayout::FormatRange> withInserted(QList<QTextLayout::FormatRange> ranges, int at,
+                                             const QList<QTextLayout::FormatRange> &inserted, qsizetype length)
+{
+    const int n = static_cast<int>(length);
+    QList<QTextLayout::FormatRange> out;
+    out.reserve(ranges.size() + inserted.size() + 1);
+    for (QTextLayout::FormatRange &r : ranges) {
+        if (r.start >= at) {
+            r.start += n;
+        } else if (r.start + r.length > at) {
+            out.append({at + n, r.start + r.length - at, r.format});
+            r.length = at - r.start;
+        }
+        out.append(r);
+    }
+    for (QTextLayout::FormatRange r : inserted) {
+        r.start += at;
+        out.append(r);
+    }
+    return out;
+}
+
 // Characters from the CJK radicals on are drawn about twice as wide as the average.
 bool isWide(char16_t c) { return c >= 0x2E80 && !QChar::isSurrogate(c); }
 
@@ -94,10 +119,15 @@ const QTextLayout &RichView::layoutOf(qsizetype line, qsizetype chunk) const
     QTextOption option;
     option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
-    layout->setFormats(m_formats.ranges(from, to));
-    // Text an input method is still composing shows at the caret.
-    if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret) && chunk == chunkOfPlace(line, m_caret, m_upstream))
-        layout->setPreeditArea(static_cast<int>(m_caret - from), m_preedit);
+    // Text an input method is still composing shows at the caret, in the
+    // input method's formats; the formats after it move along.
+    if (!m_preedit.isEmpty() && line == m_lines.lineOf(m_caret) && chunk == chunkOfPlace(line, m_caret, m_upstream)) {
+        const int at = static_cast<int>(m_caret - from);
+        layout->setPreeditArea(at, m_preedit);
+        layout->setFormats(withInserted(m_formats.ranges(from, to), at, m_preeditFormats, m_preedit.size()));
+    } else {
+        layout->setFormats(m_formats.ranges(from, to));
+    }
     layout->setCacheEnabled(true);
     layout->beginLayout();
     qreal y = 0;
@@ -470,12 +500,17 @@ RichView::Place RichView::placeAt(QPoint point) const
     return placeInLayoutRow({hit->line, hit->chunk, r, 0}, l, point.x() - hit->origin.x());
 }
 
+bool RichView::rowContinues(const Spot &s, const QTextLayout &layout) const
+{
+    return m_wrap && (s.row + 1 < layout.lineCount() || s.chunk + 1 < chunksOf(s.line).count());
+}
+
 RichView::Place RichView::placeInLayoutRow(const Spot &s, const QTextLayout &layout, qreal x) const
 {
     const QTextLine row = layout.lineAt(s.row);
     const int rowEnd = row.textStart() + row.textLength();
     // Where the next row continues this one, past its end is its end.
-    const bool continued = m_wrap && (s.row + 1 < layout.lineCount() || s.chunk + 1 < chunksOf(s.line).count());
+    const bool continued = rowContinues(s, layout);
     if (continued && x >= row.x() + row.naturalTextWidth())
         return rowEndPlace({s.line, s.chunk, s.row, rowEnd});
     const int local = row.xToCursor(x);
@@ -512,11 +547,9 @@ RichView::Place RichView::rowEndPlace(const Spot &s) const
 {
     const QTextLayout &l = layoutOf(s.line, s.chunk);
     const QTextLine row = l.lineAt(s.row);
-    const LineChunks chunks = chunksOf(s.line);
-    const bool continued = m_wrap && (s.row + 1 < l.lineCount() || s.chunk + 1 < chunks.count());
-    if (!continued)
+    if (!rowContinues(s, l))
         return {m_lines.contentEnd(m_model.text(), s.line), false};
-    const qsizetype end = chunks.start(s.chunk) + row.textStart() + row.textLength();
+    const qsizetype end = chunksOf(s.line).start(s.chunk) + row.textStart() + row.textLength();
     // A row broken at a blank ends before it, as in a standard text widget;
     // a row broken elsewhere (between CJK characters, inside a long word)
     // ends at its last character, and the caret stays on that row.

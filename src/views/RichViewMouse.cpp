@@ -20,6 +20,8 @@ namespace {
 
 // How often the view scrolls on its own while a selection is dragged past an edge.
 constexpr int AutoScrollMs = 50;
+// Text to drop scrolls the view when it comes this close to an edge.
+constexpr int DropScrollMargin = 20;
 
 } // namespace
 
@@ -31,12 +33,24 @@ void RichView::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton) {
         const Place at = placeAt(e->position().toPoint());
         m_pressAt = e->position().toPoint();
+        m_dragUnit = DragUnit::Character;
+        m_wantedX = -1;
+        if (m_doubleClicked.isValid() &&
+            m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+            (m_pressAt - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+            m_doubleClicked.invalidate();
+            m_dragStart = lineAround(at.pos);
+            m_dragUnit = DragUnit::Line;
+            m_dragging = true;
+            m_mayDrag = false;
+            select(m_dragStart.first, m_dragStart.second);
+            return;
+        }
         m_mayDrag = at.pos >= selFrom() && at.pos < selTo() && !(e->modifiers() & Qt::ShiftModifier);
         if (!m_mayDrag) {
             select((e->modifiers() & Qt::ShiftModifier) ? m_anchor : at.pos, at.pos, at.upstream);
             m_dragging = true;
         }
-        m_wantedX = -1;
     }
 }
 
@@ -72,10 +86,34 @@ void RichView::mouseReleaseEvent(QMouseEvent *e)
 void RichView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton) {
-        const auto [from, to] = wordAround(positionAt(e->position().toPoint()));
-        select(from, to);
-        m_dragging = false;
+        m_dragStart = wordAround(positionAt(e->position().toPoint()));
+        select(m_dragStart.first, m_dragStart.second);
+        m_dragUnit = DragUnit::Word;
+        m_dragging = true;
+        m_mayDrag = false;
+        m_doubleClickAt = e->position().toPoint();
+        m_doubleClicked.start();
     }
+}
+
+void RichView::dragSelectionTo(Place at)
+{
+    if (m_dragUnit == DragUnit::Character) {
+        select(m_anchor, at.pos, at.upstream);
+        return;
+    }
+    // Whole words or lines: the one the drag started on stays selected.
+    const auto [from, to] = m_dragUnit == DragUnit::Word ? wordAround(at.pos) : lineAround(at.pos);
+    if (from < m_dragStart.first)
+        select(m_dragStart.second, from);
+    else
+        select(m_dragStart.first, std::max(to, m_dragStart.second));
+}
+
+std::pair<qsizetype, qsizetype> RichView::lineAround(qsizetype pos) const
+{
+    const qsizetype line = m_lines.lineOf(pos);
+    return {m_lines.start(line), m_lines.next(m_model.text(), line)};
 }
 
 // ---- selecting past an edge
@@ -83,12 +121,16 @@ void RichView::mouseDoubleClickEvent(QMouseEvent *e)
 void RichView::autoScrollTowards(QPoint point)
 {
     m_dragAt = point;
-    // Past an edge the view scrolls a step now and then on a timer, so it goes
-    // on while the mouse is held still.
-    if (viewport()->rect().contains(point)) {
+    // Past an edge (or near one, for text to drop) the view scrolls a step now
+    // and then on a timer, so it goes on while the mouse is held still.
+    const int margin = m_dropping ? DropScrollMargin : 0;
+    if (viewport()->rect().adjusted(margin, margin, -margin, -margin).contains(point)) {
         m_autoScroll.stop();
-        const Place at = placeAt(point);
-        select(m_anchor, at.pos, at.upstream);
+        if (m_dropping)
+            m_dropAt = positionAt(point);
+        else
+            dragSelectionTo(placeAt(point));
+        viewport()->update();
         return;
     }
     if (!m_autoScroll.isActive())
@@ -98,25 +140,28 @@ void RichView::autoScrollTowards(QPoint point)
 
 void RichView::autoScrollStep()
 {
-    const QRect inside = viewport()->rect();
+    const int margin = m_dropping ? DropScrollMargin : 0;
+    const QRect inside = viewport()->rect().adjusted(margin, margin, -margin, -margin);
     const QPoint p = m_dragAt;
     // The further past the edge, the faster.
     const int past = p.y() < inside.top() ? p.y() - inside.top() : p.y() > inside.bottom() ? p.y() - inside.bottom() : 0;
     if (past != 0) {
         const qsizetype rows = (past > 0 ? 1 : -1) * (1 + std::abs(past) / std::max(1, static_cast<int>(lineHeight())));
         m_top = rowsFrom(m_top, std::clamp<qsizetype>(rows, -shownRows(), shownRows())).first;
-        if (const RowRef maxTop = topFor(lastRow()); maxTop < m_top)
-            m_top = maxTop;
     }
     if (!m_wrap) {
         const int pastSide = p.x() < inside.left() ? p.x() - inside.left() : p.x() > inside.right() ? p.x() - inside.right() : 0;
-        const int step = std::max(QFontMetrics(font()).averageCharWidth() * 2, std::abs(pastSide));
+        const int step = std::max(horizontalScrollBar()->singleStep(), std::abs(pastSide));
         if (pastSide != 0)
             m_hOffset = std::clamp(m_hOffset + (pastSide > 0 ? step : -step), 0, horizontalScrollBar()->maximum());
     }
     updateScrollBars();
-    const Place at = placeAt(p);
-    select(m_anchor, at.pos, at.upstream);
+    if (m_dropping) {
+        m_dropAt = positionAt(p);
+        viewport()->update();
+    } else {
+        dragSelectionTo(placeAt(p));
+    }
 }
 
 // ---- dragging and dropping text
@@ -149,19 +194,23 @@ void RichView::dragMoveEvent(QDragMoveEvent *e)
 {
     if (!e->mimeData()->hasText())
         return;
-    m_dropAt = positionAt(e->position().toPoint());
+    m_dropping = true;
+    autoScrollTowards(e->position().toPoint());
     e->acceptProposedAction();
-    viewport()->update();
 }
 
 void RichView::dragLeaveEvent(QDragLeaveEvent *)
 {
+    m_dropping = false;
+    m_autoScroll.stop();
     m_dropAt = -1;
     viewport()->update();
 }
 
 void RichView::dropEvent(QDropEvent *e)
 {
+    m_dropping = false;
+    m_autoScroll.stop();
     m_dropAt = -1;
     if (!e->mimeData()->hasText())
         return;

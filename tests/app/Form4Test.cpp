@@ -65,7 +65,9 @@ TEST_F(Form4Test, AStarIsRefusedNamingTheBoxAsShownAndTheCaretGoesThere)
         {w().Text4, QStringLiteral("“1”框")},
     };
     for (const auto &[box, name] : cases) {
-        box->model().setText(QStringLiteral("3*4"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("3*4"));
         dialogs.expectMessage(SaveQuestion, Title, AnswerOk);
         dialogs.expectMessage(name + QStringLiteral("中含有“*”，“*”是参数之间的分隔符，参数没有保存。"
                                                     "请删去“*”后再保存。"),

@@ -185,7 +185,7 @@ TEST_F(RichViewAccessibleTest, ChangesAreToldInShownOffsetsAndTheCaretOnlyWhenIt
     EXPECT_EQ(heard.back(), QStringLiteral("update 0 0 ab\ncd"));
     heard.clear();
 
-    view->select(4, 4);
+    key(Qt::Key_Down);
     EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("caret 3")});
     heard.clear();
     QTest::keyClicks(view.get(), QStringLiteral("x"));

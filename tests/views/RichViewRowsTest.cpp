@@ -148,7 +148,7 @@ TEST_F(RichViewRowsTest, ScrollingAndTypingAlongALongLineKeepWhatIsShownInPlace)
     ASSERT_TRUE(onScreen(near));
     EXPECT_EQ(view->positionRect(near).left(), x + view->viewport()->width() / 2);
     // A character typed there moves only what follows it.
-    view->select(near + 2, near + 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->positionRect(near + 2).topLeft() + QPoint(0, 2));
     settle();
     const int before = view->positionRect(near).left();
     QTest::keyClicks(view.get(), QStringLiteral("z"));

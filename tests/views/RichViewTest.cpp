@@ -1,6 +1,8 @@
 #include "ShownView.h"
 
 #include <QClipboard>
+#include <QInputMethod>
+#include <QSignalSpy>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -310,6 +312,90 @@ TEST_F(RichViewTest, ComposedTextShowsAtTheCaretUntilCommittedAndDroppedTextIsTy
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->positionRect(1).center() + QPoint(1, 0));
     EXPECT_EQ(model.selStart(), 1);
     EXPECT_EQ(model.selLength(), 0);
+}
+
+// A double click selects a word and dragging on extends it by words; a
+// third click selects the line with its break, and dragging on extends it
+// by lines. Text dragged near an edge to be dropped scrolls the view.
+TEST_F(RichViewTest, DoubleAndTripleClicksSelectWordsAndLinesAndDraggingExtendsThem)
+{
+    setText(QStringLiteral("one two three\r\nfour five\r\nsix"));
+    QWidget *port = view->viewport();
+    const QPoint two = view->positionRect(5).center();
+    QTest::mouseClick(port, Qt::LeftButton, {}, two);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, two);
+    EXPECT_EQ(model.selText(), QStringLiteral("two"));
+    QTest::mouseMove(port, view->positionRect(16).center()); // in "four"
+    EXPECT_EQ(model.selText(), QStringLiteral("two three\r\nfour"));
+    QTest::mouseMove(port, view->positionRect(1).center()); // back in "one"
+    EXPECT_EQ(model.selText(), QStringLiteral("one two"));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, view->positionRect(1).center());
+
+    QTest::mouseClick(port, Qt::LeftButton, {}, two);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, two);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, two);
+    QTest::mousePress(port, Qt::LeftButton, {}, two);
+    EXPECT_EQ(model.selText(), QStringLiteral("one two three\r\n"));
+    QTest::mouseMove(port, view->positionRect(17).center());
+    EXPECT_EQ(model.selText(), QStringLiteral("one two three\r\nfour five\r\n"));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, view->positionRect(17).center());
+    // A click after that places the caret again.
+    QTest::qWait(QTest::mouseDoubleClickInterval + 50);
+    QTest::mouseClick(port, Qt::LeftButton, {}, view->positionRect(16).center());
+    EXPECT_EQ(model.selLength(), 0);
+
+    setText(numberedLines(300));
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    const QPoint nearBottom(40, port->height() - 5);
+    QDragEnterEvent enter(nearBottom, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &enter);
+    QDragMoveEvent move(nearBottom, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::qWait(300);
+    const int scrolled = view->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 2);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(port, &leave);
+    QTest::qWait(150);
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+}
+
+// The input method hears where the caret went, and text it is composing
+// leaves the highlights on the characters they belong to.
+TEST_F(RichViewTest, TheInputMethodFollowsTheCaretAndComposingKeepsHighlightsInPlace)
+{
+    setText(QStringLiteral("abcdef\r\nghi"));
+    ASSERT_EQ(QGuiApplication::focusObject(), view.get());
+    QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_GE(moved.count(), 2);
+
+    model.setSelStart(4);
+    model.setSelLength(2);
+    model.setSelColor(Qt::red);
+    model.setSelStart(1);
+    settle();
+    QInputMethodEvent composing(QStringLiteral("WW"), {});
+    QApplication::sendEvent(view.get(), &composing);
+    settle();
+    // The rightmost red is the last character of the first line, "f".
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect row = view->positionRect(0);
+    const QColor paper = shot.pixelColor(row.left(), row.bottom() + 2);
+    int lastInk = -1, lastRed = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c == paper)
+                continue;
+            lastInk = x;
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                lastRed = x;
+        }
+    ASSERT_GT(lastRed, 0);
+    EXPECT_GE(lastRed, lastInk - 2);
 }
 
 } // namespace
