@@ -44,7 +44,8 @@ protected:
             d.text2(k).setText(QStringLiteral("-1"));
         }
         for (const auto &[box, text] : boxes) {
-            const int k = box.section(u'(', 1).chopped(1).toInt();
+            // "Text1(3)" names box 3; Text4 has no index.
+            const int k = box.section(u'(', 1).section(u')', 0, 0).toInt();
             if (box.startsWith(QStringLiteral("Text1")))
                 d.text1(k).setText(text);
             else if (box.startsWith(QStringLiteral("Text2")))
