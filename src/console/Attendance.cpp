@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "state/ProgramState.h"
+#include "tables/RecordCells.h"
 #include "tables/RecordQuery.h"
 #include "tables/ResultFiles.h"
 #include "tables/Split.h"
@@ -82,15 +83,6 @@ std::optional<QString> attendanceLine(const QString &name, const QString &clockI
         .join(u'\t');
 }
 
-// The columns the split cut from a record: one fewer than its delimiters.
-qsizetype fieldCount(const QString &record)
-{
-    qsizetype delimiters = 0;
-    for (QChar ch : record)
-        delimiters += ch == u'\t' || ch == u'|' ? 1 : 0;
-    return delimiters - 1;
-}
-
 // The records whose stamps could not be read: how many, and the first one.
 struct Unreadable {
     int count = 0;
@@ -125,8 +117,9 @@ void attendanceCheck(ProgramState &st, Dialogs &dialogs)
     const double records = query1(st, dialogs, Department);
     st.designrows = roundHalfEven(records);
     devision1(st, dialogs);
-    const CellTable &table = st.comp ? st.SUG : st.SUF;
-    const TextArray &recordTexts = st.comp ? st.sugrows : st.sufrows;
+    // A column past a record's own fields still holds what an older split left;
+    // these cells read it as empty.
+    const RecordCells cells(st);
 
     st.hitcount = 0;
     QStringList lines;
@@ -134,15 +127,13 @@ void attendanceCheck(ProgramState &st, Dialogs &dialogs)
     const auto rows = static_cast<qsizetype>(records);
     for (qsizetype r = 0; r < rows; ++r) {
         st.rowcursor = static_cast<double>(r);
-        // A column past the record's own fields still holds what an older split left.
-        const qsizetype fields = fieldCount(recordTexts[r]);
-        const auto cell = [&](qsizetype c) { return c <= fields ? table.cell(r, c) : QString(); };
-        const QString clockIn = cell(ClockInColumn), clockOut = cell(ClockOutColumn);
+        const QString clockIn = cells.cell(r, ClockInColumn), clockOut = cells.cell(r, ClockOutColumn);
         if (clockIn.isEmpty() || clockOut.isEmpty())
             continue;
-        const std::optional<QString> line = attendanceLine(cell(NameColumn), clockIn, clockOut);
+        const QString name = cells.cell(r, NameColumn);
+        const std::optional<QString> line = attendanceLine(name, clockIn, clockOut);
         if (!line) {
-            unreadable.add(r, cell(NameColumn), clockIn, clockOut);
+            unreadable.add(r, name, clockIn, clockOut);
             continue;
         }
         lines.append(*line);

@@ -1,6 +1,7 @@
 #include "office/Spreadsheets.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 
 #include <QFileInfo>
@@ -11,6 +12,18 @@ bool isWorkbookName(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
     return suffix == u"xlsx" || suffix == u"xlsm" || suffix == u"xls";
+}
+
+QStringList folderWorkbooks(const QString &folder)
+{
+    QStringList walk;
+    for (const QString &name : folderFiles(folder)) {
+        if (name.contains(u'$'))
+            break;
+        if (isWorkbookName(name))
+            walk << name;
+    }
+    return walk;
 }
 
 bool reportSpreadsheetFailure(Dialogs &dialogs, const Failure &failure)

@@ -4,6 +4,7 @@
 #include "platform/TextFiles.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -103,6 +104,11 @@ private:
 // Whether a file's name is one of a workbook the application opens:
 // .xlsx, .xlsm or .xls, in any case.
 bool isWorkbookName(const QString &name);
+
+// The workbooks of a folder a batch walks: its files in name order up to the
+// first name holding "$" (such as an open workbook's lock file), which ends
+// the walk, and of those only the ones named as workbooks.
+QStringList folderWorkbooks(const QString &folder);
 
 // Shows a failure of a workbook in a message box with the program title;
 // true when there was one.

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,14 @@ QString writeFailureReason(int errorNumber)
     case ENAMETOOLONG: return QStringLiteral("（名称太长，超过了文件系统允许的长度）");
     default: return QString();
     }
+}
+
+std::optional<QString> makeFolder(const QString &path)
+{
+    errno = 0;
+    if (QDir().mkpath(path))
+        return std::nullopt;
+    return writeFailureReason(errno);
 }
 
 QString writeFailure(const QString &path, int errorNumber)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The one way a file is written: into a staging file beside the target
 // (a hidden name in the target's folder), renamed over it only when every
@@ -66,5 +67,8 @@ QString writeFailure(const QString &path, int errorNumber = 0);
 // parentheses, when the error number tells one ("（磁盘空间不足）");
 // otherwise nothing.
 QString writeFailureReason(int errorNumber);
+// Makes a folder and those above it: nothing when it is there, otherwise the
+// reason it could not be made, as writeFailureReason gives it.
+std::optional<QString> makeFolder(const QString &path);
 
 } // namespace tovaq

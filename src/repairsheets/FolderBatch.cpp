@@ -2,7 +2,6 @@
 
 #include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
-#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
@@ -63,13 +62,8 @@ public:
     void walk(const QString &folder, Dialogs &dialogs)
     {
         const QDir dir(mapPath(folder));
-        const QStringList names = walkedFiles(dir, QDir::Name);
-        for (const QString &name : names) {
-            if (name.contains(u'$'))
-                break;
-            if (isWorkbookName(name))
-                workbook(dir.filePath(name), name);
-        }
+        for (const QString &name : folderWorkbooks(folder))
+            workbook(dir.filePath(name), name);
         m_captions.complete(m_filesDone, !m_trouble);
         m_passedOver.report(dialogs);
     }

@@ -2,7 +2,6 @@
 
 #include "office/Spreadsheets.h"
 #include "platform/Dialogs.h"
-#include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
@@ -26,17 +25,7 @@ bool chooseDesignerFolder(ProgramState &st, Dialogs &dialogs)
     return true;
 }
 
-QStringList designerFolderFiles(const ProgramState &st)
-{
-    QStringList walk;
-    for (const QString &name : folderFiles(st.batchfolder)) {
-        if (name.contains(u'$'))
-            break;
-        if (isWorkbookName(name))
-            walk << name;
-    }
-    return walk;
-}
+QStringList designerFolderFiles(const ProgramState &st) { return folderWorkbooks(st.batchfolder); }
 
 std::unique_ptr<SpreadsheetBook> openFolderWorkbook(Spreadsheets &spreadsheets, const ProgramState &st,
                                                     const QString &name, PassedOver &passedOver)

@@ -8,9 +8,7 @@
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
 
-#include <QDir>
-
-#include <cerrno>
+#include <optional>
 
 namespace tovaq {
 
@@ -45,9 +43,8 @@ bool saveDocket(ProgramState &st, Dialogs &dialogs, SpreadsheetBook &book, const
                 const QStringList &nameParts, const QString &tail)
 {
     const QString folder = st.tr + safeFileName(F) + u'\\';
-    errno = 0;
-    if (!QDir().mkpath(mapPath(folder))) {
-        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + folder + writeFailureReason(errno), OkOnly,
+    if (const std::optional<QString> why = makeFolder(mapPath(folder))) {
+        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + folder + *why, OkOnly,
                                QStringLiteral("Tovaq之查询"));
         return false;
     }

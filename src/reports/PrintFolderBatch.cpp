@@ -66,14 +66,14 @@ void lockPrintFolder(ProgramState &st, Dialogs &dialogs)
 QString printTarget(const QString &printname) { return QDir(mapPath(PrintFolder)).filePath(printname); }
 
 // Moves a printed workbook, as it is, into the print folder; a move that
-// fails leaves it where it is, and the result view says so.
+// fails leaves it where it is, and the result view says so. moveRefusal made
+// the folder and found the name free just before the print, and a rename
+// never overwrites.
 void moveToPrintFolder(ProgramState &st, const QString &source, const QString &printname)
 {
-    if (QDir().mkpath(mapPath(PrintFolder)) && !QFileInfo::exists(printTarget(printname)) &&
-        QFile::rename(source, printTarget(printname)))
-        return;
-    appendToResultView(
-        st, printname + QStringLiteral(" 已打印，未移动：无法移入打印文件夹 %1。\r\n").arg(PrintFolder));
+    if (!QFile::rename(source, printTarget(printname)))
+        appendToResultView(
+            st, printname + QStringLiteral(" 已打印，未移动：无法移入打印文件夹 %1。\r\n").arg(PrintFolder));
 }
 
 // Prints the first sheet of one workbook and moves it; false when it could not

@@ -12,9 +12,7 @@
 #include "state/ProgramState.h"
 #include "tables/RecordCells.h"
 
-#include <QDir>
-
-#include <cerrno>
+#include <optional>
 
 namespace tovaq {
 
@@ -47,9 +45,8 @@ struct ReportCell {
 };
 
 // The report table's cells in the order they are written.
-std::vector<ReportCell> reportCells(const ProgramState &st, bool withFault)
+std::vector<ReportCell> reportCells(const RecordCells &records, bool withFault)
 {
-    const RecordCells records(st);
     const auto c = [&records](int n) { return records.cell(0, n); };
     std::vector<ReportCell> cells{
         {1, 2, c(5)},  {1, 6, beforeBlank(c(18))},           {9, 6, c(22)},
@@ -68,34 +65,31 @@ std::vector<ReportCell> reportCells(const ProgramState &st, bool withFault)
     return cells;
 }
 
-bool fillReport(Document &report, const ProgramState &st, Dialogs &dialogs, bool withFault)
+bool fillReport(Document &report, const RecordCells &records, Dialogs &dialogs, bool withFault)
 {
-    for (const ReportCell &cell : reportCells(st, withFault))
+    for (const ReportCell &cell : reportCells(records, withFault))
         if (reportSpreadsheetFailure(dialogs, report.setCellText(cell.row, cell.column, cell.text)))
             return false;
     return true;
 }
 
 // The device's photo, when the photo folder holds one.
-bool addPhoto(Document &report, const ProgramState &st, Dialogs &dialogs)
+bool addPhoto(Document &report, const RecordCells &records, Dialogs &dialogs)
 {
-    const QString photo = programFolder() + QStringLiteral("/photo/") +
-                          safeFileName(RecordCells(st).cell(0, 15)) + QStringLiteral(".jpg");
+    const QString photo = programFolder() + QStringLiteral("/photo/") + safeFileName(records.cell(0, 15)) +
+                          QStringLiteral(".jpg");
     if (!fileExists(photo))
         return true;
     return !reportSpreadsheetFailure(dialogs, report.addPicture(9, 1, photo));
 }
 
 // Saves the report into its date's subfolder of the output folder.
-bool saveReport(Document &report, const ProgramState &st, Dialogs &dialogs)
+bool saveReport(Document &report, const ProgramState &st, const RecordCells &records, Dialogs &dialogs)
 {
-    const RecordCells records(st);
     const QString day = safeFileName(records.cell(0, 14).remove(u'.'));
     const QString folder = st.tr + day + u'\\';
-    errno = 0;
-    if (!QDir().mkpath(mapPath(folder))) {
-        reportSpreadsheetFailure(dialogs,
-                                 QStringLiteral("无法建立文件夹 %1%2。").arg(mapPath(folder), writeFailureReason(errno)));
+    if (const std::optional<QString> why = makeFolder(mapPath(folder))) {
+        reportSpreadsheetFailure(dialogs, QStringLiteral("无法建立文件夹 %1%2。").arg(mapPath(folder), *why));
         return false;
     }
     const QString name =
@@ -116,11 +110,12 @@ KeyOutcome excecopyword(ProgramState &st, Dialogs &dialogs, std::int16_t pcba, s
         return KeyOutcome::NotWritten;
     Document &report = *opened.document;
     BatchLock lock(st);
-    if (!fillReport(report, st, dialogs, pcba == 0 && pcbb == 0))
+    const RecordCells records(st);
+    if (!fillReport(report, records, dialogs, pcba == 0 && pcbb == 0))
         return KeyOutcome::NotWritten;
-    if ((pcba == 0 || pcba == -1) && !addPhoto(report, st, dialogs))
+    if ((pcba == 0 || pcba == -1) && !addPhoto(report, records, dialogs))
         return KeyOutcome::NotWritten;
-    if (instr(box, QStringLiteral("An dockword")) == 1 && !saveReport(report, st, dialogs))
+    if (instr(box, QStringLiteral("An dockword")) == 1 && !saveReport(report, st, records, dialogs))
         return KeyOutcome::NotWritten;
     if (box == QStringLiteral("An dockwordp") && reportSpreadsheetFailure(dialogs, report.printOut()))
         return KeyOutcome::NotWritten;

@@ -44,7 +44,7 @@ protected:
             d.text2(k).setText(QStringLiteral("-1"));
         }
         for (const auto &[box, text] : boxes) {
-            // "Text1(k)", "Text2(k)" or "Text4"
+            // "Text1(3)" names box 3; Text4 has no index.
             const int k = box.section(u'(', 1).section(u')', 0, 0).toInt();
             if (box.startsWith(QStringLiteral("Text1")))
                 d.text1(k).setText(text);
@@ -67,8 +67,15 @@ protected:
                                   ConsoleTitle, AnswerOk);
         });
     }
+    // "An tomation" on 3160.txt, a copy of 3159.txt, with one designer line.
     void tomation()
     {
+        ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
+        writeDesignerLine(QStringLiteral("automation3.bin"),
+                          {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
+                           {QStringLiteral("Text1(1)"), QStringLiteral("3")},
+                           {QStringLiteral("Text2(0)"), QStringLiteral("1")},
+                           {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
         command(QStringLiteral("An tomation"), [this] {
             dialogs.expectMessage(
                 QStringLiteral("An tomation 可以读取保存在") + programFolder() +
@@ -190,11 +197,6 @@ TEST_F(DesignerFillsTest, ATableRowPastTheKeysRecordsReadsEmpty)
 
 TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADollarName)
 {
-    ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
-    writeDesignerLine(QStringLiteral("automation3.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
-                                                          {QStringLiteral("Text1(1)"), QStringLiteral("3")},
-                                                          {QStringLiteral("Text2(0)"), QStringLiteral("1")},
-                                                          {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
     const QByteArray row = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>own</t></is></c></row>";
     const QStringList names{QStringLiteral("AB12-report.xlsx"), QStringLiteral("ab-12.xlsx"),
                             QStringLiteral("ab12$x.xlsx"), QStringLiteral("ab12-z.xlsx")};
@@ -219,11 +221,6 @@ TEST_F(DesignerFillsTest, TomationFillsTheWorkbooksWhoseNamesHoldTheKeyUpToADoll
 
 TEST_F(DesignerFillsTest, TomationPassesOverWhatIsNoWorkbookAndNamesItOnce)
 {
-    ASSERT_TRUE(QFile::copy(home(QStringLiteral("3159.txt")), home(QStringLiteral("3160.txt"))));
-    writeDesignerLine(QStringLiteral("automation3.bin"), {{QStringLiteral("Text1(0)"), QStringLiteral("1")},
-                                                          {QStringLiteral("Text1(1)"), QStringLiteral("3")},
-                                                          {QStringLiteral("Text2(0)"), QStringLiteral("1")},
-                                                          {QStringLiteral("Text2(1)"), QStringLiteral("6")}});
     writeRaw(folder(QStringLiteral("ab12 notes.txt")), "notes");
     writeRaw(folder(QStringLiteral("ab12-a.xlsx")), "a text under a workbook's name");
     writeBook(QStringLiteral("ab12-b.xlsx"), "");
