@@ -80,11 +80,15 @@ bool StagedFile::openNew(const QString &name)
         m_errno = errno ? errno : EIO;
         return false;
     }
-    if (flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 && sameFile(m_file.handle(), name)) {
+    // Where the file system offers no locks (some network mounts), the file
+    // goes on without one: no run clearing the folder can lock it to remove it.
+    const int lockError = flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (lockError != EWOULDBLOCK && sameFile(m_file.handle(), name)) {
         m_errno = 0;
         return true;
     }
-    // Another run clearing the folder took the name first: it removes it.
+    // Another run clearing the folder took the name first: it holds the file
+    // and removes it, or has removed it already.
     m_file.close();
     m_errno = EEXIST;
     return false;
