@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 namespace tovaq {
 
@@ -49,11 +50,16 @@ void removeIfStale(const QString &path)
 // one there; so each folder is cleared once a run, not at every save.
 void removeStaleOnce(const QString &folder)
 {
+    // Saves run on worker threads too.
+    static std::mutex guard;
     static QSet<QString> cleared;
     const QDir dir(folder);
-    if (cleared.contains(dir.absolutePath()))
-        return;
-    cleared.insert(dir.absolutePath());
+    {
+        const std::lock_guard lock(guard);
+        if (cleared.contains(dir.absolutePath()))
+            return;
+        cleared.insert(dir.absolutePath());
+    }
     for (const QString &name :
          dir.entryList(QStringList{Prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
         removeIfStale(dir.filePath(name));
