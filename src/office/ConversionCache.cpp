@@ -32,11 +32,9 @@ void pruneCache()
         QFile::remove(entries[i].filePath());
 }
 
-} // namespace
-
-std::optional<QByteArray> cachedConversion(QByteArrayView source, const QString &format)
+std::optional<QByteArray> readEntry(const QString &path)
 {
-    QFile entry(entryPath(source, format));
+    QFile entry(path);
     if (!entry.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray converted = entry.readAll();
@@ -47,11 +45,18 @@ std::optional<QByteArray> cachedConversion(QByteArrayView source, const QString 
     return converted;
 }
 
-void keepConversion(QByteArrayView source, const QString &format, const QByteArray &converted)
+} // namespace
+
+std::optional<QByteArray> keptConversion(QByteArrayView source, const QString &format,
+                                         const std::function<std::optional<QByteArray>()> &convert)
 {
-    if (!QDir().mkpath(cacheFolder()) || writeBytes(entryPath(source, format), converted))
-        return;
-    pruneCache();
+    const QString path = entryPath(source, format);
+    if (std::optional<QByteArray> kept = readEntry(path))
+        return kept;
+    std::optional<QByteArray> converted = convert();
+    if (converted && QDir().mkpath(cacheFolder()) && !writeBytes(path, *converted))
+        pruneCache();
+    return converted;
 }
 
 } // namespace tovaq

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Converted forms of legacy files, kept in the user's cache folder under a
@@ -12,10 +13,10 @@
 // most recently used conversions are kept.
 namespace tovaq {
 
-// The kept `format` form ("xlsx", "docx") of the legacy bytes `source`.
-std::optional<QByteArray> cachedConversion(QByteArrayView source, const QString &format);
-// Keeps a conversion. One that cannot be kept is passed over: the next read
-// converts again.
-void keepConversion(QByteArrayView source, const QString &format, const QByteArray &converted);
+// The `format` form ("xlsx", "docx") of the legacy bytes `source`: the kept
+// one, or else what `convert` makes of them, kept for the next read. One that
+// cannot be kept is passed over: the next read converts again.
+std::optional<QByteArray> keptConversion(QByteArrayView source, const QString &format,
+                                         const std::function<std::optional<QByteArray>()> &convert);
 
 } // namespace tovaq

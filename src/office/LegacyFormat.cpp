@@ -16,17 +16,12 @@ bool isLegacyOfficeFile(const QByteArray &bytes)
 std::optional<QByteArray> openXmlFromLegacy(const QByteArray &bytes, const QString &file,
                                             const QString &format, QString *error)
 {
+    const auto convert = [&] {
+        return convertBytesWithLibreOffice(bytes, QFileInfo(file).suffix().toLower(), format, error);
+    };
     // Only the program folder's templates are kept converted: a customer's
     // workbook from a data folder leaves no copy behind.
-    const bool keep = isProgramFolderFile(file);
-    if (keep)
-        if (std::optional<QByteArray> kept = cachedConversion(bytes, format))
-            return kept;
-    std::optional<QByteArray> converted =
-        convertBytesWithLibreOffice(bytes, QFileInfo(file).suffix().toLower(), format, error);
-    if (converted && keep)
-        keepConversion(bytes, format, *converted);
-    return converted;
+    return isProgramFolderFile(file) ? keptConversion(bytes, format, convert) : convert();
 }
 
 std::optional<QByteArray> legacyFromOpenXml(const QByteArray &bytes, const QString &openXmlFormat,

@@ -130,9 +130,10 @@ std::optional<QByteArray> convertBytesWithLibreOffice(const QByteArray &bytes, c
         if (converted.error)
             return converted.error;
         QFile file(converted.path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly))
+            result = file.readAll();
+        if (file.error() != QFileDevice::NoError)
             return QStringLiteral("无法读取转换后的文件");
-        result = file.readAll();
         return std::nullopt;
     });
     if (failure)

@@ -218,10 +218,11 @@ Failure Workbook::saveAs(const QString &path)
     // A share path is refused by the package, naming the path as given.
     if (const Failure refused = pathRefusal(path) ? std::nullopt : writeError(mapPath(path)))
         return refused;
-    const bool wasChanged = changed();
-    if (const Failure failed = m_package.saveAs(path, pendingChanges()))
+    const PackageChanges changes = pendingChanges();
+    if (const Failure failed = m_package.saveAs(path, changes))
         return failed;
-    if (wasChanged)
+    // With nothing written, the calculation chain is still to be dropped by a later save.
+    if (!changes.empty())
         markSaved();
     return std::nullopt;
 }

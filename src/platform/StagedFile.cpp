@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 namespace tovaq {
 
@@ -49,11 +50,16 @@ void removeIfStale(const QString &path)
 // one there; so each folder is cleared once a run, not at every save.
 void removeStaleOnce(const QString &folder)
 {
+    // Saves run on worker threads too.
+    static std::mutex guard;
     static QSet<QString> cleared;
     const QDir dir(folder);
-    if (cleared.contains(dir.absolutePath()))
-        return;
-    cleared.insert(dir.absolutePath());
+    {
+        const std::lock_guard lock(guard);
+        if (cleared.contains(dir.absolutePath()))
+            return;
+        cleared.insert(dir.absolutePath());
+    }
     for (const QString &name :
          dir.entryList(QStringList{Prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
         removeIfStale(dir.filePath(name));
@@ -80,11 +86,15 @@ bool StagedFile::openNew(const QString &name)
         m_errno = errno ? errno : EIO;
         return false;
     }
-    if (flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 && sameFile(m_file.handle(), name)) {
+    // Where the file system offers no locks (some network mounts), the file
+    // goes on without one: no run clearing the folder can lock it to remove it.
+    const int lockError = flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (lockError != EWOULDBLOCK && sameFile(m_file.handle(), name)) {
         m_errno = 0;
         return true;
     }
-    // Another run clearing the folder took the name first: it removes it.
+    // Another run clearing the folder took the name first: it holds the file
+    // and removes it, or has removed it already.
     m_file.close();
     m_errno = EEXIST;
     return false;

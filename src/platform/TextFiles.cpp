@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
-#include "platform/Finder.h"
 
 #include <QFile>
 
@@ -14,8 +13,7 @@ namespace tovaq {
 bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to)
 {
     const QStringView scope = text.first(std::clamp<qsizetype>(to, 0, text.size()));
-    for (qsizetype i = indexOfEither(scope, from, u'\n', u'\n'); i >= 0;
-         i = indexOfEither(scope, i + 1, u'\n', u'\n'))
+    for (qsizetype i = scope.indexOf(u'\n', from); i >= 0; i = scope.indexOf(u'\n', i + 1))
         if (i == 0 || text[i - 1] != u'\r')
             return true;
     return false;

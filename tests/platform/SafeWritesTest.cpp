@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <dlfcn.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -18,6 +19,22 @@
 
 using namespace tovaq;
 using test::ansi;
+
+namespace {
+// Set, every flock fails with it, as on a file system that offers no locks.
+int flockFailure = 0;
+} // namespace
+
+// Stands in for the C library's flock in this binary.
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (flockFailure) {
+        errno = flockFailure;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
+}
 
 namespace {
 
@@ -159,6 +176,26 @@ TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral(".~tovaq.running001"), QStringLiteral("r1.xlsx")}));
     EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+// Some network mounts refuse every lock: saves go on without one, and no
+// staging file is left behind.
+TEST_F(SafeWritesTest, SavesGoOnWhereTheFileSystemOffersNoLocks)
+{
+    const QStringList entries{"between.txt", "big.txt", "text.txt", "z1.xlsx"};
+    for (const int error : {ENOLCK, EOPNOTSUPP}) {
+        writeOriginals();
+        flockFailure = error;
+        for (const Save &s : saves()) {
+            const QString path = home(QString::fromLatin1(s.name));
+            const QByteArray before = readFile(path);
+            const Failure failed = s.run(path);
+            EXPECT_FALSE(failed) << failed->toStdString();
+            EXPECT_TRUE(readFile(path) != before) << s.name;
+        }
+        EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), entries) << error;
+    }
+    flockFailure = 0;
 }
 
 // The same on a real full file system, where the test may mount one: in a
