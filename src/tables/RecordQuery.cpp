@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
-#include "platform/Parallel.h"
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
 #include "tables/LowerCased.h"
@@ -30,19 +29,14 @@ qsizetype storeRecords(const QString &t, const std::vector<TextSpanArray::Span> 
         if (lines[i].length > 0)
             kept.push_back(static_cast<qsizetype>(i));
     const qsizetype n = static_cast<qsizetype>(kept.size());
-    std::vector<QString> &items = records.items();
-    if (static_cast<qsizetype>(items.size()) < n)
-        items.resize(static_cast<size_t>(n));
-    forEachRange(n, 2048, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype x = begin; x < end; ++x) {
-            const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
-            QString record(l.length + 2, Qt::Uninitialized);
-            char16_t *to = reinterpret_cast<char16_t *>(record.data());
-            to[0] = u'\t';
-            copyLowerCased(QStringView(t).sliced(l.start, l.length), to + 1);
-            to[l.length + 1] = u'\t';
-            items[static_cast<size_t>(x)] = std::move(record);
-        }
+    records.setEach(n, n - 1, [&](qsizetype x) {
+        const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
+        QString record(l.length + 2, Qt::Uninitialized);
+        char16_t *to = reinterpret_cast<char16_t *>(record.data());
+        to[0] = u'\t';
+        copyLowerCased(QStringView(t).sliced(l.start, l.length), to + 1);
+        to[l.length + 1] = u'\t';
+        return record;
     });
     records.set(n, QStringLiteral("\t\t"));
     return n;
