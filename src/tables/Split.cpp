@@ -110,25 +110,22 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const double shownCount = st.comp ? st.lmc : st.lme;
     const qsizetype last = static_cast<qsizetype>(st.lm);
 
-    // Rows are cut and stored side by side, the last one first so the table
-    // holds every row before the others are stored. A row's listing line is
-    // measured as it is stored, and with disp false left empty.
+    // Rows are cut and stored side by side in a table that already holds
+    // them all. A row's listing line is measured as it is stored, and with
+    // disp false left empty.
     std::vector<qsizetype> lengths(static_cast<size_t>(last) + 1);
     std::atomic<bool> anyCell{false};
-    const auto store = [&](qsizetype r, std::vector<CellTable::Span> &cells) {
-        cutRecord(records[r], cells);
-        table.setCells(r, 1, records[r], cells);
-        const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
-        if (length > 0)
-            anyCell = true;
-        lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
-    };
-    std::vector<CellTable::Span> lastCells;
-    store(last, lastCells);
-    forEachRange(last, 2048, [&](qsizetype begin, qsizetype end) {
+    table.holdRows(last + 1);
+    forEachRange(last + 1, 2048, [&](qsizetype begin, qsizetype end) {
         std::vector<CellTable::Span> cells;
-        for (qsizetype r = begin; r < end; ++r)
-            store(r, cells);
+        for (qsizetype r = begin; r < end; ++r) {
+            cutRecord(records[r], cells);
+            table.setCells(r, 1, records[r], cells);
+            const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
+            if (length > 0)
+                anyCell = true;
+            lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
+        }
     });
     // The listing, from the records cut again: their cells as the table now holds them.
     QString listing = buildListing(lengths, [&](qsizetype r, QChar *to) {

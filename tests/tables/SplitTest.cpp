@@ -159,4 +159,16 @@ TEST(CellTable, CellsWrittenAloneAndSwapped)
     EXPECT_EQ(t(1, 1), QString());
 }
 
+TEST(CellTable, HeldRowsStayWithinTheBoundAndNeverShrink)
+{
+    CellTable t(10, 181);
+    t.holdRows(4);
+    EXPECT_EQ(t.usedRows(), 4);
+    t.holdRows(2);
+    EXPECT_EQ(t.usedRows(), 4);
+    t.holdRows(20);
+    EXPECT_EQ(t.usedRows(), 10);
+    EXPECT_EQ(t(9, 0), QString());
+}
+
 } // namespace
