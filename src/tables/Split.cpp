@@ -16,14 +16,23 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-// The cells of a record: the spans between consecutive delimiters (TAB and
-// "|"), at most SplitColumns of them.
+using Delimiters = qsizetype[SplitColumns + 1];
+
+// Where a record's first delimiters stand; returns the number of fields, field
+// k + 1 lying between delimiters k and k + 1.
+qsizetype findFields(QStringView record, Delimiters &delimiters)
+{
+    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
+    return std::max<qsizetype>(found - 1, 0);
+}
+
+// The cells of a record: the spans of its fields.
 void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
-    qsizetype delimiters[SplitColumns + 1];
-    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
+    Delimiters delimiters;
+    const qsizetype fields = findFields(record, delimiters);
     cells.clear();
-    for (qsizetype k = 0; k + 1 < found; ++k)
+    for (qsizetype k = 0; k < fields; ++k)
         cells.push_back({static_cast<std::uint32_t>(delimiters[k] + 1),
                          static_cast<std::uint32_t>(delimiters[k + 1] - delimiters[k] - 1)});
 }
@@ -94,6 +103,12 @@ void writeLine(QStringView record, const std::vector<CellTable::Span> &cells, QS
 }
 
 } // namespace
+
+qsizetype fieldCount(QStringView record)
+{
+    Delimiters delimiters;
+    return findFields(record, delimiters);
+}
 
 QString devision1(ProgramState &st, Dialogs &dialogs)
 {

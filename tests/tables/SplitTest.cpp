@@ -140,6 +140,26 @@ TEST_F(SplitTest, ManyRowsCutSideBySideAreListedAsOneByOne)
     EXPECT_EQ(st.SUF(1, 8), QStringLiteral("字6"));
 }
 
+// The fields a record has, as the split cuts it and the reports read it.
+TEST(FieldCount, FieldsLieBetweenDelimitersUpToTheStoredColumns)
+{
+    const struct {
+        QString record;
+        qsizetype fields;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("k"), 0},
+        {QStringLiteral("\tk"), 0},
+        {QStringLiteral("\tk\t"), 1},
+        {QStringLiteral("\ta|b\t\t"), 3},
+        {QString(SplitColumns + 1, u'\t'), SplitColumns},
+        {QString(SplitColumns + 2, u'|'), SplitColumns},
+        {QString(150, u'\t'), SplitColumns},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fieldCount(c.record), c.fields) << c.record.size();
+}
+
 TEST(CellTable, CellsWrittenAloneAndSwapped)
 {
     CellTable t(10, 181);
