@@ -250,7 +250,8 @@ QByteArray encodeAnsi(const QString &text)
     return out;
 }
 
-int charCode(QChar c) { return pageTable().code(c); }
+// ASCII is its own code whatever the page, so the page is not looked up for it.
+int charCode(QChar c) { return c.unicode() < 0x80 ? c.unicode() : pageTable().code(c); }
 
 int charCode(const QString &s) { return s.isEmpty() ? 0 : charCode(s[0]); }
 

@@ -73,14 +73,18 @@ const char16_t *lowerUnits()
     return table.data();
 }
 
+void lowerCaseUnits(QStringView text, char16_t *to)
+{
+    const char16_t *from = text.utf16();
+    const char16_t *lower = lowerUnits();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = lower[from[i]];
+}
+
 QString lcase(const QString &s)
 {
     QString out(s.size(), Qt::Uninitialized);
-    const char16_t *from = reinterpret_cast<const char16_t *>(s.constData());
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    const char16_t *lower = lowerUnits();
-    for (qsizetype i = 0; i < s.size(); ++i)
-        to[i] = lower[from[i]];
+    lowerCaseUnits(s, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 

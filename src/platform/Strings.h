@@ -28,6 +28,8 @@ QString right(const QString &s, qsizetype n);
 // makes of it.
 const char16_t *lowerUnits();
 inline char16_t lowerUnit(char16_t u) { return lowerUnits()[u]; }
+// Writes text lower-cased as lcase makes it at `to` (text.size() units).
+void lowerCaseUnits(QStringView text, char16_t *to);
 
 // Lower-cases each UTF-16 unit on its own, so the length never changes.
 QString lcase(const QString &s);

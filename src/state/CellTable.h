@@ -114,6 +114,15 @@ public:
         row.cells = std::move(cells);
     }
 
+    // Makes the table hold rows 0 to count - 1 (those within the bound), so
+    // that writing them side by side never grows it.
+    void holdRows(qsizetype count)
+    {
+        count = std::min(count, m_rowBound);
+        if (count > usedRows())
+            m_rows.resize(static_cast<size_t>(count));
+    }
+
     void swapRows(qsizetype a, qsizetype b)
     {
         if (a == b || a < 0 || b < 0)

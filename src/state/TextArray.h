@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tovaq {
@@ -40,6 +41,10 @@ public:
         }
         m_items[static_cast<size_t>(i)] = v;
     }
+    // Writes slots 0 to n - 1 with value(i), made side by side, leaving the
+    // array as set(i, value(i)) for each i in turn would; `last` is the last i
+    // whose value is not empty (-1: none).
+    void setEach(qsizetype n, qsizetype last, const std::function<QString(qsizetype)> &value);
     // Empties slots from..to (inclusive); only written slots cost anything.
     void clear(qsizetype from, qsizetype to)
     {
@@ -59,9 +64,6 @@ public:
             m_items.resize(static_cast<size_t>(top) + 1);
         std::swap(m_items[static_cast<size_t>(a)], m_items[static_cast<size_t>(b)]);
     }
-    // Direct access for bulk work on the written slots.
-    std::vector<QString> &items() { return m_items; }
-    const std::vector<QString> &items() const { return m_items; }
 
 private:
     qsizetype m_bound;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace tovaq {
@@ -95,20 +94,6 @@ std::vector<qsizetype> firstRowCounts(const CellTable &table, qsizetype n, int c
     return counts;
 }
 
-// Slots 0 to n - 1 of an array written side by side with value(r), as
-// writing them one after another from 0 on would leave them; `last` is the
-// last of them whose value is not empty (-1: none).
-void fillSlots(TextArray &array, qsizetype n, qsizetype last, const std::function<QString(qsizetype)> &value)
-{
-    std::vector<QString> &items = array.items();
-    const qsizetype used = std::max(static_cast<qsizetype>(items.size()), std::min(last + 1, array.bound()));
-    items.resize(static_cast<size_t>(used));
-    forEachRange(std::min(n, used), 4096, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype r = begin; r < end; ++r)
-            items[static_cast<size_t>(r)] = value(r);
-    });
-}
-
 } // namespace
 
 bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *listener)
@@ -124,8 +109,8 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     qsizetype lastValue = n - 1;
     while (lastValue >= 0 && st.SUF.cellView(lastValue, c).isEmpty())
         --lastValue;
-    fillSlots(st.statvalues, n, lastValue, [&](qsizetype r) { return st.SUF.cell(r, c); });
-    fillSlots(st.statcounts, n, n - 1, [&](qsizetype) { return QStringLiteral("0"); });
+    st.statvalues.setEach(n, lastValue, [&](qsizetype r) { return st.SUF.cell(r, c); });
+    st.statcounts.setEach(n, n - 1, [&](qsizetype) { return QStringLiteral("0"); });
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
     double total = 0;

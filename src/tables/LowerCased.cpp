@@ -75,8 +75,7 @@ void copyLowerCased(QStringView text, char16_t *to)
     qsizetype i = 0;
     for (; i + Block <= n; i += Block)
         lowerBlock(from + i, to + i, lower);
-    for (; i < n; ++i)
-        to[i] = lower[from[i]];
+    lowerCaseUnits(text.sliced(i), to + i);
 }
 
 std::uint64_t lowerCasedHash(QStringView text)
@@ -95,8 +94,7 @@ std::uint64_t lowerCasedHash(QStringView text)
     }
     if (i < n) {
         std::memset(block, 0, sizeof block);
-        for (qsizetype k = 0; i + k < n; ++k)
-            block[k] = lower[from[i + k]];
+        lowerCaseUnits(text.sliced(i), block);
         std::memcpy(words, block, sizeof block);
         h = mix(mix(h, words[0]), words[1]);
     }

@@ -12,8 +12,6 @@
 
 namespace tovaq {
 
-int codeOf(QChar c) { return pageTable().code(c); }
-
 double sntime(const QString &ntime)
 {
     const qsizetype p1 = instr(ntime, QStringLiteral(":"));

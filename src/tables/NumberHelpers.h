@@ -38,7 +38,4 @@ QString dsx(ProgramState &st, Dialogs &dialogs, QString &da);
 // The smaller of two numbers; a tie gives minpb.
 double min2to1(double minpa, double minpb);
 
-// A character's code in the code page as a signed 16-bit number (cached).
-int codeOf(QChar c);
-
 } // namespace tovaq

@@ -19,12 +19,8 @@ qsizetype RecordCells::fields(qsizetype row) const
     if (m_fields.empty())
         m_fields.assign(static_cast<size_t>(m_rows), -1);
     int &count = m_fields[static_cast<size_t>(row)];
-    if (count < 0) {
-        // A record is held as TAB, the line, TAB: its fields lie between delimiters.
-        const QString &record = m_records.at(row);
-        const qsizetype delimiters = record.count(u'\t') + record.count(u'|');
-        count = static_cast<int>(std::min<qsizetype>(std::max<qsizetype>(delimiters - 1, 0), SplitColumns));
-    }
+    if (count < 0)
+        count = static_cast<int>(fieldCount(m_records.at(row)));
     return count;
 }
 

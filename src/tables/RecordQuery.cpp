@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
-#include "platform/Parallel.h"
 #include "platform/Strings.h"
 #include "state/ProgramState.h"
 #include "tables/LowerCased.h"
@@ -20,32 +19,33 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenp.txt");
 
-// The records of the lines left after duplicates were emptied, each the line
-// lower-cased between two tabs, into slots 0 to n - 1 of records, made side
-// by side; slot n gets the closing record of two tabs. Returns n.
-qsizetype storeRecords(const QString &t, const std::vector<TextSpanArray::Span> &lines, TextArray &records)
+// The lines left after duplicates were emptied.
+std::vector<qsizetype> keptLines(const std::vector<TextSpanArray::Span> &lines)
 {
     std::vector<qsizetype> kept;
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].length > 0)
             kept.push_back(static_cast<qsizetype>(i));
+    return kept;
+}
+
+// The records of the kept lines, each the line lower-cased between two tabs,
+// into slots 0 to n - 1 of records, made side by side; slot n gets the
+// closing record of two tabs.
+void storeRecords(const QString &t, const std::vector<TextSpanArray::Span> &lines,
+                  const std::vector<qsizetype> &kept, TextArray &records)
+{
     const qsizetype n = static_cast<qsizetype>(kept.size());
-    std::vector<QString> &items = records.items();
-    if (static_cast<qsizetype>(items.size()) < n)
-        items.resize(static_cast<size_t>(n));
-    forEachRange(n, 2048, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype x = begin; x < end; ++x) {
-            const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
-            QString record(l.length + 2, Qt::Uninitialized);
-            char16_t *to = reinterpret_cast<char16_t *>(record.data());
-            to[0] = u'\t';
-            copyLowerCased(QStringView(t).sliced(l.start, l.length), to + 1);
-            to[l.length + 1] = u'\t';
-            items[static_cast<size_t>(x)] = std::move(record);
-        }
+    records.setEach(n, n - 1, [&](qsizetype x) {
+        const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
+        QString record(l.length + 2, Qt::Uninitialized);
+        char16_t *to = reinterpret_cast<char16_t *>(record.data());
+        to[0] = u'\t';
+        copyLowerCased(QStringView(t).sliced(l.start, l.length), to + 1);
+        to[l.length + 1] = u'\t';
+        return record;
     });
     records.set(n, QStringLiteral("\t\t"));
-    return n;
 }
 
 // The listing of records 0 to n, as betweenp.txt holds it.
@@ -93,9 +93,9 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
         return std::nullopt;
     }
     keepLastOfEqualLines(text, hits);
-    const qsizetype kept = std::count_if(hits.lines.cbegin(), hits.lines.cend(),
-                                         [](const TextSpanArray::Span &l) { return l.length > 0; });
-    if (kept > MaxRecords) {
+    const std::vector<qsizetype> kept = keptLines(hits.lines);
+    const qsizetype n = static_cast<qsizetype>(kept.size());
+    if (n > MaxRecords) {
         dialogs.message(QStringLiteral("目前，记录行已经超过软件所设定的阀值：300000条，请重试。"), OkOnly,
                         QString());
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
 
     st.nna = hits.count;
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
-    const qsizetype n = storeRecords(text, hits.lines, records);
+    storeRecords(text, hits.lines, kept, records);
 
     // The raw lines stay in rowhits, duplicates emptied, as the query left them.
     st.rowhits.clear(0, 700000);

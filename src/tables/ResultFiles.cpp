@@ -62,6 +62,18 @@ private:
     qsizetype m_turn = 0;
 };
 
+// Passes the turn on however the write ends, so no other part waits forever.
+class PassOn {
+public:
+    explicit PassOn(Turns &turns) : m_turns(turns) {}
+    ~PassOn() { m_turns.pass(); }
+    PassOn(const PassOn &) = delete;
+    PassOn &operator=(const PassOn &) = delete;
+
+private:
+    Turns &m_turns;
+};
+
 } // namespace
 
 Failure resetResultFile(const QString &name)
@@ -101,18 +113,6 @@ QString listingOf(const QStringList &lines)
     return buildListing(lengths,
                         [&](qsizetype i, QChar *to) { std::copy(lines[i].cbegin(), lines[i].cend(), to); });
 }
-
-// Passes the turn on however the write ends, so no other part waits forever.
-class PassOn {
-public:
-    explicit PassOn(Turns &turns) : m_turns(turns) {}
-    ~PassOn() { m_turns.pass(); }
-    PassOn(const PassOn &) = delete;
-    PassOn &operator=(const PassOn &) = delete;
-
-private:
-    Turns &m_turns;
-};
 
 Failure writeListing(const QString &name, QString &listing)
 {

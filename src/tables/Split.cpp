@@ -16,14 +16,23 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-// The cells of a record: the spans between consecutive delimiters (TAB and
-// "|"), at most SplitColumns of them.
+using Delimiters = qsizetype[SplitColumns + 1];
+
+// Where a record's first delimiters stand; returns the number of fields, field
+// k + 1 lying between delimiters k and k + 1.
+qsizetype findFields(QStringView record, Delimiters &delimiters)
+{
+    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
+    return std::max<qsizetype>(found - 1, 0);
+}
+
+// The cells of a record: the spans of its fields.
 void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
-    qsizetype delimiters[SplitColumns + 1];
-    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
+    Delimiters delimiters;
+    const qsizetype fields = findFields(record, delimiters);
     cells.clear();
-    for (qsizetype k = 0; k + 1 < found; ++k)
+    for (qsizetype k = 0; k < fields; ++k)
         cells.push_back({static_cast<std::uint32_t>(delimiters[k] + 1),
                          static_cast<std::uint32_t>(delimiters[k + 1] - delimiters[k] - 1)});
 }
@@ -95,6 +104,12 @@ void writeLine(QStringView record, const std::vector<CellTable::Span> &cells, QS
 
 } // namespace
 
+qsizetype fieldCount(QStringView record)
+{
+    Delimiters delimiters;
+    return findFields(record, delimiters);
+}
+
 QString devision1(ProgramState &st, Dialogs &dialogs)
 {
     st.ui.resultView.setText(QString());
@@ -110,25 +125,22 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     const double shownCount = st.comp ? st.lmc : st.lme;
     const qsizetype last = static_cast<qsizetype>(st.lm);
 
-    // Rows are cut and stored side by side, the last one first so the table
-    // holds every row before the others are stored. A row's listing line is
-    // measured as it is stored, and with disp false left empty.
+    // Rows are cut and stored side by side in a table that already holds
+    // them all. A row's listing line is measured as it is stored, and with
+    // disp false left empty.
     std::vector<qsizetype> lengths(static_cast<size_t>(last) + 1);
     std::atomic<bool> anyCell{false};
-    const auto store = [&](qsizetype r, std::vector<CellTable::Span> &cells) {
-        cutRecord(records[r], cells);
-        table.setCells(r, 1, records[r], cells);
-        const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
-        if (length > 0)
-            anyCell = true;
-        lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
-    };
-    std::vector<CellTable::Span> lastCells;
-    store(last, lastCells);
-    forEachRange(last, 2048, [&](qsizetype begin, qsizetype end) {
+    table.holdRows(last + 1);
+    forEachRange(last + 1, 2048, [&](qsizetype begin, qsizetype end) {
         std::vector<CellTable::Span> cells;
-        for (qsizetype r = begin; r < end; ++r)
-            store(r, cells);
+        for (qsizetype r = begin; r < end; ++r) {
+            cutRecord(records[r], cells);
+            table.setCells(r, 1, records[r], cells);
+            const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
+            if (length > 0)
+                anyCell = true;
+            lengths[static_cast<size_t>(r)] = st.disp ? length : 0;
+        }
     });
     // The listing, from the records cut again: their cells as the table now holds them.
     QString listing = buildListing(lengths, [&](qsizetype r, QChar *to) {

@@ -140,6 +140,26 @@ TEST_F(SplitTest, ManyRowsCutSideBySideAreListedAsOneByOne)
     EXPECT_EQ(st.SUF(1, 8), QStringLiteral("字6"));
 }
 
+// The fields a record has, as the split cuts it and the reports read it.
+TEST(FieldCount, FieldsLieBetweenDelimitersUpToTheStoredColumns)
+{
+    const struct {
+        QString record;
+        qsizetype fields;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("k"), 0},
+        {QStringLiteral("\tk"), 0},
+        {QStringLiteral("\tk\t"), 1},
+        {QStringLiteral("\ta|b\t\t"), 3},
+        {QString(SplitColumns + 1, u'\t'), SplitColumns},
+        {QString(SplitColumns + 2, u'|'), SplitColumns},
+        {QString(150, u'\t'), SplitColumns},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fieldCount(c.record), c.fields) << c.record.size();
+}
+
 TEST(CellTable, CellsWrittenAloneAndSwapped)
 {
     CellTable t(10, 181);
@@ -157,6 +177,18 @@ TEST(CellTable, CellsWrittenAloneAndSwapped)
     t.swapRows(1, 3);
     EXPECT_EQ(t(3, 1), QStringLiteral("one"));
     EXPECT_EQ(t(1, 1), QString());
+}
+
+TEST(CellTable, HeldRowsStayWithinTheBoundAndNeverShrink)
+{
+    CellTable t(10, 181);
+    t.holdRows(4);
+    EXPECT_EQ(t.usedRows(), 4);
+    t.holdRows(2);
+    EXPECT_EQ(t.usedRows(), 4);
+    t.holdRows(20);
+    EXPECT_EQ(t.usedRows(), 10);
+    EXPECT_EQ(t(9, 0), QString());
 }
 
 } // namespace
