@@ -1,10 +1,11 @@
 #include "office/Printing.h"
 
 #include "office/LibreOffice.h"
+#include "platform/AtomicFile.h"
 #include "platform/ExternalProgram.h"
+#include "platform/NewFile.h"
 #include "platform/TextFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -15,28 +16,33 @@ namespace {
 
 constexpr int PrintServiceTimeoutMs = 60000;
 
-// A job name not yet used in the folder: "a.xlsx", then "a (2).xlsx", ...
-QString freeJobPath(const QDir &folder, const QString &jobName)
+// The n-th name of a job: "a.xlsx", then "a (2).xlsx", ...
+QString jobNameAt(const QString &jobName, int n)
 {
+    if (n == 1)
+        return jobName;
     const QFileInfo name(jobName);
-    QString candidate = folder.filePath(jobName);
-    for (int n = 2; QFileInfo::exists(candidate); ++n) {
-        const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
-        candidate =
-            folder.filePath(QStringLiteral("%1 (%2)%3").arg(name.completeBaseName()).arg(n).arg(suffix));
-    }
-    return candidate;
+    const QString suffix = name.suffix().isEmpty() ? QString() : u'.' + name.suffix();
+    return QStringLiteral("%1 (%2)%3").arg(name.completeBaseName()).arg(n).arg(suffix);
 }
 
+// The job takes a free name in the folder without ever replacing a job
+// there, so prints of one name at once each keep their own file.
 Failure copyPrintJob(const QString &file, const QString &folderPath, const QString &jobName)
 {
-    QDir folder(folderPath);
-    if (!folder.mkpath(QStringLiteral(".")))
-        return QStringLiteral("无法打印 %1：打印文件夹 %2 无法建立").arg(jobName, folderPath);
+    const auto fail = [&](const QString &reason) {
+        return QStringLiteral("无法打印 %1：%2").arg(jobName, reason);
+    };
+    if (const std::optional<QString> reason = makeFolder(folderPath))
+        return fail(QStringLiteral("打印文件夹 %1 无法建立%2").arg(folderPath, *reason));
     QFile source(file);
     const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
-    if (source.error() != QFileDevice::NoError || writeBytes(freeJobPath(folder, jobName), bytes))
-        return QStringLiteral("无法打印 %1：不能写入打印文件夹 %2").arg(jobName, folderPath);
+    if (source.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("无法读取要打印的文件"));
+    const NewFile job = writeNewFile(folderPath, bytes, [&jobName](int n) { return jobNameAt(jobName, n); });
+    if (job.path.isEmpty())
+        return fail(
+            QStringLiteral("不能写入打印文件夹 %1%2").arg(folderPath, writeFailureReason(job.errorNumber)));
     return std::nullopt;
 }
 

@@ -10,7 +10,8 @@ namespace tovaq {
 // PDF of it and the print service (lp) takes that as a job; success means the
 // service accepted the job. With $TOVAQ_PRINT_DIR set, the job is copied into
 // that folder instead, as `jobName` (numbered when a job of that name is
-// already there). The failure names the job and why there is none.
+// already there; a job never replaces another, printed at the same time or
+// not). The failure names the job and why there is none.
 Failure printFile(const QString &file, const QString &jobName);
 
 } // namespace tovaq

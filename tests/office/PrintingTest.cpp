@@ -2,11 +2,33 @@
 #include "office/FakePrintService.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
+#include "support/ProcessesAtOnce.h"
 #include "support/ProgramFolderTest.h"
 
 #include <QDir>
+#include <QSet>
+
+#include <dlfcn.h>
+
+#include <cerrno>
 
 using namespace tovaq;
+
+namespace {
+// Set, every link fails with it, as on a file system without hard links.
+int linkFailure = 0;
+} // namespace
+
+// Stands in for the C library's link in this binary.
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    if (linkFailure) {
+        errno = linkFailure;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
+    return real(from, to);
+}
 
 namespace {
 
@@ -31,6 +53,39 @@ TEST_F(PrintingTest, WithAPrintFolderTheSavedFileLandsThere)
     ASSERT_FALSE(book->printOut());
     EXPECT_EQ(printed(), (QStringList{QStringLiteral("abc1 (2).xlsx"), QStringLiteral("abc1.xlsx")}));
     EXPECT_EQ(readRaw(printDir() + QStringLiteral("/abc1.xlsx")), readRaw(QStringLiteral("abc1.xlsx")));
+}
+
+// Programs printing a workbook of one name at the same moment each get a job
+// of their own, whole, where the file system has hard links and where it
+// has none.
+TEST_F(PrintingTest, PrintsOfOneNameAtOnceEachKeepTheirOwnJob)
+{
+    constexpr int Prints = 8;
+    auto book = openFixture(test::oneSheetParts(QByteArray()), QStringLiteral("same.xlsx"));
+    ASSERT_TRUE(book);
+    // Each program prints the workbook with a number of its own in A1.
+    const auto printOne = [&book](int i) {
+        book->firstWorksheet().setText(1, 1, QString::number(100 + i));
+        return !book->printOut();
+    };
+    for (const int noLinks : {0, EPERM}) {
+        QDir(printDir()).removeRecursively();
+        linkFailure = noLinks;
+        EXPECT_EQ(test::failuresInProcessesAtOnce(Prints, printOne), 0) << noLinks;
+        linkFailure = 0;
+        const QStringList jobs = printed();
+        EXPECT_EQ(jobs.size(), Prints) << jobs.join(u' ').toStdString();
+        EXPECT_EQ(QDir(printDir()).entryList(QDir::Files | QDir::Hidden).size(), jobs.size());
+        QSet<int> seen;
+        for (const QString &job : jobs) {
+            const QByteArray sheet =
+                test::partsOf(readRaw(printDir() + u'/' + job))[QStringLiteral("xl/worksheets/sheet1.xml")];
+            for (int i = 0; i < Prints; ++i)
+                if (sheet.contains("<v>" + QByteArray::number(100 + i) + "</v>"))
+                    seen << i;
+        }
+        EXPECT_EQ(seen.size(), Prints) << noLinks;
+    }
 }
 
 TEST_F(PrintingTest, ASheetIsPrintedAloneWithItsUnsavedChanges)

@@ -168,9 +168,11 @@ TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo
         ASSERT_FALSE(opened.book->printOut(2)); // its job is staged beside r1.xlsx too
     }
     qputenv("TMPDIR", oldTemp);
-    ASSERT_EQ(staged.size(), 2); // the save, and the job's copy into the print folder
+    // The save; the job's copy is staged in the print folder by a writer
+    // that never replaces a file, and leaves nothing there but the job.
+    ASSERT_EQ(staged.size(), 1);
     EXPECT_EQ(QFileInfo(staged[0]).absolutePath(), out);
-    EXPECT_EQ(QFileInfo(staged[1]).absolutePath(), printDir());
+    EXPECT_EQ(QDir(printDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r1.xlsx")});
     for (const QString &path : staged)
         EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral(".~tovaq."))) << path.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),

@@ -1,0 +1,63 @@
+#include "platform/NewFile.h"
+
+#include "platform/StagedFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tovaq {
+
+namespace {
+
+// Writes every byte; false (errno set) on the first write that fails.
+bool writeAll(QFile &file, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        errno = 0;
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+// Gives the staged file the name `target` unless a file has it (EEXIST).
+// A file system without hard links (EPERM) renames it there instead, by a
+// rename that does not replace.
+bool takeName(const QString &staged, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(staged), to = QFile::encodeName(target);
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    return errno == EPERM &&
+           ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+}
+
+} // namespace
+
+NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)
+{
+    StagedFile staged(folder);
+    if (!staged.isOpen())
+        return {QString(), staged.creationError()};
+    if (!writeAll(staged.file(), bytes) || !staged.finish(true))
+        return {QString(), errno};
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString target = dir.filePath(nameAt(n));
+        errno = 0;
+        if (takeName(staged.path(), target))
+            return {target, 0};
+        if (errno != EEXIST)
+            return {QString(), errno};
+    }
+}
+
+} // namespace tovaq
