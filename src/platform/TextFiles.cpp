@@ -1,5 +1,6 @@
 #include "platform/TextFiles.h"
 
+#include "platform/AppendedFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
@@ -88,17 +89,7 @@ Failure writeTextFile(const QString &path, const QString &text) { return writeBy
 
 Failure appendLine(const QString &path, const QString &line)
 {
-    QByteArray bytes;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("无法打开文件：%1").arg(path);
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return QStringLiteral("无法读取文件：%1").arg(path);
-        file.close();
-    }
-    return writeBytes(path, bytes + encodeAnsi(line) + "\r\n");
+    return appendBytes(path, encodeAnsi(line) + "\r\n");
 }
 
 Failure writeLines(const QString &path, const QStringList &lines)

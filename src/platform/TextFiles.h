@@ -44,8 +44,9 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes = DecodeChunkByt
 Failure writeTextFile(const QString &path, const QString &text);
 // Writes each line followed by CR LF.
 Failure writeLines(const QString &path, const QStringList &lines);
-// Appends one line followed by CR LF to a file (made when missing); the file
-// is rewritten whole, so a failure leaves it as it was.
+// Appends one line followed by CR LF to a file (made when missing), in place
+// and under the file's lock, so lines appended at once are all kept; a
+// failure leaves the file as it was.
 Failure appendLine(const QString &path, const QString &line);
 // Writes raw bytes atomically.
 Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync = FileSync::Synced);

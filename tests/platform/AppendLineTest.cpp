@@ -1,0 +1,90 @@
+#include "platform/AtomicFile.h"
+#include "platform/TextFiles.h"
+#include "support/ProcessesAtOnce.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tovaq;
+using test::ansi;
+
+namespace {
+
+class AppendLineTest : public test::ProgramFolderTest {};
+
+// Programs appending to one log at the same moment, the first of them making
+// it, each keep their line.
+TEST_F(AppendLineTest, LinesAppendedAtOnceAreAllKept)
+{
+    constexpr int Appends = 20;
+    const QString log = home(QStringLiteral("3139.txt"));
+    EXPECT_EQ(test::failuresInProcessesAtOnce(
+                  Appends, [&log](int i) { return !appendLine(log, QStringLiteral("第%1行").arg(i)); }),
+              0);
+    const TextRead read = readTextFile(log);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.text.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), Appends);
+    QSet<QString> expected;
+    for (int i = 0; i < Appends; ++i)
+        expected << QStringLiteral("第%1行").arg(i);
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()), expected);
+}
+
+// The line is added to the file itself: through a link, to a file of two
+// names, with its mode kept.
+TEST_F(AppendLineTest, AnAppendKeepsTheFileItself)
+{
+    writeRaw(QStringLiteral("real.txt"), "first\r\n");
+    const QString real = home(QStringLiteral("real.txt"));
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(),
+                     QFile::encodeName(home(QStringLiteral("other name.txt"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.txt"), home(QStringLiteral("log.txt"))));
+    ASSERT_FALSE(appendLine(home(QStringLiteral("log.txt")), QStringLiteral("二")));
+    const QByteArray expected = "first\r\n" + ansi(QStringLiteral("二\r\n"));
+    EXPECT_TRUE(QFileInfo(home(QStringLiteral("log.txt"))).isSymLink());
+    EXPECT_EQ(readRaw(QStringLiteral("real.txt")), expected);
+    EXPECT_EQ(readRaw(QStringLiteral("other name.txt")), expected);
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0640u);
+    EXPECT_EQ(kept.st_nlink, 2u);
+}
+
+// A write that fails part way, here at a file-size limit a few bytes past
+// the end, is cut off again; the message names the file and the reason.
+TEST_F(AppendLineTest, AFailedAppendLeavesTheFileAsItWas)
+{
+    const QByteArray before = ansi(QStringLiteral("原来的内容\r\n"));
+    writeRaw(QStringLiteral("3139.txt"), before);
+    const QString log = home(QStringLiteral("3139.txt"));
+    ignoreFileSizeSignal();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = before.size() + 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Failure f = appendLine(log, QStringLiteral("一行写不完的内容"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(*f, QStringLiteral("无法写入文件：%1（文件超过了允许的大小）").arg(log));
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), before);
+
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("a folder")));
+    const Failure folder = appendLine(home(QStringLiteral("a folder")), QStringLiteral("x"));
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->startsWith(QStringLiteral("无法写入文件：%1").arg(home(QStringLiteral("a folder")))));
+}
+
+} // namespace
