@@ -2,6 +2,7 @@
 
 #include "platform/CacheFolder.h"
 #include "platform/ExternalProgram.h"
+#include "platform/RunningPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,17 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <atomic>
+
 namespace tovaq {
 
 namespace {
 
-constexpr int RunTimeoutMs = 180000;
+std::atomic<int> runTimeoutMs = 180000;
 // How long a call waits for the calls of the user's other windows.
 constexpr int ProfileWaitMs = 600000;
+// How long a call waits for a LibreOffice left running to end.
+constexpr int LeftoverWaitMs = 5000;
 
 // The folders of the work folder: files given as bytes, converted files, and
 // LibreOffice's own temporary files.
@@ -24,6 +29,14 @@ const QString InFolder = QStringLiteral("/in"), OutFolder = QStringLiteral("/out
               TempFolder = QStringLiteral("/tmp");
 
 QString profileFolder() { return userCacheFolder() + QStringLiteral("/libreoffice-profile"); }
+
+// The argument that gives LibreOffice the profile; it is on the command line
+// of every process of a run, the launcher's and its worker's.
+QString profileArgument()
+{
+    return QStringLiteral("-env:UserInstallation=") +
+           QString::fromLatin1(QUrl::fromLocalFile(profileFolder()).toEncoded());
+}
 
 QString workFolder() { return userCacheFolder() + QStringLiteral("/libreoffice-work"); }
 
@@ -33,6 +46,19 @@ bool emptyWorkFolder()
     const QString work = workFolder();
     return QDir(work).removeRecursively() && QDir().mkpath(work + InFolder) &&
            QDir().mkpath(work + OutFolder) && QDir().mkpath(work + TempFolder);
+}
+
+// Empties the work folder and ends a LibreOffice of the profile still
+// running: in the user's turn, it is left from a call that was killed or
+// timed out, and it would hold the profile and take the next call's request
+// without doing it.
+Failure prepareTurn()
+{
+    if (!endProgramsWithArgument(profileArgument(), LeftoverWaitMs))
+        return QStringLiteral("无法结束仍在使用配置文件夹 %1 的 LibreOffice").arg(profileFolder());
+    if (!emptyWorkFolder())
+        return QStringLiteral("无法清空 LibreOffice 的工作文件夹 %1").arg(workFolder());
+    return std::nullopt;
 }
 
 // Takes the user's turn at LibreOffice and runs `step` in an empty work
@@ -51,32 +77,22 @@ Failure inTurn(const std::function<Failure()> &step)
         return lock.error() == QLockFile::LockFailedError
                    ? QStringLiteral("LibreOffice 一直被本用户的另一个调用占用")
                    : QStringLiteral("无法建立锁文件 %1").arg(lock.fileName());
-    Failure failure =
-        emptyWorkFolder() ? step() : QStringLiteral("无法清空 LibreOffice 的工作文件夹 %1").arg(workFolder());
+    Failure failure = prepareTurn();
+    if (!failure)
+        failure = step();
     QDir(workFolder()).removeRecursively();
     return failure;
 }
 
-// Runs LibreOffice, in the caller's turn, with the user's own profile for this
-// program, so a desktop instance the user has open neither blocks the run nor
-// receives it; its temporary files go into the work folder.
-Failure runLibreOffice(const QStringList &arguments)
+// What LibreOffice wrote, without its own start-up warnings ("Warning:
+// failed to launch javaldx ..."), which it writes on runs that succeed too.
+QString withoutWarnings(const QString &output)
 {
-    const QString profile = profileFolder();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), workFolder() + TempFolder);
-    const ProgramRun run =
-        runProgram(QStringLiteral("LibreOffice"), libreOfficeProgram(),
-                   QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                               QStringLiteral("-env:UserInstallation=") +
-                                   QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded())} +
-                       arguments,
-                   RunTimeoutMs, environment);
-    if (run.error)
-        return run.error;
-    if (run.exitCode != 0)
-        return QStringLiteral("LibreOffice 报告错误：%1").arg(run.output);
-    return std::nullopt;
+    QStringList kept;
+    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().startsWith(QStringLiteral("Warning:")))
+            kept << line.trimmed();
+    return kept.join(u'\n');
 }
 
 struct Converted {
@@ -84,20 +100,36 @@ struct Converted {
     Failure error;
 };
 
-// Converts `file` to `format` into the work folder, in the caller's turn.
+// Runs LibreOffice, in the caller's turn, with the user's own profile for this
+// program, so a desktop instance the user has open neither blocks the run nor
+// receives it; its temporary files go into the work folder. The failure is
+// the run's exit status, or the converted file that is missing, with what
+// LibreOffice said beside its warnings.
 Converted convert(const QString &file, const QString &format)
 {
     const QString outputFolder = workFolder() + OutFolder;
-    if (Failure f = runLibreOffice(
-            {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder, file}))
-        return {QString(), f};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), workFolder() + TempFolder);
+    const ProgramRun run =
+        runProgram(QStringLiteral("LibreOffice"), libreOfficeProgram(),
+                   {QStringLiteral("--headless"), QStringLiteral("--norestore"), profileArgument(),
+                    QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outputFolder, file},
+                   runTimeoutMs, environment);
+    const QString said = withoutWarnings(run.output);
+    if (run.error)
+        return {QString(), withOutput(*run.error, said)};
+    if (run.exitCode != 0)
+        return {QString(),
+                withOutput(QStringLiteral("LibreOffice 报告错误（退出码 %1）").arg(run.exitCode), said)};
     const QString out = outputFolder + u'/' + QFileInfo(file).completeBaseName() + u'.' + format;
     if (!QFileInfo(out).isFile())
-        return {QString(), QStringLiteral("LibreOffice 没有生成转换后的文件")};
+        return {QString(), withOutput(QStringLiteral("LibreOffice 没有生成转换后的文件"), said)};
     return {out, std::nullopt};
 }
 
 } // namespace
+
+int setLibreOfficeTimeout(int ms) { return runTimeoutMs.exchange(ms); }
 
 QString libreOfficeProgram()
 {

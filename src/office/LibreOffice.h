@@ -14,8 +14,14 @@
 // folder in the cache folder, with LibreOffice's temporary files there too: it
 // is emptied when a call starts (of what a killed call left) and when it ends,
 // so nothing of a converted file stays behind, nor lands in the system's
-// temporary folder.
+// temporary folder. A LibreOffice of the user's profile that a killed or
+// timed-out call left running is ended when the next call starts.
 namespace tovaq {
+
+// How long one run of LibreOffice may take before it is ended, with every
+// process it started (three minutes); tests shorten it. Returns the time it
+// replaces.
+int setLibreOfficeTimeout(int ms);
 
 // The LibreOffice program found on the PATH; empty when it is not installed.
 QString libreOfficeProgram();

@@ -57,7 +57,7 @@ Failure submitPrintJob(const QString &lp, const QString &pdf, const QString &job
         runProgram(QStringLiteral("打印服务"), lp, {QStringLiteral("-t"), jobName, QStringLiteral("--"), pdf},
                    PrintServiceTimeoutMs);
     if (run.error)
-        return run.error;
+        return withOutput(*run.error, run.output);
     if (run.exitCode != 0)
         return QStringLiteral("打印服务没有接受打印任务：%1")
             .arg(run.output.isEmpty() ? QStringLiteral("lp 退出码 %1").arg(run.exitCode) : run.output);

@@ -6,14 +6,22 @@
 // (a PDF header line followed by the file's bytes). Like LibreOffice, it fails
 // a run whose profile folder another run is using, and keeps a copy of the
 // file it converts in its temporary folder ($TMPDIR); it leaves the copy
-// there, as a LibreOffice that was killed would.
+// there, as a LibreOffice that was killed would. A profile whose holder is
+// gone (killed) is taken over. Like LibreOffice's launcher, it can start a
+// worker of its own that holds the profile and stops answering.
 // Without `installed`, the PATH holds no LibreOffice at all.
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovaq::test {
 
@@ -24,15 +32,24 @@ public:
         if (installed) {
             QFile script(m_dir.filePath(QStringLiteral("soffice")));
             script.open(QIODevice::WriteOnly);
-            script.write(R"(#!/bin/sh
+            script.write(R"sh(#!/bin/sh
 here=$(dirname "$0")
+if [ "$1" = "--worker" ]; then
+  profile=${2#-env:UserInstallation=file://}
+  mkdir -p "$profile/.running"
+  echo $$ > "$profile/.running/pid"
+  echo $$ > "$here/worker.pid"
+  read never < "$here/never"
+  exit 0
+fi
 echo "$*" >> "$here/calls.log"
-fmt=""; out=""; file=""; profile=""
+[ -e "$here/warn" ] && echo "Warning: failed to launch javaldx - java may not function correctly" >&2
+fmt=""; out=""; file=""; profile=""; install=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --convert-to) fmt=$2; shift ;;
     --outdir) out=$2; shift ;;
-    -env:UserInstallation=file://*) profile=${1#-env:UserInstallation=file://} ;;
+    -env:UserInstallation=file://*) install=$1; profile=${1#-env:UserInstallation=file://} ;;
     -*) ;;
     *) file=$1 ;;
   esac
@@ -40,26 +57,48 @@ while [ $# -gt 0 ]; do
 done
 if [ -n "$profile" ]; then
   mkdir -p "$profile" 2>/dev/null
-  if ! mkdir "$profile/.running" 2>/dev/null; then echo "profile in use"; exit 81; fi
-  trap 'rmdir "$profile/.running"' EXIT
+  if ! mkdir "$profile/.running" 2>/dev/null; then
+    holder=$(cat "$profile/.running/pid" 2>/dev/null)
+    # a holder that has ended has an empty command line
+    if [ -z "$holder" ] || [ -n "$(tr -d '\000' < "/proc/$holder/cmdline" 2>/dev/null)" ]; then
+      echo "profile in use"; exit 81
+    fi
+  fi
+  echo $$ > "$profile/.running/pid"
+  trap 'rm -rf "$profile/.running"' EXIT
+fi
+if [ -e "$here/hang" ]; then
+  rm "$here/hang"
+  echo $$ > "$here/launcher.pid"
+  "$0" --worker "$install" &
+  wait
 fi
 scratch="${TMPDIR:-/tmp}/lu$$.tmp"
 mkdir -p "$scratch" && cp "$file" "$scratch/"
 [ -e "$here/slow" ] && sleep 0.2
 if [ -e "$here/fail" ]; then echo "simulated failure"; exit 1; fi
+if [ -e "$here/lose" ]; then echo "Error: source file could not be loaded"; exit 0; fi
 base=$(basename "$file"); base=${base%.*}
 case "$fmt" in
   xlsx|docx) tail -c +9 "$file" > "$out/$base.$fmt" ;;
   pdf) { echo "%PDF-1.4 stand-in"; cat "$file"; } > "$out/$base.pdf" ;;
   *) { printf '\320\317\021\340\241\261\032\341'; cat "$file"; } > "$out/$base.$fmt" ;;
 esac
-)");
+)sh");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         }
         qputenv("PATH", QFile::encodeName(m_dir.path()) + (installed ? ":/usr/bin:/bin" : ""));
     }
-    ~FakeLibreOffice() { qputenv("PATH", m_oldPath); }
+    // A worker still waiting (of a test that failed) is let go.
+    ~FakeLibreOffice()
+    {
+        const int never = ::open(QFile::encodeName(m_dir.filePath(QStringLiteral("never"))).constData(),
+                                 O_WRONLY | O_NONBLOCK);
+        if (never >= 0)
+            ::close(never);
+        qputenv("PATH", m_oldPath);
+    }
     FakeLibreOffice(const FakeLibreOffice &) = delete;
     FakeLibreOffice &operator=(const FakeLibreOffice &) = delete;
 
@@ -75,12 +114,50 @@ esac
     void failFromNowOn() { flag(QStringLiteral("fail")); }
     // Every later run takes a while, so runs started together overlap.
     void slowFromNowOn() { flag(QStringLiteral("slow")); }
+    // Every later run writes LibreOffice's start-up warning first.
+    void warnFromNowOn() { flag(QStringLiteral("warn")); }
+    // Every later run says it could not load the file and converts nothing.
+    void loseFromNowOn() { flag(QStringLiteral("lose")); }
+    // The next run starts a worker that holds the profile and never answers,
+    // and waits for it; hungProcesses() gives the two.
+    void hangOnce()
+    {
+        makeNever();
+        flag(QStringLiteral("hang"));
+    }
+    // Starts a worker holding `profileArgument`'s profile on its own, as a
+    // program killed during a run leaves it; its process id once it holds it.
+    qint64 startWorker(const QString &profileArgument)
+    {
+        makeNever();
+        qint64 pid = 0;
+        QProcess::startDetached(m_dir.filePath(QStringLiteral("soffice")),
+                                {QStringLiteral("--worker"), profileArgument}, QString(), &pid);
+        for (int i = 0; i < 500 && pidFile(QStringLiteral("worker.pid")) != pid; ++i)
+            QThread::msleep(10);
+        return pid;
+    }
+    // The launcher and the worker of the run that hung.
+    QList<qint64> hungProcesses() const
+    {
+        return {pidFile(QStringLiteral("launcher.pid")), pidFile(QStringLiteral("worker.pid"))};
+    }
 
 private:
     void flag(const QString &name)
     {
         QFile file(m_dir.filePath(name));
         file.open(QIODevice::WriteOnly);
+    }
+    // What a worker waits on for ever: a pipe no one writes.
+    void makeNever()
+    {
+        ::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("never"))).constData(), 0600);
+    }
+    qint64 pidFile(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
     QTemporaryDir m_dir;

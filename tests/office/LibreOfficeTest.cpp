@@ -1,12 +1,15 @@
+#include "office/LibreOffice.h"
 #include "office/FakeLibreOffice.h"
 #include "office/FakePrintService.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "support/ProgramFolderTest.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <thread>
 #include <vector>
@@ -25,6 +28,26 @@ protected:
                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>"))));
     }
     Failure open(const QString &name) { return Workbook::open(home(name)).error; }
+    // The argument that gives LibreOffice the user's profile.
+    QString profileArgument() const
+    {
+        return QStringLiteral("-env:UserInstallation=file://") + cache() +
+               QStringLiteral("/tovaq/libreoffice-profile");
+    }
+    // Whether a process runs, waiting up to two seconds for one that was just
+    // killed to end. An ended process waiting to be reaped has an empty
+    // command line.
+    static bool stillRunning(qint64 pid)
+    {
+        const QDeadlineTimer deadline(2000);
+        do {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll().isEmpty())
+                return false;
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        return true;
+    }
     // The profile each run of LibreOffice was given.
     static QStringList profiles(const test::FakeLibreOffice &office)
     {
@@ -124,6 +147,43 @@ TEST_F(LibreOfficeTest, NothingOfAConvertedFileOutlivesItsCall)
     EXPECT_EQ(lp.jobs().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+// A LibreOffice that stops answering is ended on the timeout with the
+// worker its launcher started, which would otherwise go on holding the
+// profile; the next call has it.
+TEST_F(LibreOfficeTest, ARunThatTimesOutIsEndedWithTheWorkerItStarted)
+{
+    test::FakeLibreOffice office;
+    writeLegacy(QStringLiteral("a.xls"), "a");
+    office.hangOnce();
+    const int oldTimeout = setLibreOfficeTimeout(1000);
+    const Failure hung = open(QStringLiteral("a.xls"));
+    setLibreOfficeTimeout(oldTimeout);
+    ASSERT_TRUE(hung);
+    EXPECT_TRUE(hung->contains(QStringLiteral("LibreOffice 没有在规定时间内完成"))) << hung->toStdString();
+    const QList<qint64> started = office.hungProcesses();
+    ASSERT_EQ(started.size(), 2);
+    for (const qint64 pid : started) {
+        ASSERT_GT(pid, 0);
+        EXPECT_FALSE(stillRunning(pid)) << pid;
+    }
+    const Failure next = open(QStringLiteral("a.xls"));
+    EXPECT_FALSE(next) << next->toStdString();
+}
+
+// A LibreOffice of the user's profile that a killed program left running
+// would take the next call's request and never answer it: the call ends it
+// first.
+TEST_F(LibreOfficeTest, ALibreOfficeLeftRunningIsEndedBeforeTheNextCall)
+{
+    test::FakeLibreOffice office;
+    writeLegacy(QStringLiteral("a.xls"), "a");
+    const qint64 left = office.startWorker(profileArgument());
+    ASSERT_GT(left, 0);
+    const Failure f = open(QStringLiteral("a.xls"));
+    EXPECT_FALSE(f) << f->toStdString();
+    EXPECT_FALSE(stillRunning(left));
 }
 
 } // namespace

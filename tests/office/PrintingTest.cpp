@@ -139,8 +139,36 @@ TEST_F(PrintingTest, APrintIsAPdfByLibreOfficeThatThePrintServiceTakes)
     office.failFromNowOn();
     const Failure f = book->printOut();
     ASSERT_TRUE(f);
-    EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误：simulated failure"));
+    EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：LibreOffice 报告错误（退出码 1）：simulated failure"));
     EXPECT_EQ(lp.calls().size(), 1);
+}
+
+// LibreOffice writes start-up warnings on every run: a failed print gives
+// its exit status or the file it did not make, and what else it said.
+TEST_F(PrintingTest, LibreOfficesWarningsAreNotTheReasonOfAFailedPrint)
+{
+    qunsetenv("TOVAQ_PRINT_DIR");
+    auto book = openFixture(test::oneSheetParts(QByteArray()));
+    ASSERT_TRUE(book);
+    struct Case {
+        void (test::FakeLibreOffice::*fault)();
+        QString reason;
+    } cases[] = {
+        {&test::FakeLibreOffice::failFromNowOn,
+         QStringLiteral("LibreOffice 报告错误（退出码 1）：simulated failure")},
+        {&test::FakeLibreOffice::loseFromNowOn,
+         QStringLiteral("LibreOffice 没有生成转换后的文件：Error: source file could not be loaded")},
+    };
+    for (const Case &c : cases) {
+        test::FakeLibreOffice office;
+        test::FakePrintService lp;
+        office.warnFromNowOn();
+        (office.*c.fault)();
+        const Failure f = book->printOut();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：") + c.reason);
+        EXPECT_TRUE(lp.calls().isEmpty());
+    }
 }
 
 TEST_F(PrintingTest, AnUnwritablePrintFolderIsReported)
