@@ -237,8 +237,9 @@ bool AtomicFile::writeInPlace()
 void AtomicFile::putBack(QFile &target)
 {
     const int fd = target.handle();
-    if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && copyContent(m_staged->file().handle(), fd) &&
-        ::fsync(fd) == 0)
+    QFile old(m_staged->path()); // the staging file is open for writing only
+    if (old.open(QIODevice::ReadOnly) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+        copyContent(old.handle(), fd) && ::fsync(fd) == 0)
         return;
     takeIdentity(m_staged->file().handle(), *m_old);
     m_staged->renameTo(m_target);
