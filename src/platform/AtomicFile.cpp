@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -224,6 +225,9 @@ bool AtomicFile::writeInPlace()
     QFile target(m_target);
     if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return fail(errno);
+    // Two windows writing one file in place take turns; where the file
+    // system offers no locks, they go on without.
+    ::flock(target.handle(), LOCK_EX);
     if (target.resize(0) && writeAll(target, m_inPlaceBytes) &&
         (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0))
         return true;

@@ -11,7 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -211,6 +214,32 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
     EXPECT_EQ(statOf(second).st_ino, inode);
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+}
+
+// A second window saving a file of two names while the first is part way
+// through its write in place waits its turn: the file ends whole, as the
+// second wrote it, never the one's bytes over the other's.
+TEST_F(SaveIdentityTest, SavesInPlaceAtOnceTakeTurns)
+{
+    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
+    writeRaw(first, "old");
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    std::future<Failure> other;
+    std::atomic_bool cut = false;
+    const AtomicFile::SeamGuard between([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
+        if (!static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt")) ||
+            cut.exchange(true))
+            return device.write(bytes.data(), bytes.size());
+        const qint64 part = device.write(bytes.data(), 4);
+        other = std::async(std::launch::async, [&] { return writeBytes(first, "other"); });
+        // Long enough for a save that need not wait to be done.
+        other.wait_for(std::chrono::milliseconds(300));
+        return part;
+    });
+    ASSERT_FALSE(writeBytes(first, "the first window's bytes"));
+    ASSERT_TRUE(other.valid());
+    EXPECT_FALSE(other.get());
+    EXPECT_EQ(bytes(second), QByteArray("other"));
 }
 
 // Run as a user who may write the folder: a file another user owns and lets
