@@ -181,18 +181,15 @@ bool AtomicFile::stage()
 
 // The staging file takes the old file's owner, group and mode before any
 // byte is in it. Where it cannot, or the old file has other names, the old
-// file is written in place: its bytes are kept in the staging file, which
-// only the program may read, until the new ones are in.
+// file is written in place, and the staging file, which only the program may
+// read, keeps the old bytes until the new ones are in.
 void AtomicFile::keepIdentity()
 {
     const int staged = m_staged->file().handle();
     if (!m_old || (m_old->st_nlink == 1 && takeIdentity(staged, *m_old)))
         return;
     m_inPlace = true;
-    QFile old(m_target);
-    errno = 0;
-    if (::fchmod(staged, S_IRUSR | S_IWUSR) != 0 || !old.open(QIODevice::ReadOnly) ||
-        !copyContent(old.handle(), staged))
+    if (::fchmod(staged, S_IRUSR | S_IWUSR) != 0)
         fail(errno);
 }
 
@@ -219,15 +216,16 @@ bool AtomicFile::replace()
 // back into it when the new ones fail part way.
 bool AtomicFile::writeInPlace()
 {
+    QFile target(m_target), old(m_target);
     errno = 0;
-    if (!m_staged->finish(m_sync == FileSync::Synced))
-        return fail(errno);
-    QFile target(m_target);
     if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return fail(errno);
     // Two windows writing one file in place take turns; where the file
     // system offers no locks, they go on without.
     ::flock(target.handle(), LOCK_EX);
+    if (!old.open(QIODevice::ReadOnly) || !copyContent(old.handle(), m_staged->file().handle()) ||
+        !m_staged->finish(m_sync == FileSync::Synced))
+        return fail(errno);
     if (target.resize(0) && writeAll(target, m_inPlaceBytes) &&
         (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0))
         return true;
