@@ -126,7 +126,7 @@ Failure OfficePackage::writeTo(const QString &target, const PackageChanges &chan
     AtomicFile file(target);
     file.write(*bytes);
     if (file.commit())
-        return fail(QStringLiteral("文件无法写入%1。").arg(writeFailureReason(file.errorNumber())));
+        return fail(QStringLiteral("文件无法写入%1。").arg(file.failureReason()));
     if (!changes.empty())
         m_zip.load(*package, {}, m_kind.noun);
     m_legacyBytes = m_legacy ? *bytes : QByteArray();

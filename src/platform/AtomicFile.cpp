@@ -1,14 +1,18 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <vector>
 
 namespace tovaq {
 
@@ -27,6 +31,50 @@ qint64 writeToDevice(QIODevice &device, QByteArrayView bytes)
     return device.write(bytes.data(), bytes.size());
 }
 
+// Writes every byte; a short write is followed by another, which tells the
+// reason. False (errno set) when a write failed.
+bool writeAll(QIODevice &device, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        errno = 0;
+        const qint64 written = writeToDevice(device, bytes);
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+// Copies the whole file `from` to where `to` stands; false (errno set) when
+// a read or a write failed.
+bool copyContent(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(to, buffer.data() + done, n - done);
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+    }
+}
+
+// A name longer than its folder's file system allows is refused before
+// anything is written.
+bool nameTooLong(const QFileInfo &target)
+{
+    const long most = pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
+    return most > 0 && QFile::encodeName(target.fileName()).size() > most;
+}
+
+bool nobodyMayWrite(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 } // namespace
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -41,8 +89,22 @@ QString writeFailureReason(int errorNumber)
     case ENOSPC: return QStringLiteral("（磁盘空间不足）");
     case EFBIG: return QStringLiteral("（文件超过了允许的大小）");
     case ENAMETOOLONG: return QStringLiteral("（名称太长，超过了文件系统允许的长度）");
+    case EROFS: return QStringLiteral("（文件系统是只读的）");
+    case EACCES: return QStringLiteral("（没有写入的权限）");
+    case EPERM: return QStringLiteral("（不允许的操作，没有权限）");
+    case ENOENT: return QStringLiteral("（文件夹不存在）");
+    case ELOOP: return QStringLiteral("（链接太多层或互相指向）");
     default: return QString();
     }
+}
+
+QString folderFailureReason(int errorNumber, const QString &folder)
+{
+    struct stat st;
+    if (errorNumber == EACCES && ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
+        nobodyMayWrite(st.st_mode))
+        return QStringLiteral("（文件夹是只读的）");
+    return writeFailureReason(errorNumber);
 }
 
 std::optional<QString> makeFolder(const QString &path)
@@ -53,78 +115,144 @@ std::optional<QString> makeFolder(const QString &path)
     return writeFailureReason(errno);
 }
 
-QString writeFailure(const QString &path, int errorNumber)
-{
-    return QStringLiteral("无法写入文件：%1%2").arg(path, writeFailureReason(errorNumber));
-}
-
 namespace {
 
-// A name longer than its folder's file system allows is refused before
-// anything is written.
-bool nameTooLong(const QFileInfo &target)
+QString failureWithReason(const QString &path, const QString &reason)
 {
-    const long most = pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
-    return most > 0 && QFile::encodeName(target.fileName()).size() > most;
+    return QStringLiteral("无法写入文件：%1%2").arg(path, reason);
 }
 
 } // namespace
+
+QString writeFailure(const QString &path, int errorNumber)
+{
+    return failureWithReason(path, writeFailureReason(errorNumber));
+}
 
 // Unbuffered, so every write reaches the file at once and a failure shows in
 // its result.
 AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_sync(sync)
 {
-    const QFileInfo info(path);
     // A link is written through, as an editor saves the file it points to.
-    m_target = info.isSymLink() ? info.symLinkTarget() : path;
-    if (path.isEmpty() || nameTooLong(QFileInfo(m_target))) {
-        fail(path.isEmpty() ? ENOENT : ENAMETOOLONG);
+    const RealFile real = realFile(path);
+    m_target = real.path;
+    if (real.error || nameTooLong(QFileInfo(m_target))) {
+        fail(real.error ? real.error : ENAMETOOLONG);
         return;
     }
-    m_staged = std::make_unique<StagedFile>(QFileInfo(m_target).absolutePath());
-    if (!m_staged->isOpen())
-        fail(m_staged->creationError());
+    if (mayWrite() && stage())
+        keepIdentity();
 }
 
-bool AtomicFile::fail(int errorNumber)
+bool AtomicFile::fail(int errorNumber, const QString &reason)
 {
-    if (!m_failed)
+    if (!m_failed) {
         m_errno = errorNumber;
+        m_reason = reason;
+    }
     m_failed = true;
     return false;
 }
 
-void AtomicFile::write(QByteArrayView bytes)
+bool AtomicFile::fail(int errorNumber) { return fail(errorNumber, writeFailureReason(errorNumber)); }
+
+// A file that no one may write is refused, as the shell refuses it, even
+// where the program could replace it (run as an administrator, or through
+// its folder).
+bool AtomicFile::mayWrite()
 {
-    // A short write is followed by another, which tells the reason.
-    while (!m_failed && !bytes.isEmpty()) {
-        errno = 0;
-        const qint64 written = writeToDevice(m_staged->file(), bytes);
-        if (written <= 0)
-            fail(errno);
-        else
-            bytes = bytes.sliced(written);
-    }
+    const QByteArray target = QFile::encodeName(m_target);
+    struct stat old;
+    if (::stat(target.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return true;
+    m_old = old;
+    if (nobodyMayWrite(old.st_mode))
+        return fail(EACCES, QStringLiteral("（文件是只读的）"));
+    return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0 || fail(errno);
 }
 
-// The file keeps the permissions of the one it replaces, as a saved file does.
-bool AtomicFile::rename()
+bool AtomicFile::stage()
+{
+    const QString folder = QFileInfo(m_target).absolutePath();
+    m_staged = std::make_unique<StagedFile>(folder);
+    const int error = m_staged->creationError();
+    return m_staged->isOpen() || fail(error, folderFailureReason(error, folder));
+}
+
+// The staging file takes the old file's owner, group and mode before any
+// byte is in it. Where it cannot, or the old file has other names, the old
+// file is written in place, and the staging file, which only the program may
+// read, keeps the old bytes until the new ones are in.
+void AtomicFile::keepIdentity()
+{
+    const int staged = m_staged->file().handle();
+    if (!m_old || (m_old->st_nlink == 1 && takeIdentity(staged, *m_old)))
+        return;
+    m_inPlace = true;
+    if (::fchmod(staged, S_IRUSR | S_IWUSR) != 0)
+        fail(errno);
+}
+
+void AtomicFile::write(QByteArrayView bytes)
+{
+    if (m_failed)
+        return;
+    if (m_inPlace)
+        m_inPlaceBytes.append(bytes);
+    else if (!writeAll(m_staged->file(), bytes))
+        fail(errno);
+}
+
+bool AtomicFile::replace()
 {
     errno = 0;
-    if (QFile::exists(m_target) && !m_staged->file().setPermissions(QFile::permissions(m_target)))
+    if (!m_staged->finish(m_sync == FileSync::Synced))
         return fail(errno);
     errno = 0;
     return m_staged->renameTo(m_target) || fail(errno);
 }
 
+// The old bytes are safe in the staging file before the file is cut, and go
+// back into it when the new ones fail part way.
+bool AtomicFile::writeInPlace()
+{
+    QFile target(m_target), old(m_target);
+    errno = 0;
+    if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return fail(errno);
+    // Two windows writing one file in place take turns; where the file
+    // system offers no locks, they go on without.
+    ::flock(target.handle(), LOCK_EX);
+    if (!old.open(QIODevice::ReadOnly) || !copyContent(old.handle(), m_staged->file().handle()) ||
+        !m_staged->finish(m_sync == FileSync::Synced))
+        return fail(errno);
+    if (target.resize(0) && writeAll(target, m_inPlaceBytes) &&
+        (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0))
+        return true;
+    const int error = errno;
+    putBack(target);
+    return fail(error);
+}
+
+// Where even the old bytes cannot be put back, the staging copy takes the
+// file's place: the file loses its other names, never its bytes.
+void AtomicFile::putBack(QFile &target)
+{
+    const int fd = target.handle();
+    QFile old(m_staged->path()); // the staging file is open for writing only
+    if (old.open(QIODevice::ReadOnly) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+        copyContent(old.handle(), fd) && ::fsync(fd) == 0)
+        return;
+    takeIdentity(m_staged->file().handle(), *m_old);
+    m_staged->renameTo(m_target);
+}
+
 Failure AtomicFile::commit()
 {
-    if (!m_failed && !m_staged->finish(m_sync == FileSync::Synced))
-        fail(errno);
     if (!m_failed)
-        rename();
+        m_inPlace ? writeInPlace() : replace();
     if (m_failed)
-        return writeFailure(m_path, m_errno);
+        return failureWithReason(m_path, m_reason);
     return std::nullopt;
 }
 

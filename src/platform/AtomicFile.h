@@ -7,6 +7,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +18,13 @@
 // byte was written (and, unless told otherwise, reached the disk). A write
 // that fails part way (a full disk, a file-size limit, a name too long for
 // the file system) leaves the old file as it was.
+//
+// The target is the real file behind every link of the path; the links stay
+// links. The saved file keeps the old one's owner, group and mode. Where the
+// staging file cannot be given them, or the old file has other names (hard
+// links), the old file is written in place instead, its old bytes kept in
+// the staging file until the new ones are in, and put back when they fail.
+// A file no one may write is refused before anything is written.
 namespace tovaq {
 
 class AtomicFile {
@@ -31,6 +40,9 @@ public:
     Failure commit();
     // The error number of the step that failed, 0 when none is known.
     int errorNumber() const { return m_errno; }
+    // The reason of the failure in parentheses ("（文件是只读的）"), empty
+    // when none is known.
+    QString failureReason() const { return m_reason; }
 
     // Where the bytes go: tests put a device that fails like a full disk in
     // its place. Returns the bytes written, -1 on an error.
@@ -46,15 +58,26 @@ public:
     };
 
 private:
+    bool fail(int errorNumber, const QString &reason);
     bool fail(int errorNumber);
-    bool rename();
+    bool mayWrite();
+    bool stage();
+    void keepIdentity();
+    bool replace();
+    bool writeInPlace();
+    void putBack(QFile &target);
 
     QString m_path;
-    QString m_target; // m_path, or the file a link at m_path points to
+    QString m_target; // the real file behind m_path
     FileSync m_sync;
+    std::optional<struct stat> m_old; // the regular file the save replaces
+    // The new bytes; for a file written in place, its old bytes.
     std::unique_ptr<StagedFile> m_staged;
+    bool m_inPlace = false;
+    QByteArray m_inPlaceBytes; // the new bytes of a file written in place
     bool m_failed = false;
     int m_errno = 0;
+    QString m_reason;
 };
 
 // A file-size limit on the process (ulimit -f) would end the program with a
@@ -67,6 +90,9 @@ QString writeFailure(const QString &path, int errorNumber = 0);
 // parentheses, when the error number tells one ("（磁盘空间不足）");
 // otherwise nothing.
 QString writeFailureReason(int errorNumber);
+// The reason a folder refused a new file: read-only when it lets no one
+// write, otherwise as writeFailureReason gives it.
+QString folderFailureReason(int errorNumber, const QString &folder);
 // Makes a folder and those above it: nothing when it is there, otherwise the
 // reason it could not be made, as writeFailureReason gives it.
 std::optional<QString> makeFolder(const QString &path);

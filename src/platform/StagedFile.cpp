@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,13 +38,20 @@ bool sameFile(int fd, const QString &path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// A staging file that no run holds is left from a run that was killed.
+// A staging file that no run holds is left from a run that was killed. Only
+// a regular file is taken, and nothing waits: a named pipe, a socket, a link
+// or a folder under such a name is left alone, as is a file another run locks.
 void removeIfStale(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && flock(file.handle(), LOCK_EX | LOCK_NB) == 0 &&
-        sameFile(file.handle(), path))
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        sameFile(fd, path))
         QFile::remove(path);
+    ::close(fd);
 }
 
 // Until this run stages a file in a folder, only another run can have left

@@ -8,8 +8,10 @@
 // a user's file ever lands outside the folders the program works in. The
 // program holds a lock on the file while it has it; a staging file of a run
 // that was killed has no lock left, and the first staging in that folder of
-// a later run removes it. On a file system that offers no locks the file goes
-// unlocked, and one a killed run left there stays.
+// a later run removes it; anything else under such a name (a named pipe, a
+// link, a folder) is left alone and never waited on. On a file system that
+// offers no locks the file goes unlocked, and one a killed run left there
+// stays.
 namespace tovaq {
 
 class StagedFile {

@@ -164,7 +164,8 @@ TEST_F(DocumentTest, FailuresNameTheFileOrTheCellAndChangeNothing)
         QStringLiteral("无法插入照片 %1：文件不存在或无法读取。").arg(home(QStringLiteral("gone.jpg"))));
     EXPECT_FALSE(doc->changed());
     const QString target = home(QStringLiteral("no folder/report.doc"));
-    EXPECT_EQ(doc->saveAs(target), QStringLiteral("无法保存文档 %1：文件无法写入。").arg(target));
+    EXPECT_EQ(doc->saveAs(target),
+              QStringLiteral("无法保存文档 %1：文件无法写入（文件夹不存在）。").arg(target));
     const Failure toShare = doc->saveAs(QStringLiteral("\\\\server\\share\\report.doc"));
     ASSERT_TRUE(toShare);
     EXPECT_TRUE(toShare->startsWith(QStringLiteral("无法保存文档：不能使用网络共享路径"))) << toShare->toStdString();

@@ -1,3 +1,5 @@
+#include "InChild.h"
+
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "platform/AtomicFile.h"
@@ -8,14 +10,17 @@
 #include <QDir>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 
 using namespace tovaq;
 using test::ansi;
@@ -98,10 +103,11 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void writeOriginals()
+    void writeOriginals() { writeOriginalsIn(home()); }
+    void writeOriginalsIn(const QString &folder)
     {
         for (const Save &s : saves())
-            writeRaw(QString::fromLatin1(s.name), original(s.name));
+            writeRaw(folder + u'/' + QString::fromLatin1(s.name), original(s.name));
     }
 };
 
@@ -200,37 +206,142 @@ TEST_F(SafeWritesTest, SavesGoOnWhereTheFileSystemOffersNoLocks)
     flockFailure = 0;
 }
 
-// The same on a real full file system, where the test may mount one: in a
-// child process with a mount namespace of its own, so nothing outlives it.
+// In a child process with a mount namespace of its own, so nothing outlives
+// it: a small tmpfs on `folder`, the result files written there too, and
+// `checks` run once `fill` has put the originals there.
+void onOwnTmpfs(const QString &folder, const std::function<void()> &fill, const std::function<void()> &checks)
+{
+    QDir().mkpath(folder);
+    const QByteArray at = QFile::encodeName(folder);
+    const test::ChildEnd end = test::inChild(
+        [&at] {
+            return unshare(CLONE_NEWNS) == 0 &&
+                   mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", at.constData(), "tmpfs", 0, "size=256k") == 0;
+        },
+        [&] {
+            fill();
+            // The result file is written in the program folder, which is here.
+            qputenv("TOVAQ_HOME", at);
+            checks();
+        });
+    if (end == test::ChildEnd::NotArranged)
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+}
+
+// The same on a real full file system, where the test may mount one.
 TEST_F(SafeWritesTest, AFullFileSystemKeepsEveryOriginal)
 {
     const QString folder = home(QStringLiteral("small"));
-    QDir().mkpath(folder);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const QByteArray at = QFile::encodeName(folder);
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", at.constData(), "tmpfs", 0, "size=256k") != 0)
-            _exit(77);
-        for (const Save &s : saves())
-            writeRaw(QStringLiteral("small/") + QString::fromLatin1(s.name), original(s.name));
-        QFile filler(folder + QStringLiteral("/filler"));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
-        // The result file is written in the program folder, which is here.
-        qputenv("TOVAQ_HOME", at);
-        expectEverySaveRefused(folder, QStringLiteral("磁盘空间不足"));
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    onOwnTmpfs(
+        folder,
+        [&] {
+            writeOriginalsIn(folder);
+            QFile filler(folder + QStringLiteral("/filler"));
+            filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+        },
+        [&] { expectEverySaveRefused(folder, QStringLiteral("磁盘空间不足")); });
+}
+
+// A file no one may write, a folder no one may write and a folder of another
+// user, and a file system mounted read-only: each save is refused before
+// anything is written, naming its file and the reason.
+TEST_F(SafeWritesTest, AFileNoOneMayWriteIsRefusedAsReadOnly)
+{
+    writeOriginals();
+    for (const Save &s : saves())
+        ASSERT_TRUE(QFile::setPermissions(home(QString::fromLatin1(s.name)), QFileDevice::ReadOwner |
+                                                                                 QFileDevice::ReadGroup |
+                                                                                 QFileDevice::ReadOther));
+    // Refused even where the program could replace it, run as an administrator.
+    expectEverySaveRefused(home(), QStringLiteral("（文件是只读的）"));
+}
+
+TEST_F(SafeWritesTest, AReadOnlyFileSystemIsNamedAsTheReason)
+{
+    const QString folder = home(QStringLiteral("mounted"));
+    onOwnTmpfs(
+        folder,
+        [&] {
+            writeOriginalsIn(folder);
+            ASSERT_EQ(mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                            nullptr),
+                      0);
+        },
+        [&] { expectEverySaveRefused(folder, QStringLiteral("（文件系统是只读的）")); });
+}
+
+// Run as another user, since an administrator may write any folder.
+TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the folders are given to another user, which needs an administrator's rights";
+    struct Case {
+        const char *folder;
+        uid_t owner;
+        QFileDevice::Permissions mode;
+        QString reason;
+    } cases[] = {
+        {"readonly", test::OtherUser, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+         QStringLiteral("（文件夹是只读的）")},
+        {"others", 0,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+             QFileDevice::ExeOther,
+         QStringLiteral("（没有写入的权限）")},
+    };
+    // The test's folder is the administrator's alone.
+    const QByteArray top = QFile::encodeName(QFileInfo(home()).absolutePath());
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    for (const Case &c : cases) {
+        const QString folder = home(QString::fromLatin1(c.folder));
+        writeOriginalsIn(folder);
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            ASSERT_EQ(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), test::OtherUser,
+                              test::OtherUser),
+                      0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.owner, c.owner), 0);
+        ASSERT_TRUE(QFile::setPermissions(folder, c.mode));
+        const test::ChildEnd end = test::inChild(test::becomeOtherUser, [&] {
+            qputenv("TOVAQ_HOME", QFile::encodeName(folder));
+            expectEverySaveRefused(folder, c.reason);
+        });
+        EXPECT_EQ(end, test::ChildEnd::Passed) << c.folder;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no tmpfs may be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A named pipe, a link and a folder named like staging files are left
+// alone by the sweep before a save, and the save never waits on them; a
+// staging file a killed run left still goes.
+TEST_F(SafeWritesTest, TheSweepTakesOnlyRegularFilesItCanLock)
+{
+    const QString folder = home(QStringLiteral("swept"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.~tovaq.folder0001")));
+    writeRaw(QStringLiteral("swept/kept.txt"), "kept");
+    writeRaw(QStringLiteral("swept/.~tovaq.killed0001"), "half a file");
+    const QByteArray pipe = QFile::encodeName(folder + QStringLiteral("/.~tovaq.pipe000001"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    ASSERT_EQ(
+        ::symlink("kept.txt", QFile::encodeName(folder + QStringLiteral("/.~tovaq.link000001")).constData()),
+        0);
+
+    auto save = std::async(std::launch::async, [&] {
+        return writeTextFile(folder + QStringLiteral("/x.txt"), QStringLiteral("x"));
+    });
+    if (save.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // A reader waiting for a writer on the pipe: one comes, so the test ends.
+        ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the save waited on a named pipe";
+    }
+    EXPECT_FALSE(save.get());
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList{".~tovaq.folder0001", ".~tovaq.link000001", ".~tovaq.pipe000001", "kept.txt", "x.txt"}));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/.~tovaq.link000001")).isSymLink());
+    EXPECT_EQ(readRaw(QStringLiteral("swept/kept.txt")), QByteArray("kept"));
 }
 
 } // namespace

@@ -135,7 +135,8 @@ TEST_F(SaveResultsTest, ReplaceQuestionCancelAndWriteFailure)
     dialogs.expectMessage(OptionNotice, TitleSave);
     dialogs.expectMessage(WhatToSave, TitleSave, AnswerYes);
     dialogs.expectSaveFile(bad);
-    dialogs.expectMessage(QStringLiteral("无法写入文件：") + bad, TitleSave);
+    dialogs.expectMessage(QStringLiteral("无法写入文件：") + bad + QStringLiteral("（文件夹不存在）"),
+                          TitleSave);
     click1(4);
 }
 

@@ -2,6 +2,8 @@
 
 #include "support/RecordingSpreadsheets.h"
 
+#include <unistd.h>
+
 using namespace tovaq;
 
 namespace {
@@ -166,6 +168,44 @@ TEST_F(RepairDocketTest, FieldsNeverChooseAFolderOutsideTheOutputFolder)
     const QStringList lines{voucherLine(QStringLiteral("V/1"), QStringLiteral("SN7101"))};
     docketBatch(lines, lines);
     EXPECT_EQ(outputFiles(), QStringList{QStringLiteral("_x/_x-v_1-___y.xlsx")});
+}
+
+// The day folder links into an archive, and the docket there links on, by a
+// relative link, to the workbook it was filed as. The second run writes that
+// workbook, not the one that stands where the link's text points from the
+// output folder, and every link stays a link.
+TEST_F(RepairDocketTest, ARunWritesTheWorkbookADocketLinksToThroughALinkedDayFolder)
+{
+    writeLines(QStringLiteral("3137.txt"),
+               {orderLine(QStringLiteral("SN7101"), DocketDate, QStringLiteral("RO77"))});
+    const QString archive = drives() + QStringLiteral("/archive/2016/");
+    ASSERT_TRUE(QDir().mkpath(archive + QStringLiteral("1001")) &&
+                QDir().mkpath(archive + QStringLiteral("filed")));
+    ASSERT_TRUE(QDir().mkpath(output()));
+    ASSERT_TRUE(QFile::link(archive + QStringLiteral("1001"), output(QStringLiteral("20161001"))));
+    const QString docket = QStringLiteral("20161001-v001-ro77.xlsx");
+    const QStringList first{voucherLine(QStringLiteral("V001"), QStringLiteral("SN7101"))};
+    docketBatch(first, first);
+    ASSERT_TRUE(QFileInfo(archive + QStringLiteral("1001/") + docket).isFile());
+
+    // The docket is filed, and the day folder links to it.
+    ASSERT_TRUE(QFile::rename(archive + QStringLiteral("1001/") + docket,
+                              archive + QStringLiteral("filed/v001.xlsx")));
+    ASSERT_EQ(::symlink("../filed/v001.xlsx",
+                        QFile::encodeName(archive + QStringLiteral("1001/") + docket).constData()),
+              0);
+    writeRaw(output(QStringLiteral("filed/v001.xlsx")), "another customer's workbook");
+    const QStringList second =
+        first + QStringList{voucherLine(QStringLiteral("V001"), QStringLiteral("SN7102"))};
+    docketBatch(second, second);
+
+    EXPECT_TRUE(caption().endsWith(QStringLiteral(" OK !"))) << caption().toStdString();
+    EXPECT_EQ(sheetOf(archive + QStringLiteral("filed/v001.xlsx")).cell(13, 1),
+              text(QStringLiteral("RAMSN7102")));
+    EXPECT_TRUE(readRaw(output(QStringLiteral("filed/v001.xlsx"))) == "another customer's workbook");
+    EXPECT_EQ(QFileInfo(archive + QStringLiteral("1001/") + docket).symLinkTarget(),
+              archive + QStringLiteral("filed/v001.xlsx"));
+    EXPECT_TRUE(QFileInfo(output(QStringLiteral("20161001"))).isSymLink());
 }
 
 // The labelled docket of a box edited while the batch runs: filled, not saved,

@@ -228,7 +228,8 @@ TEST_F(StatisticsWorkbookTest, ExcelsaveasWritesTheDatedCopyIntoTheOutputFolder)
 
     st.tr = QStringLiteral("d:\\no such folder\\");
     dialogs.expectMessage(
-        QStringLiteral("无法保存工作簿 %1/d/no such folder/2026-12-15-Halvek.xlsx：文件无法写入。")
+        QStringLiteral(
+            "无法保存工作簿 %1/d/no such folder/2026-12-15-Halvek.xlsx：文件无法写入（文件夹不存在）。")
             .arg(drives()),
         QStringLiteral("Tovaq"));
     EXPECT_FALSE(excelsaveas(st, dialogs, QDate(2026, 12, 15)));

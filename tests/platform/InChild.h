@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace tovaq::test {
+
+// How checks run in a child process ended.
+enum class ChildEnd { Passed, Failed, NotArranged };
+
+// Runs `checks` in a child process once `arrange`, run there first, has made
+// what they need (a mount of its own, another user's rights): what the child
+// changes ends with it. Its failures are printed by the child and counted by
+// its exit status.
+inline ChildEnd inChild(const std::function<bool()> &arrange, const std::function<void()> &checks)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return ChildEnd::Failed;
+    if (child == 0) {
+        if (!arrange())
+            _exit(77);
+        checks();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return ChildEnd::Failed;
+    if (WEXITSTATUS(status) == 77)
+        return ChildEnd::NotArranged;
+    return WEXITSTATUS(status) == 0 ? ChildEnd::Passed : ChildEnd::Failed;
+}
+
+// The user the checks of another user run as ("nobody").
+constexpr uid_t OtherUser = 65534;
+
+// Gives up the administrator's rights for those of OtherUser.
+inline bool becomeOtherUser()
+{
+    return setgroups(0, nullptr) == 0 && setgid(OtherUser) == 0 && setuid(OtherUser) == 0;
+}
+
+} // namespace tovaq::test

@@ -1,0 +1,285 @@
+#include "InChild.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/TextFiles.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <utility>
+#include <vector>
+
+using namespace tovaq;
+
+namespace {
+
+class SaveIdentityTest : public test::ProgramFolderTest {
+protected:
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    static struct stat statOf(const QString &path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st;
+    }
+    static QString linkText(const QString &path)
+    {
+        char text[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+        return n < 0 ? QString() : QFile::decodeName(QByteArray(text, n));
+    }
+    // Every name under a folder, links not followed.
+    static QStringList entries(const QString &folder)
+    {
+        QStringList names;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next().mid(folder.size());
+        names.sort();
+        return names;
+    }
+    void makeFile(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
+    {
+        writeRaw(path, content);
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+    }
+};
+
+// The file saved is the real one behind every link of the path, each link
+// resolved by the system relative to the real folder it stands in; the links
+// stay links, and no other file changes.
+TEST_F(SaveIdentityTest, ASaveWritesTheRealFileBehindItsLinks)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> files;                          // holding "old"
+        std::vector<std::pair<const char *, const char *>> links; // name, text ("%1": the case's folder)
+        const char *save;
+        const char *written; // nullptr: refused
+        QString reason;
+    } cases[] = {
+        // A folder that links into an archive, and a relative link in it:
+        // out/real2/x.txt is only where the link's text points from out/day.
+        {"linked-folder",
+         {"archive/2016/real2/x.txt", "out/real2/x.txt"},
+         {{"archive/2016/day/doc.txt", "../real2/x.txt"}, {"out/day", "../archive/2016/day"}},
+         "out/day/doc.txt",
+         "archive/2016/real2/x.txt",
+         {}},
+        {"chain",
+         {"sub/c.txt", "c.txt"},
+         {{"a.txt", "sub/b.txt"}, {"sub/b.txt", "c.txt"}},
+         "a.txt",
+         "sub/c.txt",
+         {}},
+        {"absolute", {"sub/d.txt"}, {{"abs.txt", "%1/sub/d.txt"}}, "abs.txt", "sub/d.txt", {}},
+        {"to-nothing", {"sub/other.txt"}, {{"new.txt", "sub/made.txt"}}, "new.txt", "sub/made.txt", {}},
+        {"into-no-folder",
+         {},
+         {{"lost.txt", "gone/x.txt"}},
+         "lost.txt",
+         nullptr,
+         QStringLiteral("（文件夹不存在）")},
+        {"ring",
+         {},
+         {{"r1.txt", "r2.txt"}, {"r2.txt", "r1.txt"}},
+         "r1.txt",
+         nullptr,
+         QStringLiteral("（链接太多层或互相指向）")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = home(QString::fromLatin1(c.name)) + u'/';
+        QDir().mkpath(dir);
+        for (const char *file : c.files)
+            writeRaw(dir + QString::fromLatin1(file), "old");
+        for (const auto &[name, text] : c.links) {
+            QDir().mkpath(QFileInfo(dir + QString::fromLatin1(name)).absolutePath());
+            const QString target =
+                QString::fromLatin1(text).replace(QStringLiteral("%1"), home(QString::fromLatin1(c.name)));
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                                QFile::encodeName(dir + QString::fromLatin1(name)).constData()),
+                      0);
+        }
+        const QStringList before = entries(dir);
+
+        const QString saved = dir + QString::fromLatin1(c.save);
+        const Failure failed = writeBytes(saved, "new");
+
+        if (c.written) {
+            EXPECT_FALSE(failed) << failed->toStdString();
+            EXPECT_EQ(bytes(dir + QString::fromLatin1(c.written)), QByteArray("new"));
+        } else {
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->contains(saved)) << failed->toStdString();
+            EXPECT_TRUE(failed->contains(c.reason)) << failed->toStdString();
+        }
+        for (const char *file : c.files) {
+            if (!c.written || QByteArray(file) != c.written) {
+                EXPECT_EQ(bytes(dir + QString::fromLatin1(file)), QByteArray("old")) << file;
+            }
+        }
+        for (const auto &[name, text] : c.links)
+            EXPECT_FALSE(linkText(dir + QString::fromLatin1(name)).isEmpty())
+                << name << " is no longer a link";
+        QStringList after = before;
+        if (c.written && !before.contains(QString::fromLatin1(c.written)))
+            after << QString::fromLatin1(c.written);
+        after.sort();
+        EXPECT_EQ(entries(dir), after);
+    }
+}
+
+// A docket of another user, saved by the program run as an administrator,
+// keeps its owner, group and mode bits, odd ones and setgid, setuid and
+// sticky bits included.
+TEST_F(SaveIdentityTest, TheSavedFileKeepsItsOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the files to another user needs an administrator's rights";
+    struct Case {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {
+        {test::OtherUser, test::OtherUser, 0600},
+        {0, test::OtherUser, 0640},
+        {test::OtherUser, 0, 0070},
+        {0, test::OtherUser, 02775},
+        {0, 0, 01644},
+        {test::OtherUser, 0, 04755},
+    };
+    for (const Case &c : cases) {
+        const QString path = home(QStringLiteral("kept-%1.txt").arg(c.mode, 0, 8));
+        SCOPED_TRACE(path.toStdString());
+        makeFile(path, "old", c.owner, c.group, c.mode);
+        ASSERT_FALSE(writeBytes(path, "new"));
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(bytes(path), QByteArray("new"));
+    }
+    EXPECT_EQ(QDir(home()).entryList(QDir::Hidden | QDir::Files).size(), std::size(cases));
+}
+
+// A file of two names (a hard link) is written in place: both names keep
+// standing for one file. A write that fails part way puts the old bytes
+// back, under both names, and leaves no staging file.
+TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
+{
+    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
+    writeRaw(first, "old content of the file");
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    const ino_t inode = statOf(first).st_ino;
+
+    ASSERT_FALSE(writeBytes(first, "new content"));
+    EXPECT_EQ(bytes(second), QByteArray("new content"));
+    EXPECT_EQ(statOf(first).st_ino, inode);
+    EXPECT_EQ(statOf(second).st_ino, inode);
+
+    // A disk that fills after four bytes of the file itself.
+    qint64 room = 4;
+    const AtomicFile::SeamGuard full([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
+        if (static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt")) &&
+            (room -= bytes.size()) < 0) {
+            device.write(bytes.data(), 4);
+            errno = ENOSPC;
+            return -1;
+        }
+        return device.write(bytes.data(), bytes.size());
+    });
+    const Failure failed = writeBytes(first, "a longer content that does not fit");
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("磁盘空间不足")))
+        << failed->toStdString();
+    EXPECT_EQ(bytes(first), QByteArray("new content"));
+    EXPECT_EQ(bytes(second), QByteArray("new content"));
+    EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+}
+
+// A second window saving a file of two names while the first is part way
+// through its write in place waits its turn: the file ends whole, as the
+// second wrote it, never the one's bytes over the other's.
+TEST_F(SaveIdentityTest, SavesInPlaceAtOnceTakeTurns)
+{
+    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
+    writeRaw(first, "old");
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    std::future<Failure> other;
+    std::atomic_bool cut = false;
+    const AtomicFile::SeamGuard between([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
+        if (!static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt")) ||
+            cut.exchange(true))
+            return device.write(bytes.data(), bytes.size());
+        const qint64 part = device.write(bytes.data(), 4);
+        other = std::async(std::launch::async, [&] { return writeBytes(first, "other"); });
+        // Long enough for a save that need not wait to be done.
+        other.wait_for(std::chrono::milliseconds(300));
+        return part;
+    });
+    ASSERT_FALSE(writeBytes(first, "the first window's bytes"));
+    ASSERT_TRUE(other.valid());
+    EXPECT_FALSE(other.get());
+    EXPECT_EQ(bytes(second), QByteArray("other"));
+}
+
+// Run as a user who may write the folder: a file another user owns and lets
+// that user write is written in place and stays the other user's; one it may
+// not write is refused, as is its own read-only file.
+TEST_F(SaveIdentityTest, AUserWhoMayWriteTheFolderLeavesAnotherUsersFileItsOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the files are given to another user, which needs an administrator's rights";
+    struct Case {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        QString reason; // empty: saved
+    } cases[] = {
+        {"shared.txt", 0, 0666, QString()},
+        {"private.txt", 0, 0644, QStringLiteral("（没有写入的权限）")},
+        {"own.txt", test::OtherUser, 0444, QStringLiteral("（文件是只读的）")},
+    };
+    const QString folder = home(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(home()).absolutePath()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    for (const Case &c : cases)
+        makeFile(folder + u'/' + QString::fromLatin1(c.name), "old", c.owner, c.owner, c.mode);
+
+    const test::ChildEnd end = test::inChild(test::becomeOtherUser, [&] {
+        for (const Case &c : cases) {
+            const QString path = folder + u'/' + QString::fromLatin1(c.name);
+            const Failure failed = writeBytes(path, "new");
+            EXPECT_EQ(failed.value_or(QString()).contains(c.reason), true) << c.name;
+            EXPECT_EQ(failed.has_value(), !c.reason.isEmpty()) << c.name;
+            EXPECT_EQ(bytes(path), c.reason.isEmpty() ? QByteArray("new") : QByteArray("old")) << c.name;
+            const struct stat st = statOf(path);
+            EXPECT_EQ(st.st_uid, c.owner) << c.name;
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), std::size(cases));
+    });
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+}
+
+} // namespace
