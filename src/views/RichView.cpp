@@ -142,7 +142,10 @@ void RichView::takeSelection()
     m_upstream = false;
     m_wantedX = -1;
     m_followCaret = true;
-    noticeCaret();
+    // The view's own edit tells its caret at once; the program's moves are
+    // told once they are done, at the end of the turn, however many there were.
+    if (m_ownEdit)
+        noticeCaret();
     scheduleSync();
 }
 
@@ -341,10 +344,28 @@ void RichView::noticeReset()
 {
     if (!accessibilityListening())
         return;
-    const QString shown = toPlainText();
-    QAccessibleTextUpdateEvent ev(this, 0, QString(m_toldSize, u' '), shown);
+    const QString &text = m_model.text();
+    // Text put into an empty view is told as inserted, when it is small.
+    if (m_toldEmpty && text.size() <= MaxToldChange) {
+        if (text.isEmpty())
+            return;
+        QAccessibleTextUpdateEvent ev(this, 0, QString(), shownText(text));
+        sendAccessibleEvent(ev);
+        m_toldEmpty = text.isEmpty();
+        return;
+    }
+    noticeRewritten(0);
+    noticeCaret();
+}
+
+void RichView::noticeRewritten(qsizetype at)
+{
+    QAccessibleTextUpdateEvent ev(this, static_cast<int>(at), QString(), QString());
     sendAccessibleEvent(ev);
-    m_toldSize = shown.size();
+    m_toldEmpty = m_model.text().isEmpty();
+    // The caret is told next whether it moved or not: it is the only news of
+    // the change the accessibility bus carries.
+    m_toldCaret = m_toldAnchor = -1;
 }
 
 void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetype added)
@@ -354,10 +375,14 @@ void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetyp
     // The change as shown: a CR just before it or an LF just after it may
     // make one line break with a character the edit added or took away.
     const QString &text = m_model.text();
-    const qsizetype end = from + added;
     const bool crBefore = from > 0 && text[from - 1] == u'\r';
-    const bool lfAfter = end < text.size() && text[end] == u'\n';
     const qsizetype begin = crBefore ? from - 1 : from;
+    if (removed.size() > MaxToldChange || added > MaxToldChange) {
+        noticeRewritten(m_lines.toShown(text, begin));
+        return;
+    }
+    const qsizetype end = from + added;
+    const bool lfAfter = end < text.size() && text[end] == u'\n';
     QString before = shownText((crBefore ? QStringLiteral("\r") : QString()) + removed +
                                (lfAfter ? QStringLiteral("\n") : QString()));
     QString after = shownText(text.mid(begin, end + (lfAfter ? 1 : 0) - begin));
@@ -381,7 +406,7 @@ void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetyp
         QAccessibleTextUpdateEvent ev(this, at, before, after);
         sendAccessibleEvent(ev);
     }
-    m_toldSize = m_lines.shownSize(text);
+    m_toldEmpty = text.isEmpty();
 }
 
 void RichView::noticeCaret()
