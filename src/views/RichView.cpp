@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovaq {
 
@@ -342,16 +343,16 @@ void RichView::paintEvent(QPaintEvent *)
 
 void RichView::noticeReset()
 {
+    const QString &text = m_model.text();
+    const bool wasEmpty = std::exchange(m_wasEmpty, text.isEmpty());
     if (!accessibilityListening())
         return;
-    const QString &text = m_model.text();
     // Text put into an empty view is told as inserted, when it is small.
-    if (m_toldEmpty && text.size() <= MaxToldChange) {
+    if (wasEmpty && text.size() <= MaxToldChange) {
         if (text.isEmpty())
             return;
         QAccessibleTextUpdateEvent ev(this, 0, QString(), shownText(text));
         sendAccessibleEvent(ev);
-        m_toldEmpty = text.isEmpty();
         return;
     }
     noticeRewritten(0);
@@ -362,7 +363,6 @@ void RichView::noticeRewritten(qsizetype at)
 {
     QAccessibleTextUpdateEvent ev(this, static_cast<int>(at), QString(), QString());
     sendAccessibleEvent(ev);
-    m_toldEmpty = m_model.text().isEmpty();
     // The caret is told next whether it moved or not: it is the only news of
     // the change the accessibility bus carries.
     m_toldCaret = m_toldAnchor = -1;
@@ -370,11 +370,12 @@ void RichView::noticeRewritten(qsizetype at)
 
 void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetype added)
 {
+    const QString &text = m_model.text();
+    m_wasEmpty = text.isEmpty();
     if (!accessibilityListening())
         return;
     // The change as shown: a CR just before it or an LF just after it may
     // make one line break with a character the edit added or took away.
-    const QString &text = m_model.text();
     const bool crBefore = from > 0 && text[from - 1] == u'\r';
     const qsizetype begin = crBefore ? from - 1 : from;
     if (removed.size() > MaxToldChange || added > MaxToldChange) {
@@ -406,7 +407,6 @@ void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetyp
         QAccessibleTextUpdateEvent ev(this, at, before, after);
         sendAccessibleEvent(ev);
     }
-    m_toldEmpty = text.isEmpty();
 }
 
 void RichView::noticeCaret()

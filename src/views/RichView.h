@@ -317,10 +317,12 @@ private:
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;
     bool m_ownEdit = false;
-    // What assistive technology was last told: the caret, the anchor, and whether the text was empty.
+    // What assistive technology was last told: the caret and the anchor.
     qsizetype m_toldCaret = 0;
     qsizetype m_toldAnchor = 0;
-    bool m_toldEmpty = true;
+    // Whether the text was empty after the last change the view took, listened
+    // to or not: text set into an empty view is told as inserted.
+    bool m_wasEmpty = true;
     mutable std::unordered_map<quint64, std::unique_ptr<QTextLayout>> m_laid;
     mutable qsizetype m_laidChars = 0;
     mutable std::map<qsizetype, ChunkSizes> m_chunkSizes; // lines of more than one chunk

@@ -365,6 +365,15 @@ TEST_F(RichViewAccessibleTest, AClientFollowsEveryChangeFromTheEventsAndBigOnesC
     setText(QStringLiteral("again"));
     check("set again");
     EXPECT_EQ(mirror.text, QStringLiteral("again"));
+
+    // A client that comes while the view holds a text reads it, then follows.
+    setText(QString());
+    setAccessibilityListener({});
+    setText(QStringLiteral("held"));
+    mirror.text = text()->text(0, text()->characterCount());
+    setAccessibilityListener([&](QAccessibleEvent *e) { mirror.hear(e); });
+    setText(QStringLiteral("new"));
+    check("set after a client came");
 }
 
 } // namespace
