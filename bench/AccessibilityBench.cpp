@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <malloc.h>
 
@@ -93,9 +94,9 @@ private:
     }
 };
 
-// state.range(0): 1 with a listener installed, 0 without. Counters: the
-// milliseconds of each step, the resident memory at the end, and the most
-// the steps added to what was resident before them.
+// state.range(0): 1 with a listener installed, 0 without. Counters, the
+// median of the iterations: the milliseconds of each step, the most the steps
+// added to what was resident before them, and what is resident after them.
 void BM_ViewBigChanges(benchmark::State &state)
 {
     const QString &text = listing();
@@ -103,7 +104,7 @@ void BM_ViewBigChanges(benchmark::State &state)
     std::optional<BridgeLikeListener> listener;
     if (state.range(0))
         listener.emplace();
-    double set = 0, clear = 0, hits = 0, growth = 0;
+    std::vector<double> set, clear, hits, growth, resident;
     for (auto _ : state) {
         auto st = std::make_unique<ProgramState>();
         st->ui.resultView.setVisible(true);
@@ -121,20 +122,21 @@ void BM_ViewBigChanges(benchmark::State &state)
         malloc_trim(0);
         const double before = residentMiB();
         resetPeakRss();
-        set = timed([&] { st->ui.resultView.setText(text); });
-        clear = timed([&] { st->ui.resultView.setText(QString()); });
-        hits = timed([&] {
+        set.push_back(timed([&] { st->ui.resultView.setText(text); }));
+        clear.push_back(timed([&] { st->ui.resultView.setText(QString()); }));
+        hits.push_back(timed([&] {
             st->ui.pageView.setText(page);
             highlightQuery(*st, HitColour::Text, true);
-        });
-        growth = peakRssMiB() - before;
-        state.SetIterationTime(set + clear + hits);
+        }));
+        growth.push_back(peakRssMiB() - before);
+        resident.push_back(residentMiB());
+        state.SetIterationTime(set.back() + clear.back() + hits.back());
     }
-    state.counters["set_ms"] = set * 1000;
-    state.counters["clear_ms"] = clear * 1000;
-    state.counters["hits_ms"] = hits * 1000;
-    state.counters["peak_growth_MiB"] = growth;
-    state.counters["rss_MiB"] = residentMiB();
+    state.counters["set_ms"] = spreadOf(set).median * 1000;
+    state.counters["clear_ms"] = spreadOf(clear).median * 1000;
+    state.counters["hits_ms"] = spreadOf(hits).median * 1000;
+    state.counters["peak_growth_MiB"] = spreadOf(growth).median;
+    state.counters["rss_MiB"] = spreadOf(resident).median;
     state.counters["chars"] = static_cast<double>(text.size());
     if (listener) {
         state.counters["events"] = static_cast<double>(listener->events);
@@ -147,6 +149,6 @@ BENCHMARK(BM_ViewBigChanges)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Iterations(5);
 
 } // namespace
