@@ -120,10 +120,22 @@ qsizetype ShownLines::shownSize(const QString &text) const
 
 QString shownText(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    return t;
+    if (!text.contains(u'\r'))
+        return text;
+    // In one pass: QString::replace moves the rest of the text again every
+    // so many matches.
+    QString shown(text.size(), Qt::Uninitialized);
+    const QChar *in = text.constData();
+    const QChar *const end = in + text.size();
+    QChar *out = shown.data();
+    while (in != end) {
+        const QChar c = *in++;
+        if (c == u'\r' && in != end && *in == u'\n')
+            continue;
+        *out++ = c == u'\r' ? QChar(u'\n') : c;
+    }
+    shown.truncate(out - shown.constData());
+    return shown;
 }
 
 } // namespace tovaq
