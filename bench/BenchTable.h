@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "state/ProgramState.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -66,6 +67,16 @@ Spread spreadOf(std::vector<double> seconds);
 QString shellQuoted(const QString &text);
 // A scratch file in the benchmark's temporary folder.
 QString scratchFile(const QString &name);
+
+// The seconds f takes, up to the end of the repaint that follows it.
+template <typename F> double timed(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e9;
+}
 
 // The process's peak resident memory in MiB, and a reset of that peak.
 double peakRssMiB();

@@ -8,7 +8,6 @@
 #include "tables/Split.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -30,15 +29,6 @@ std::unique_ptr<RichView> shownView(ViewModel &model)
     view->show();
     QApplication::processEvents();
     return view;
-}
-
-template <typename F> double timed(F &&f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1e9;
 }
 
 // A text set into the whole-text view and shown.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovaq {
 
@@ -142,7 +143,10 @@ void RichView::takeSelection()
     m_upstream = false;
     m_wantedX = -1;
     m_followCaret = true;
-    noticeCaret();
+    // The view's own edit tells its caret at once; the program's moves are
+    // told once they are done, at the end of the turn, however many there were.
+    if (m_ownEdit)
+        noticeCaret();
     scheduleSync();
 }
 
@@ -339,25 +343,47 @@ void RichView::paintEvent(QPaintEvent *)
 
 void RichView::noticeReset()
 {
+    const QString &text = m_model.text();
+    const bool wasEmpty = std::exchange(m_wasEmpty, text.isEmpty());
     if (!accessibilityListening())
         return;
-    const QString shown = toPlainText();
-    QAccessibleTextUpdateEvent ev(this, 0, QString(m_toldSize, u' '), shown);
+    // Text put into an empty view is told as inserted, when it is small.
+    if (wasEmpty && text.size() <= MaxToldChange) {
+        if (text.isEmpty())
+            return;
+        QAccessibleTextUpdateEvent ev(this, 0, QString(), shownText(text));
+        sendAccessibleEvent(ev);
+        return;
+    }
+    noticeRewritten(0);
+    noticeCaret();
+}
+
+void RichView::noticeRewritten(qsizetype at)
+{
+    QAccessibleTextUpdateEvent ev(this, static_cast<int>(at), QString(), QString());
     sendAccessibleEvent(ev);
-    m_toldSize = shown.size();
+    // The caret is told next whether it moved or not: it is the only news of
+    // the change the accessibility bus carries.
+    m_toldCaret = m_toldAnchor = -1;
 }
 
 void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetype added)
 {
+    const QString &text = m_model.text();
+    m_wasEmpty = text.isEmpty();
     if (!accessibilityListening())
         return;
     // The change as shown: a CR just before it or an LF just after it may
     // make one line break with a character the edit added or took away.
-    const QString &text = m_model.text();
-    const qsizetype end = from + added;
     const bool crBefore = from > 0 && text[from - 1] == u'\r';
-    const bool lfAfter = end < text.size() && text[end] == u'\n';
     const qsizetype begin = crBefore ? from - 1 : from;
+    if (removed.size() > MaxToldChange || added > MaxToldChange) {
+        noticeRewritten(m_lines.toShown(text, begin));
+        return;
+    }
+    const qsizetype end = from + added;
+    const bool lfAfter = end < text.size() && text[end] == u'\n';
     QString before = shownText((crBefore ? QStringLiteral("\r") : QString()) + removed +
                                (lfAfter ? QStringLiteral("\n") : QString()));
     QString after = shownText(text.mid(begin, end + (lfAfter ? 1 : 0) - begin));
@@ -381,7 +407,6 @@ void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetyp
         QAccessibleTextUpdateEvent ev(this, at, before, after);
         sendAccessibleEvent(ev);
     }
-    m_toldSize = m_lines.shownSize(text);
 }
 
 void RichView::noticeCaret()

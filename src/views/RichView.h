@@ -87,6 +87,11 @@ public:
     void undo();
     void redo();
 
+    // The most characters a change may remove or add and still be told to
+    // assistive technology with its text; a bigger one, and the program's
+    // replacement of a text that was not empty, are told without it.
+    static constexpr qsizetype MaxToldChange = 1 << 16;
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -177,6 +182,10 @@ private:
     // ---- accessibility notices (RichView.cpp)
     void noticeTextChange(qsizetype from, const QString &removed, qsizetype added);
     void noticeReset();
+    // Tells of a change too big to copy: an update event at shown offset `at`
+    // with neither removed nor inserted text, which says that the text from
+    // there on is to be read again through the text interface.
+    void noticeRewritten(qsizetype at);
     // Tells of a moved caret or a changed selection, once, when one of them changed.
     void noticeCaret();
 
@@ -308,10 +317,12 @@ private:
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;
     bool m_ownEdit = false;
-    // What assistive technology was last told: the caret, the anchor, and the shown text's size.
+    // What assistive technology was last told: the caret and the anchor.
     qsizetype m_toldCaret = 0;
     qsizetype m_toldAnchor = 0;
-    qsizetype m_toldSize = 0;
+    // Whether the text was empty after the last change the view took, listened
+    // to or not: text set into an empty view is told as inserted.
+    bool m_wasEmpty = true;
     mutable std::unordered_map<quint64, std::unique_ptr<QTextLayout>> m_laid;
     mutable qsizetype m_laidChars = 0;
     mutable std::map<qsizetype, ChunkSizes> m_chunkSizes; // lines of more than one chunk

@@ -13,7 +13,11 @@ class RichView;
 // text widget: the text as shown, each line break one "\n", and offsets,
 // caret, selection and character rectangles counted in it; the format of
 // every stretch the view draws, in the attribute names and forms such a
-// widget reports.
+// widget reports. Changes are told as Qt's text events, in the same offsets:
+// an edit with its removed and inserted text; text set into an empty view as
+// inserted; a text replaced whole, or a change of more than
+// RichView::MaxToldChange characters, as an update that carries no text, at
+// the offset from which the text is to be read again, followed by the caret.
 class RichViewAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {

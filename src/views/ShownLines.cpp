@@ -8,7 +8,7 @@ void ShownLines::rebuild(const QString &text)
 {
     m_starts.clear();
     m_longest = 0;
-    m_shownStale = true;
+    m_shownStarts.clear();
     scan(text, 0, text.size(), m_starts);
 }
 
@@ -52,7 +52,8 @@ void ShownLines::replaced(const QString &text, qsizetype from, qsizetype removed
     const auto begin = m_starts.begin() + first;
     m_starts.erase(begin, m_starts.begin() + after);
     m_starts.insert(m_starts.begin() + first, rescanned.begin(), rescanned.end());
-    m_shownStale = true;
+    // The lines up to the first rescanned one start where they did.
+    m_shownStarts.resize(std::min(m_shownStarts.size(), static_cast<size_t>(first) + 1));
 }
 
 qsizetype ShownLines::lineOf(qsizetype pos) const
@@ -80,49 +81,61 @@ qsizetype ShownLines::contentEnd(const QString &text, qsizetype line) const
     return e;
 }
 
-const std::vector<qsizetype> &ShownLines::shownStarts(const QString &text) const
+qsizetype ShownLines::shownStart(const QString &text, qsizetype line) const
 {
-    if (!m_shownStale)
-        return m_shownStarts;
-    m_shownStarts.resize(m_starts.size());
-    qsizetype pairs = 0;
-    for (size_t line = 0; line < m_starts.size(); ++line) {
-        m_shownStarts[line] = m_starts[line] - pairs;
-        const qsizetype end = line + 1 < m_starts.size() ? m_starts[line + 1] : 0;
-        if (end - m_starts[line] >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\n')
-            ++pairs;
+    if (m_shownStarts.empty())
+        m_shownStarts.push_back(0);
+    for (auto k = static_cast<qsizetype>(m_shownStarts.size()); k <= line; ++k) {
+        const qsizetype from = start(k - 1), to = start(k);
+        const bool crLf = to - from >= 2 && text[to - 2] == u'\r' && text[to - 1] == u'\n';
+        m_shownStarts.push_back(m_shownStarts.back() + to - from - (crLf ? 1 : 0));
     }
-    m_shownStale = false;
-    return m_shownStarts;
+    return m_shownStarts[static_cast<size_t>(line)];
 }
 
 qsizetype ShownLines::toShown(const QString &text, qsizetype pos) const
 {
     pos = std::clamp<qsizetype>(pos, 0, text.size());
     const qsizetype line = lineOf(pos);
-    return shownStarts(text)[static_cast<size_t>(line)] + pos - start(line);
+    return shownStart(text, line) + pos - start(line);
 }
 
 qsizetype ShownLines::fromShown(const QString &text, qsizetype offset) const
 {
-    const std::vector<qsizetype> &shown = shownStarts(text);
-    offset = std::clamp<qsizetype>(offset, 0, shownSize(text));
-    const auto line = static_cast<qsizetype>(std::upper_bound(shown.begin(), shown.end(), offset) - shown.begin()) - 1;
-    return start(line) + offset - shown[static_cast<size_t>(line)];
+    offset = std::max<qsizetype>(offset, 0);
+    // The lines are counted on until one starts past the offset, or all are.
+    shownStart(text, 0);
+    while (static_cast<qsizetype>(m_shownStarts.size()) < count() && m_shownStarts.back() <= offset)
+        shownStart(text, static_cast<qsizetype>(m_shownStarts.size()));
+    const auto known = m_shownStarts.begin();
+    const auto line = std::upper_bound(known, m_shownStarts.end(), offset) - known - 1;
+    return std::min(start(line) + offset - m_shownStarts[static_cast<size_t>(line)], text.size());
 }
 
 qsizetype ShownLines::shownSize(const QString &text) const
 {
     const qsizetype last = count() - 1;
-    return shownStarts(text)[static_cast<size_t>(last)] + text.size() - start(last);
+    return shownStart(text, last) + text.size() - start(last);
 }
 
 QString shownText(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    return t;
+    if (!text.contains(u'\r'))
+        return text;
+    // In one pass: QString::replace moves the rest of the text again every
+    // so many matches.
+    QString shown(text.size(), Qt::Uninitialized);
+    const QChar *in = text.constData();
+    const QChar *const end = in + text.size();
+    QChar *out = shown.data();
+    while (in != end) {
+        const QChar c = *in++;
+        if (c == u'\r' && in != end && *in == u'\n')
+            continue;
+        *out++ = c == u'\r' ? QChar(u'\n') : c;
+    }
+    shown.truncate(out - shown.constData());
+    return shown;
 }
 
 } // namespace tovaq

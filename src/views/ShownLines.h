@@ -9,8 +9,8 @@ namespace tovaq {
 // Where the lines of a view's text start, in the text's own positions, and
 // where they stand in the text as shown, in which each CR LF is one "\n". A
 // line ends at CR LF, a lone CR or a lone LF. An edit rescans only the lines
-// around it; the shown positions are counted again the next time one is asked
-// for.
+// around it; the shown positions are counted from the edit on, and only as
+// far as the next one asked for needs.
 class ShownLines {
 public:
     // Indexes the whole text.
@@ -41,12 +41,14 @@ private:
     // Appends the starts of the lines from `from` (a line start) up to `to`
     // (a line start or the text's end), `from` itself included.
     void scan(const QString &text, qsizetype from, qsizetype to, std::vector<qsizetype> &out);
-    const std::vector<qsizetype> &shownStarts(const QString &text) const;
+    // Where the line starts in the shown text, counting the lines up to it
+    // that are not counted yet.
+    qsizetype shownStart(const QString &text, qsizetype line) const;
 
     std::vector<qsizetype> m_starts{0};
     qsizetype m_longest = 0;
-    mutable std::vector<qsizetype> m_shownStarts; // where each line starts in the shown text
-    mutable bool m_shownStale = true;
+    // Where the first lines start in the shown text, as far as they are counted.
+    mutable std::vector<qsizetype> m_shownStarts;
 };
 
 // A text as shown and as it goes to the clipboard: each CR LF and each lone CR becomes "\n".

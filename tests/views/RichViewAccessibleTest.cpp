@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <vector>
 
@@ -227,6 +229,151 @@ TEST_F(RichViewAccessibleTest, ChangesAreToldInShownOffsetsAndTheCaretOnlyWhenIt
     view->viewport()->removeEventFilter(&counter);
     EXPECT_TRUE(heard.empty()) << heard.size();
     EXPECT_LE(paints, 6);
+}
+
+// A client that keeps its own copy of the text and the caret from the events
+// alone, and reads the text again from an update's offset on where the update
+// carries no text. Each event is checked against the text interface as it
+// answers when the event arrives.
+class Mirror {
+public:
+    explicit Mirror(QAccessibleTextInterface *t) : m_t(t) {}
+
+    void hear(QAccessibleEvent *e)
+    {
+        switch (e->type()) {
+        case QAccessible::TextInserted: {
+            auto *i = static_cast<QAccessibleTextInsertEvent *>(e);
+            change(i->changePosition(), QString(), i->textInserted());
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto *r = static_cast<QAccessibleTextRemoveEvent *>(e);
+            change(r->changePosition(), r->textRemoved(), QString());
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            auto *u = static_cast<QAccessibleTextUpdateEvent *>(e);
+            if (u->textRemoved().isEmpty() && u->textInserted().isEmpty())
+                reread(u->changePosition());
+            else
+                change(u->changePosition(), u->textRemoved(), u->textInserted());
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            EXPECT_EQ(static_cast<QAccessibleTextCursorEvent *>(e)->cursorPosition(), m_t->cursorPosition());
+            ++carets;
+            break;
+        case QAccessible::TextSelectionChanged: {
+            auto *s = static_cast<QAccessibleTextSelectionEvent *>(e);
+            const int start = s->selectionStart(), end = s->selectionEnd();
+            int from = 0, to = 0;
+            m_t->selection(0, &from, &to);
+            EXPECT_EQ(m_t->selectionCount(), start == end ? 0 : 1);
+            if (start != end) {
+                EXPECT_EQ(std::pair(std::min(start, end), std::max(start, end)), std::pair(from, to));
+            }
+            ++selections;
+            break;
+        }
+        default: break;
+        }
+    }
+
+    QString text;
+    // The most characters one event carried, and the updates without text.
+    qsizetype carried = 0;
+    int rereads = 0;
+    int carets = 0;
+    int selections = 0;
+
+private:
+    void change(int at, const QString &removed, const QString &inserted)
+    {
+        ASSERT_GE(at, 0);
+        ASSERT_LE(at + removed.size(), text.size());
+        EXPECT_EQ(text.mid(at, removed.size()), removed);
+        text.replace(at, removed.size(), inserted);
+        carried = std::max(carried, std::max(removed.size(), inserted.size()));
+        EXPECT_EQ(text, m_t->text(0, m_t->characterCount()));
+    }
+    void reread(int at)
+    {
+        ASSERT_GE(at, 0);
+        ASSERT_LE(at, text.size());
+        EXPECT_EQ(text.left(at), m_t->text(0, at));
+        text = text.left(at) + m_t->text(at, m_t->characterCount());
+        ++rereads;
+    }
+
+    QAccessibleTextInterface *m_t;
+};
+
+TEST_F(RichViewAccessibleTest, AClientFollowsEveryChangeFromTheEventsAndBigOnesCarryNoText)
+{
+    Mirror mirror(text());
+    setAccessibilityListener([&](QAccessibleEvent *e) { mirror.hear(e); });
+    const auto check = [&](const char *step) {
+        settle();
+        EXPECT_EQ(mirror.text, text()->text(0, text()->characterCount())) << step;
+        EXPECT_LE(mirror.carried, RichView::MaxToldChange) << step;
+    };
+    const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) { key(k, m); };
+    const QString big = numberedLines(9000);
+    ASSERT_GT(big.size(), RichView::MaxToldChange);
+
+    // Small changes carry their text: the first text, typing, paste, cut, undo.
+    setText(QStringLiteral("ab\r\ncd"));
+    EXPECT_EQ(mirror.carried, 5);
+    check("first text");
+    press(Qt::Key_End);
+    QTest::keyClicks(view.get(), QStringLiteral("xy"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\nq"));
+    press(Qt::Key_V);
+    press(Qt::Key_Left, Qt::ShiftModifier);
+    press(Qt::Key_X);
+    press(Qt::Key_Z);
+    check("edits");
+    EXPECT_EQ(mirror.rereads, 0);
+
+    // Text replaced whole is read again, the caret told though it stays at 0.
+    mirror.carets = 0;
+    model.setText(big);
+    check("replaced");
+    EXPECT_EQ(std::pair(mirror.rereads, mirror.carets), std::pair(1, 1));
+
+    // The program's many moves in one turn are told once, where they ended.
+    mirror.carets = mirror.selections = 0;
+    for (int i = 0; i < 1000; ++i) {
+        model.setSelStart(40 * i);
+        model.setSelLength(4);
+    }
+    check("moves");
+    EXPECT_EQ(std::pair(mirror.carets, mirror.selections), std::pair(1, 1));
+
+    // A big paste, a small change of the program's, the text cleared and set again.
+    QGuiApplication::clipboard()->setText(shownText(big));
+    press(Qt::Key_V);
+    EXPECT_EQ(mirror.rereads, 2);
+    check("big paste");
+    model.setSelStart(30);
+    model.setSelText(QStringLiteral("\r\nnew"));
+    check("program's change");
+    model.setText(QString());
+    check("cleared");
+    EXPECT_EQ(mirror.rereads, 3);
+    setText(QStringLiteral("again"));
+    check("set again");
+    EXPECT_EQ(mirror.text, QStringLiteral("again"));
+
+    // A client that comes while the view holds a text reads it, then follows.
+    setText(QString());
+    setAccessibilityListener({});
+    setText(QStringLiteral("held"));
+    mirror.text = text()->text(0, text()->characterCount());
+    setAccessibilityListener([&](QAccessibleEvent *e) { mirror.hear(e); });
+    setText(QStringLiteral("new"));
+    check("set after a client came");
 }
 
 } // namespace

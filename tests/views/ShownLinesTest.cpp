@@ -57,6 +57,7 @@ TEST(ShownLinesTest, PositionsMapToTheShownTextAndBack)
     lines.rebuild(text);
     const QString shown = shownText(text);
     ASSERT_EQ(shown, QStringLiteral("ab\ncd\nef\ng\n\nh"));
+    EXPECT_EQ(shownText(QStringLiteral("\r\r\n\n\r")), QStringLiteral("\n\n\n\n"));
     EXPECT_EQ(lines.shownSize(text), shown.size());
     // text position -> shown offset, for every position but the LF of a CR LF
     const std::vector<std::pair<qsizetype, qsizetype>> pairs = {
@@ -133,12 +134,15 @@ TEST(ShownLinesTest, AnEditGivesTheLinesOfTheWholeNewText)
         QString text = QString::fromUtf8(e.before);
         ShownLines lines;
         lines.rebuild(text);
+        lines.shownSize(text); // every line's shown start counted before the edit
         const QString inserted = QString::fromUtf8(e.inserted);
         text.replace(e.from, e.removed, inserted);
         lines.replaced(text, e.from, e.removed, inserted.size());
         ShownLines whole;
         whole.rebuild(text);
         EXPECT_EQ(startsOf(lines), startsOf(whole)) << e.before << " + " << e.inserted;
+        for (qsizetype pos = 0; pos <= text.size(); ++pos)
+            EXPECT_EQ(lines.toShown(text, pos), whole.toShown(text, pos)) << e.before << " + " << e.inserted;
     }
 }
 
