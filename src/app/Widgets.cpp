@@ -30,8 +30,7 @@ ModelBox<QtBox>::ModelBox(TextBoxModel &model, QWidget *parent) : QtBox(parent),
     new ModelLink(this, m_model);
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::keyPressEvent(QKeyEvent *e)
+template <class QtBox> void ModelBox<QtBox>::keyPressEvent(QKeyEvent *e)
 {
     int key = keyAscii(e);
     if (key != 0) {
@@ -42,38 +41,33 @@ void ModelBox<QtBox>::keyPressEvent(QKeyEvent *e)
     QtBox::keyPressEvent(e);
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::mousePressEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QtBox::mousePressEvent(e);
     events.forwardPress(this, e);
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::mouseReleaseEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
         QtBox::mouseReleaseEvent(e);
     events.forwardRelease(this, e);
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::mouseDoubleClickEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QtBox::mouseDoubleClickEvent(e);
     emit events.dblClick();
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::focusInEvent(QFocusEvent *e)
+template <class QtBox> void ModelBox<QtBox>::focusInEvent(QFocusEvent *e)
 {
     QtBox::focusInEvent(e);
     events.forwardFocus(e, true);
 }
 
-template <class QtBox>
-void ModelBox<QtBox>::focusOutEvent(QFocusEvent *e)
+template <class QtBox> void ModelBox<QtBox>::focusOutEvent(QFocusEvent *e)
 {
     QtBox::focusOutEvent(e);
     events.forwardFocus(e, false);

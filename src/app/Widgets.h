@@ -14,8 +14,7 @@ namespace tovaq {
 // A text box showing a TextBoxModel over the Qt box it is: its key, mouse and
 // focus events go on to the program's handlers through `events`. The middle
 // button never pastes, and there is no context menu of the widget's own.
-template <class QtBox>
-class ModelBox : public QtBox {
+template <class QtBox> class ModelBox : public QtBox {
 public:
     ModelBox(TextBoxModel &model, QWidget *parent = nullptr);
     TextBoxModel &model() { return m_model; }

@@ -5,8 +5,8 @@
 #include "platform/Strings.h"
 #include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairRuns.h"
-#include "state/ReportFolder.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 #include "tables/ResultFiles.h"
 

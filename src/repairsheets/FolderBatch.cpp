@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "repairsheets/RepairSheet.h"
-#include "state/ReportFolder.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/NumberHelpers.h"
 
 #include <QDir>

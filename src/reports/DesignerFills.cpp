@@ -10,8 +10,8 @@
 #include "reports/BatchDriver.h"
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
-#include "state/ReportFolder.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
-#include "state/ReportFolder.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 
 #include <optional>
 

@@ -8,7 +8,8 @@
 namespace tovaq {
 
 RecordCells::RecordCells(const ProgramState &st)
-    : m_table(st.comp ? st.SUG : st.SUF), m_rows(static_cast<qsizetype>(std::max(0.0, st.comp ? st.lmc : st.lme)))
+    : m_table(st.comp ? st.SUG : st.SUF),
+      m_rows(static_cast<qsizetype>(std::max(0.0, st.comp ? st.lmc : st.lme)))
 {
 }
 

@@ -5,8 +5,8 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
-#include "state/ReportFolder.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/ResultFiles.h"
 
 #include <limits>
@@ -157,8 +157,8 @@ bool excelsaveas(ProgramState &st, Dialogs &dialogs, const QDate &today)
     const std::unique_ptr<Workbook> book = openOrReport(dialogs, statisticsWorkbookPath());
     if (!book)
         return false;
-    const QString copy = reportFolder(st) + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-Halvek") +
-                         QStringLiteral(".xlsx");
+    const QString copy = reportFolder(st) + today.toString(QStringLiteral("yyyy-MM-dd")) +
+                         QStringLiteral("-Halvek") + QStringLiteral(".xlsx");
     if (reportFailure(dialogs, book->saveAs(copy)))
         return false;
     return closeSaving(dialogs, *book);
