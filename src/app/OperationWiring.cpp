@@ -1,6 +1,6 @@
+#include "app/BusyCursor.h"
 #include "app/Form1.h"
 #include "app/Wiring.h"
-#include "platform/BusyCursor.h"
 #include "tables/OperationButtons.h"
 
 namespace tovaq {

@@ -1,7 +1,7 @@
+#include "app/BusyCursor.h"
 #include "app/Form1.h"
 #include "app/PopupMenu.h"
 #include "app/Wiring.h"
-#include "platform/BusyCursor.h"
 #include "reader/ReaderButtons.h"
 
 #include <QAbstractScrollArea>

@@ -20,109 +20,63 @@ int keyAscii(const QKeyEvent *e)
     return t.isEmpty() ? 0 : t[0].unicode();
 }
 
-// ---- LineBox
+// ---- ModelBox
 
-LineBox::LineBox(TextBoxModel &model, QWidget *parent) : QLineEdit(parent), m_model(model)
+template <class QtBox>
+ModelBox<QtBox>::ModelBox(TextBoxModel &model, QWidget *parent) : QtBox(parent), m_model(model)
 {
-    setObjectName(model.objectName());
-    setContextMenuPolicy(Qt::NoContextMenu);
+    this->setObjectName(model.objectName());
+    this->setContextMenuPolicy(Qt::NoContextMenu);
     new ModelLink(this, m_model);
 }
 
-void LineBox::keyPressEvent(QKeyEvent *e)
+template <class QtBox> void ModelBox<QtBox>::keyPressEvent(QKeyEvent *e)
 {
     int key = keyAscii(e);
     if (key != 0) {
         emit events.keyPress(key);
-        if (key == 0 || key == 13 || key == 27)
+        if (key == 0 || !typesKey(key))
             return;
     }
-    QLineEdit::keyPressEvent(e);
+    QtBox::keyPressEvent(e);
 }
 
-void LineBox::mousePressEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
-        QLineEdit::mousePressEvent(e);
+        QtBox::mousePressEvent(e);
     events.forwardPress(this, e);
 }
 
-void LineBox::mouseReleaseEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::MiddleButton)
-        QLineEdit::mouseReleaseEvent(e);
+        QtBox::mouseReleaseEvent(e);
     events.forwardRelease(this, e);
 }
 
-void LineBox::mouseDoubleClickEvent(QMouseEvent *e)
+template <class QtBox> void ModelBox<QtBox>::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    QLineEdit::mouseDoubleClickEvent(e);
+    QtBox::mouseDoubleClickEvent(e);
     emit events.dblClick();
 }
 
-void LineBox::focusInEvent(QFocusEvent *e)
+template <class QtBox> void ModelBox<QtBox>::focusInEvent(QFocusEvent *e)
 {
-    QLineEdit::focusInEvent(e);
+    QtBox::focusInEvent(e);
     events.forwardFocus(e, true);
 }
 
-void LineBox::focusOutEvent(QFocusEvent *e)
+template <class QtBox> void ModelBox<QtBox>::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
+    QtBox::focusOutEvent(e);
     events.forwardFocus(e, false);
 }
+
+template class ModelBox<QLineEdit>;
+template class ModelBox<QPlainTextEdit>;
 
 // ---- MemoBox
-
-MemoBox::MemoBox(TextBoxModel &model, QWidget *parent) : QPlainTextEdit(parent), m_model(model)
-{
-    setObjectName(model.objectName());
-    setContextMenuPolicy(Qt::NoContextMenu);
-    new ModelLink(this, m_model);
-}
-
-void MemoBox::keyPressEvent(QKeyEvent *e)
-{
-    int key = keyAscii(e);
-    if (key != 0) {
-        emit events.keyPress(key);
-        if (key == 0)
-            return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
-}
-
-void MemoBox::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::MiddleButton)
-        QPlainTextEdit::mousePressEvent(e);
-    events.forwardPress(this, e);
-}
-
-void MemoBox::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() != Qt::MiddleButton)
-        QPlainTextEdit::mouseReleaseEvent(e);
-    events.forwardRelease(this, e);
-}
-
-void MemoBox::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    QPlainTextEdit::mouseDoubleClickEvent(e);
-    emit events.dblClick();
-}
-
-void MemoBox::focusInEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusInEvent(e);
-    events.forwardFocus(e, true);
-}
-
-void MemoBox::focusOutEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusOutEvent(e);
-    events.forwardFocus(e, false);
-}
 
 void MemoBox::insertFromMimeData(const QMimeData *source)
 {

@@ -11,16 +11,19 @@
 
 namespace tovaq {
 
-// A text box showing a TextBoxModel: one line (QLineEdit) or several
-// (multi-line, where Enter gives CR LF).
-class LineBox : public QLineEdit {
-    Q_OBJECT
+// A text box showing a TextBoxModel over the Qt box it is: its key, mouse and
+// focus events go on to the program's handlers through `events`. The middle
+// button never pastes, and there is no context menu of the widget's own.
+template <class QtBox> class ModelBox : public QtBox {
 public:
-    LineBox(TextBoxModel &model, QWidget *parent = nullptr);
+    ModelBox(TextBoxModel &model, QWidget *parent = nullptr);
     TextBoxModel &model() { return m_model; }
     BoxSignals events;
 
 protected:
+    // Whether the box still types a key its handler left in place.
+    virtual bool typesKey(int) const { return true; }
+
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -32,24 +35,27 @@ private:
     TextBoxModel &m_model;
 };
 
-class MemoBox : public QPlainTextEdit {
+extern template class ModelBox<QLineEdit>;
+extern template class ModelBox<QPlainTextEdit>;
+
+// A one-line box: Enter and Esc go to its handler alone.
+class LineBox : public ModelBox<QLineEdit> {
     Q_OBJECT
 public:
-    MemoBox(TextBoxModel &model, QWidget *parent = nullptr);
-    TextBoxModel &model() { return m_model; }
-    BoxSignals events;
+    using ModelBox::ModelBox;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void insertFromMimeData(const QMimeData *source) override;
+    bool typesKey(int key) const override { return key != 13 && key != 27; }
+};
 
-private:
-    TextBoxModel &m_model;
+// A multi-line box, where Enter gives CR LF; a paste takes the plain text.
+class MemoBox : public ModelBox<QPlainTextEdit> {
+    Q_OBJECT
+public:
+    using ModelBox::ModelBox;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
 };
 
 // A view of the main window: its mouse and focus events go on to the

@@ -6,6 +6,7 @@
 #include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairRuns.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 #include "tables/ResultFiles.h"
 
@@ -110,7 +111,7 @@ void excelbijiaop88(ProgramState &st, Dialogs &dialogs)
                         OkOnly, QStringLiteral("Tovaq"));
         return;
     }
-    const QDir output(mapPath(st.tr));
+    const QDir output(reportFolder(st));
     Sorting sorting(QDir(mapPath(pickedFolder(picked))), output);
     const RecordCells records(st);
     const qsizetype last = static_cast<qsizetype>(st.designrows) - 1;

@@ -7,6 +7,7 @@
 #include "platform/Strings.h"
 #include "repairsheets/RepairSheet.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/NumberHelpers.h"
 
 #include <QDir>
@@ -88,11 +89,8 @@ private:
         m_captions.progress(m_filesDone);
     }
 
-    // tr & "A" & name; the name is the folder's own, joined after the mapping.
-    QString outputCopy(const QString &name) const
-    {
-        return QDir(mapPath(m_st.tr)).filePath(QStringLiteral("A") + name);
-    }
+    // tr & "A" & name.
+    QString outputCopy(const QString &name) const { return reportFolder(m_st) + QStringLiteral("A") + name; }
 
     void measure(BatchWorkbook &book) const
     {

@@ -11,6 +11,7 @@
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 
 #include <QFileInfo>
@@ -78,7 +79,7 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
     const std::optional<FillLayout> layout = fillLayout(st, dialogs);
     if (!layout)
         return KeyOutcome::BatchStopped;
-    const QString target = st.tr + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
+    const QString target = reportFolder(st) + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
     return fillAndSave(st, RecordCells(st), spreadsheets.open(programFolder() + u'\\' + templateName),
                        *layout, target)
                ? KeyOutcome::Written
@@ -102,7 +103,7 @@ KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &sprea
             continue;
         ++matched;
         saved += fillAndSave(st, records, openFolderWorkbook(spreadsheets, st, name, passedOver), *layout,
-                             st.tr + QStringLiteral("OK-") + name)
+                             reportFolder(st) + QStringLiteral("OK-") + name)
                      ? 1
                      : 0;
     }

@@ -10,6 +10,7 @@
 #include "reports/DesignerFolder.h"
 #include "reports/DesignerLayout.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &n
                           QStringLiteral("  : :") + timeText(st.clock.now()) + QStringLiteral("→：") +
                           QStringLiteral(" Continue !"));
     showProgress();
-    book->saveAs(st.tr + u'A' + name);
+    book->saveAs(reportFolder(st) + u'A' + name);
     book->close();
 }
 

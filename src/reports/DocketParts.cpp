@@ -7,6 +7,7 @@
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 
 #include <optional>
 
@@ -42,9 +43,11 @@ QString withoutDots(const QString &field) { return QString(field).remove(u'.'); 
 bool saveDocket(ProgramState &st, Dialogs &dialogs, SpreadsheetBook &book, const QString &F,
                 const QStringList &nameParts, const QString &tail)
 {
-    const QString folder = st.tr + safeFileName(F) + u'\\';
-    if (const std::optional<QString> why = makeFolder(mapPath(folder))) {
-        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + folder + *why, OkOnly,
+    const QString name = safeFileName(F);
+    const QString folder = reportFolder(st, name);
+    if (const std::optional<QString> why = makeFolder(folder)) {
+        // The clerk is shown the folder as the output folder prompt named it.
+        st.X = dialogs.message(QStringLiteral("无法建立报表文件夹：") + st.tr + name + u'\\' + *why, OkOnly,
                                QStringLiteral("Tovaq之查询"));
         return false;
     }

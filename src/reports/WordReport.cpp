@@ -10,6 +10,7 @@
 #include "platform/Strings.h"
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/RecordCells.h"
 
 #include <optional>
@@ -87,9 +88,9 @@ bool addPhoto(Document &report, const RecordCells &records, Dialogs &dialogs)
 bool saveReport(Document &report, const ProgramState &st, const RecordCells &records, Dialogs &dialogs)
 {
     const QString day = safeFileName(records.cell(0, 14).remove(u'.'));
-    const QString folder = st.tr + day + u'\\';
-    if (const std::optional<QString> why = makeFolder(mapPath(folder))) {
-        reportSpreadsheetFailure(dialogs, QStringLiteral("无法建立文件夹 %1%2。").arg(mapPath(folder), *why));
+    const QString folder = reportFolder(st, day);
+    if (const std::optional<QString> why = makeFolder(folder)) {
+        reportSpreadsheetFailure(dialogs, QStringLiteral("无法建立文件夹 %1%2。").arg(folder, *why));
         return false;
     }
     const QString name =

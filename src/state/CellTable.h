@@ -114,6 +114,19 @@ public:
         row.cells = std::move(cells);
     }
 
+    // The fields the split found in the record it cut row r from, kept with
+    // the row: columns 1 to that count are the record's own, any later cell
+    // is left from an earlier, longer record. 0 for a row never cut.
+    qsizetype recordFields(qsizetype r) const
+    {
+        return r >= 0 && r < usedRows() ? m_rows[static_cast<size_t>(r)].fields : 0;
+    }
+    void setRecordFields(qsizetype r, qsizetype fields)
+    {
+        if (r >= 0 && r < usedRows())
+            m_rows[static_cast<size_t>(r)].fields = static_cast<std::uint32_t>(fields);
+    }
+
     // Makes the table hold rows 0 to count - 1 (those within the bound), so
     // that writing them side by side never grows it.
     void holdRows(qsizetype count)
@@ -154,6 +167,7 @@ private:
     struct Row {
         QString text;
         std::vector<Span> cells;
+        std::uint32_t fields = 0;
     };
 
     static qsizetype liveLength(const Row &row)

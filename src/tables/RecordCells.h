@@ -3,20 +3,18 @@
 #include <QString>
 #include <QStringView>
 
-#include <vector>
-
 namespace tovaq {
 
 class CellTable;
-class TextArray;
 struct ProgramState;
 
 // The cells of the records the last query selected, as the split cut them
 // into the table the query filled (SUG in two-table mode, else SUF): rows 0
 // to the query's count - 1, and in each row only the fields its own record
-// has. The split leaves the cells past a record's last field as an earlier,
-// longer record left them; those, and the rows past the query's records,
-// read as empty, so no report is ever filled from another record's cells.
+// has, as the split counted them. The split leaves the cells past a record's
+// last field as an earlier, longer record left them; those, and the rows past
+// the query's records, read as empty, so no report is ever filled from another
+// record's cells.
 class RecordCells {
 public:
     explicit RecordCells(const ProgramState &st);
@@ -28,12 +26,8 @@ public:
     QString upper(qsizetype row, qsizetype column) const;
 
 private:
-    qsizetype fields(qsizetype row) const;
-
     const CellTable &m_table;
-    const TextArray &m_records;
     qsizetype m_rows;
-    mutable std::vector<int> m_fields; // -1: not yet counted
 };
 
 } // namespace tovaq

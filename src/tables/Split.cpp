@@ -136,6 +136,7 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
         for (qsizetype r = begin; r < end; ++r) {
             cutRecord(records[r], cells);
             table.setCells(r, 1, records[r], cells);
+            table.setRecordFields(r, static_cast<qsizetype>(cells.size()));
             const qsizetype length = lineLength(cells, RowHead(prefix, r).text().size());
             if (length > 0)
                 anyCell = true;

@@ -1,11 +1,12 @@
 #include "tables/StatisticsWorkbook.h"
 
-#include "state/ProgramState.h"
 #include "office/Workbook.h"
 #include "platform/Dialogs.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "state/ProgramState.h"
+#include "state/ReportFolder.h"
 #include "tables/ResultFiles.h"
 
 #include <limits>
@@ -156,8 +157,8 @@ bool excelsaveas(ProgramState &st, Dialogs &dialogs, const QDate &today)
     const std::unique_ptr<Workbook> book = openOrReport(dialogs, statisticsWorkbookPath());
     if (!book)
         return false;
-    const QString copy = st.tr + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-Halvek") +
-                         QStringLiteral(".xlsx");
+    const QString copy = reportFolder(st) + today.toString(QStringLiteral("yyyy-MM-dd")) +
+                         QStringLiteral("-Halvek") + QStringLiteral(".xlsx");
     if (reportFailure(dialogs, book->saveAs(copy)))
         return false;
     return closeSaving(dialogs, *book);

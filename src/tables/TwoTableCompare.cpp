@@ -123,7 +123,9 @@ void crossCompare(ProgramState &st, Dialogs &dialogs, int sufColumn, int sugColu
         if (it == sugCells.cend())
             continue;
         if (st.subtraction) {
+            // The emptied record has no fields left for the reports to read.
             st.sufrows.set(r, QString());
+            st.SUF.setRecordFields(r, 0);
         } else {
             st.hitcount += it.value();
             matches.push_back({r, it.value()});

@@ -1,5 +1,5 @@
 #include "app/Translations.h"
-#include "platform/QtDialogs.h"
+#include "app/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

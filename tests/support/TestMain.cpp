@@ -1,12 +1,20 @@
-#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
-// Every test binary runs the real widgets, offscreen.
+// The engines' test binaries: an event loop without windows. The engines know
+// no window, so their binaries do not even load the widgets library.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(EngineBinary, LoadsNoWidgetsLibrary)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libQt6Widgets"));
 }

@@ -1,5 +1,6 @@
 #include "TablesFixture.h"
 #include "tables/OperationButtons.h"
+#include "tables/RecordCells.h"
 
 using namespace tovaq;
 
@@ -95,6 +96,17 @@ TEST_F(TwoTableCompareTest, CrossCompareRemainderAfterSemicolon)
     EXPECT_EQ(st.ui.countBox().text(), QStringLiteral("1"));
     EXPECT_EQ(st.sufrows[0], QString());
     EXPECT_EQ(st.SUF(0, 2), QStringLiteral("a"));
+
+    // Back in one-table mode the reports read no cell of an emptied record,
+    // though the table still holds it, and every cell of a kept one.
+    st.comp = false;
+    const RecordCells cells(st);
+    ASSERT_EQ(cells.rows(), 4);
+    for (qsizetype r = 0; r < cells.rows(); ++r) {
+        const bool kept = st.sufrows[r] == rec(QStringLiteral("x2\tb"));
+        EXPECT_EQ(cells.cell(r, 2), kept ? QStringLiteral("b") : QString()) << r;
+        EXPECT_EQ(cells.cell(r, 1), kept ? QStringLiteral("x2") : QString()) << r;
+    }
 }
 
 TEST_F(TwoTableCompareTest, ParallelCompareEqualAndUnequalRows)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/ConsoleFixture.h"
+#include "app/console/ConsoleFixture.h"
 #include "platform/Paths.h"
 #include "reports/BatchDriver.h"
 #include "reports/ReportRuns.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/reports/BatchFixture.h"
 #include "office/OfficeSpreadsheets.h"
 #include "office/Workbook.h"
-#include "reports/BatchFixture.h"
 #include "reports/Dockets.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"

@@ -1,6 +1,6 @@
 #include "app/ReportRunsTable.h"
+#include "app/reports/BatchFixture.h"
 #include "office/XlsxFixture.h"
-#include "reports/BatchFixture.h"
 
 #include <QCloseEvent>
 #include <QDir>

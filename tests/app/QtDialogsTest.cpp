@@ -1,6 +1,6 @@
-#include "platform/QtDialogs.h"
+#include "app/QtDialogs.h"
 
-#include "platform/BusyCursor.h"
+#include "app/BusyCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
+#include "app/reports/BatchFixture.h"
 #include "office/XlsxFixture.h"
-#include "reports/BatchFixture.h"
 
 #include <QProcess>
 

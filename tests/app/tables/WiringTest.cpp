@@ -1,5 +1,5 @@
-#include "TablesFixture.h"
 #include "app/Form1.h"
+#include "tables/TablesFixture.h"
 
 #include <QPushButton>
 
