@@ -1,11 +1,12 @@
 #include "platform/AppendedFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
+#include "platform/OpenFile.h"
 
 #include <QFile>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,30 +16,20 @@ namespace tovaq {
 
 namespace {
 
-// An open file, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int fd() const { return m_fd; }
+// How many times a file put in the name while this append waited for the
+// lock is opened anew before the append gives up.
+constexpr int Attempts = 8;
 
-private:
-    int m_fd;
-};
-
-// Waits for the appends of other programs to end. Where the file system
-// offers no locks (some network mounts) the append goes on without one; its
-// one write in append mode still lands after the others.
-void lockFile(int fd)
+// Why a file takes no append, as it stands: a folder; a named pipe or a
+// device, which could hold the program up for ever; or a file no one may
+// write. Empty when it may be appended to.
+QString refusal(const struct stat &file)
 {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    if (S_ISDIR(file.st_mode))
+        return writeFailureReason(EISDIR);
+    if (!S_ISREG(file.st_mode))
+        return QStringLiteral("（不是普通的文件）");
+    return readOnlyReason(file);
 }
 
 // Writes every byte and syncs them to the disk; false (errno set) when a step
@@ -57,26 +48,49 @@ bool writeSynced(int fd, QByteArrayView bytes)
     return ::fsync(fd) == 0;
 }
 
-} // namespace
-
-Failure appendBytes(const QString &path, QByteArrayView bytes)
+// Appends to the open file `fd`, locked; a failure cuts it back.
+Failure appendLocked(const QString &path, int fd, QByteArrayView bytes)
 {
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    if (file.fd() < 0)
-        return writeFailure(path, errno);
-    lockFile(file.fd());
     struct stat before {};
-    if (::fstat(file.fd(), &before) != 0)
+    if (::fstat(fd, &before) != 0)
         return writeFailure(path, errno);
-    if (writeSynced(file.fd(), bytes))
+    if (writeSynced(fd, bytes))
         return std::nullopt;
     const int error = errno;
     // Under the lock no other append has come since, so the size before is
     // where this one began.
-    if (::ftruncate(file.fd(), before.st_size) != 0)
+    if (::ftruncate(fd, before.st_size) != 0)
         return writeFailure(path, error) + QStringLiteral("；文件末尾留下了没有写完的内容");
     return writeFailure(path, error);
+}
+
+} // namespace
+
+// The file is looked at before it is opened (a named pipe is never opened
+// for writing, a read-only file is refused with its reason) and again once
+// it is open, which never waits, in case it was replaced in between.
+Failure appendBytes(const QString &path, QByteArrayView bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat file;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (::stat(name.constData(), &file) == 0 && !refusal(file).isEmpty())
+            return writeFailureWith(path, refusal(file));
+        const Descriptor opened(
+            ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (opened.fd() < 0 || ::fstat(opened.fd(), &file) != 0)
+            return writeFailure(path, errno);
+        if (!refusal(file).isEmpty())
+            return writeFailureWith(path, refusal(file));
+        // The appends of other programs end first.
+        if (!lockFile(opened.fd()))
+            return writeFailure(path, errno);
+        // Another program may have put a new file in the name meanwhile (a
+        // save by rename): the line goes into the file the name shows.
+        if (sameFile(opened.fd(), path))
+            return appendLocked(path, opened.fd(), bytes);
+    }
+    return writeFailure(path, EWOULDBLOCK);
 }
 
 } // namespace tovaq

@@ -9,7 +9,9 @@
 // the file's lock, so appends at once from several programs each keep their
 // bytes whole, and the file keeps its links, owner and mode. A write that
 // fails part way (a full disk, a file-size limit) is cut off again, so the
-// file stays as it was.
+// file stays as it was. Only a regular file that someone may write takes an
+// append; another program that keeps the lock longer than LockWaitLimit
+// fails it.
 namespace tovaq {
 
 // Appends `bytes` to the file at `path` (a mapped path), made when missing;

@@ -1,18 +1,20 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/FileLock.h"
+#include "platform/KeptBackup.h"
+#include "platform/OpenFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <vector>
+#include <cstdio>
 
 namespace tovaq {
 
@@ -45,26 +47,6 @@ bool writeAll(QIODevice &device, QByteArrayView bytes)
     return true;
 }
 
-// Copies the whole file `from` to where `to` stands; false (errno set) when
-// a read or a write failed.
-bool copyContent(int from, int to)
-{
-    if (::lseek(from, 0, SEEK_SET) != 0)
-        return false;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n <= 0)
-            return n == 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t written = ::write(to, buffer.data() + done, n - done);
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-    }
-}
-
 // A name longer than its folder's file system allows is refused before
 // anything is written.
 bool nameTooLong(const QFileInfo &target)
@@ -94,6 +76,10 @@ QString writeFailureReason(int errorNumber)
     case EPERM: return QStringLiteral("（不允许的操作，没有权限）");
     case ENOENT: return QStringLiteral("（文件夹不存在）");
     case ELOOP: return QStringLiteral("（链接太多层或互相指向）");
+    case EISDIR: return QStringLiteral("（目标是一个文件夹）");
+    case EWOULDBLOCK: return QStringLiteral("（文件正被另一个程序使用）");
+    case EOPNOTSUPP:
+    case ENOSYS: return QStringLiteral("（文件系统不支持所需的操作）");
     default: return QString();
     }
 }
@@ -115,18 +101,20 @@ std::optional<QString> makeFolder(const QString &path)
     return writeFailureReason(errno);
 }
 
-namespace {
+QString readOnlyReason(const struct stat &file)
+{
+    return S_ISREG(file.st_mode) && nobodyMayWrite(file.st_mode) ? QStringLiteral("（文件是只读的）")
+                                                                 : QString();
+}
 
-QString failureWithReason(const QString &path, const QString &reason)
+QString writeFailureWith(const QString &path, const QString &reason)
 {
     return QStringLiteral("无法写入文件：%1%2").arg(path, reason);
 }
 
-} // namespace
-
 QString writeFailure(const QString &path, int errorNumber)
 {
-    return failureWithReason(path, writeFailureReason(errorNumber));
+    return writeFailureWith(path, writeFailureReason(errorNumber));
 }
 
 // Unbuffered, so every write reaches the file at once and a failure shows in
@@ -166,8 +154,8 @@ bool AtomicFile::mayWrite()
     if (::stat(target.constData(), &old) != 0 || !S_ISREG(old.st_mode))
         return true;
     m_old = old;
-    if (nobodyMayWrite(old.st_mode))
-        return fail(EACCES, QStringLiteral("（文件是只读的）"));
+    if (const QString readOnly = readOnlyReason(old); !readOnly.isEmpty())
+        return fail(EACCES, readOnly);
     return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0 || fail(errno);
 }
 
@@ -212,39 +200,55 @@ bool AtomicFile::replace()
     return m_staged->renameTo(m_target) || fail(errno);
 }
 
-// The old bytes are safe in the staging file before the file is cut, and go
-// back into it when the new ones fail part way.
+// The old bytes are safe beside the file before it is cut (see
+// KeptBackup.h), and go back into it when the new ones fail part way.
 bool AtomicFile::writeInPlace()
 {
-    QFile target(m_target), old(m_target);
+    QFile target(m_target);
     errno = 0;
     if (!target.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return fail(errno);
-    // Two windows writing one file in place take turns; where the file
-    // system offers no locks, they go on without.
-    ::flock(target.handle(), LOCK_EX);
-    if (!old.open(QIODevice::ReadOnly) || !copyContent(old.handle(), m_staged->file().handle()) ||
-        !m_staged->finish(m_sync == FileSync::Synced))
+    // Two windows writing one file in place take turns.
+    if (!lockFile(target.handle()) || !keepOldBytes(target.handle()))
         return fail(errno);
     if (target.resize(0) && writeAll(target, m_inPlaceBytes) &&
-        (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0))
+        (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0)) {
+        QFile::remove(m_kept);
         return true;
+    }
     const int error = errno;
-    putBack(target);
+    putBack(target.handle());
     return fail(error);
 }
 
-// Where even the old bytes cannot be put back, the staging copy takes the
-// file's place: the file loses its other names, never its bytes.
-void AtomicFile::putBack(QFile &target)
+// Copies the old bytes from the file opened and locked (a file put in its
+// name since is not the one written), after the old bytes of a write of it
+// that was killed are back in (they, not the cut-short file, are its old
+// bytes), and gives them the kept backup's name once they are all in; false
+// (errno set) when a step failed.
+bool AtomicFile::keepOldBytes(int target)
 {
-    const int fd = target.handle();
-    QFile old(m_staged->path()); // the staging file is open for writing only
-    if (old.open(QIODevice::ReadOnly) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-        copyContent(old.handle(), fd) && ::fsync(fd) == 0)
+    struct stat st;
+    if (::fstat(target, &st) != 0 || !putBackKilledWrites(m_target, st.st_ino, target) ||
+        !copyContent(target, m_staged->file().handle()) || ::lseek(target, 0, SEEK_SET) != 0 ||
+        !m_staged->finish(m_sync == FileSync::Synced))
+        return false;
+    m_kept = keptBackupPath(m_target, st.st_ino);
+    return m_staged->renameTo(m_kept);
+}
+
+// Where even the old bytes cannot be put back, the kept copy takes the
+// file's place: the file loses its other names, never its bytes.
+void AtomicFile::putBack(int target)
+{
+    // The staging file is open for writing only.
+    const Descriptor old(::open(QFile::encodeName(m_kept).constData(), O_RDONLY | O_CLOEXEC));
+    if (old.fd() >= 0 && putBackBytes(old.fd(), target)) {
+        QFile::remove(m_kept);
         return;
+    }
     takeIdentity(m_staged->file().handle(), *m_old);
-    m_staged->renameTo(m_target);
+    std::rename(QFile::encodeName(m_kept).constData(), QFile::encodeName(m_target).constData());
 }
 
 Failure AtomicFile::commit()
@@ -252,7 +256,7 @@ Failure AtomicFile::commit()
     if (!m_failed)
         m_inPlace ? writeInPlace() : replace();
     if (m_failed)
-        return failureWithReason(m_path, m_reason);
+        return writeFailureWith(m_path, m_reason);
     return std::nullopt;
 }
 

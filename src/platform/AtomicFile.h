@@ -22,8 +22,10 @@
 // The target is the real file behind every link of the path; the links stay
 // links. The saved file keeps the old one's owner, group and mode. Where the
 // staging file cannot be given them, or the old file has other names (hard
-// links), the old file is written in place instead, its old bytes kept in
-// the staging file until the new ones are in, and put back when they fail.
+// links), the old file is written in place instead, its old bytes kept
+// beside it until the new ones are in, and put back when they fail or the
+// write was killed (see KeptBackup.h). Another program that holds such a
+// file for longer than LockWaitLimit fails the save.
 // A file no one may write is refused before anything is written.
 namespace tovaq {
 
@@ -65,7 +67,8 @@ private:
     void keepIdentity();
     bool replace();
     bool writeInPlace();
-    void putBack(QFile &target);
+    bool keepOldBytes(int target);
+    void putBack(int target);
 
     QString m_path;
     QString m_target; // the real file behind m_path
@@ -74,6 +77,7 @@ private:
     // The new bytes; for a file written in place, its old bytes.
     std::unique_ptr<StagedFile> m_staged;
     bool m_inPlace = false;
+    QString m_kept;            // where the old bytes of a file written in place are kept
     QByteArray m_inPlaceBytes; // the new bytes of a file written in place
     bool m_failed = false;
     int m_errno = 0;
@@ -86,6 +90,13 @@ void ignoreFileSizeSignal();
 
 // The message for a file that could not be written.
 QString writeFailure(const QString &path, int errorNumber = 0);
+// The same with the reason given ("（文件是只读的）").
+QString writeFailureWith(const QString &path, const QString &reason);
+// The reason a regular file is refused before anything is written to it,
+// "（文件是只读的）", when no one may write it: as the shell refuses it, even
+// where the program could write it (run as an administrator). Otherwise
+// nothing.
+QString readOnlyReason(const struct stat &file);
 // The reason of a failed write or a folder that could not be made, in
 // parentheses, when the error number tells one ("（磁盘空间不足）");
 // otherwise nothing.

@@ -1,6 +1,10 @@
 #include "platform/StagedFile.h"
 
+#include "platform/KeptBackup.h"
+#include "platform/OpenFile.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -29,29 +33,26 @@ QString randomToken()
     return token;
 }
 
-// Whether the descriptor and the name still stand for one file: a run
-// clearing the folder may remove a name between its creation and its lock.
-bool sameFile(int fd, const QString &path)
-{
-    struct stat open, named;
-    return fstat(fd, &open) == 0 && stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // A staging file that no run holds is left from a run that was killed. Only
 // a regular file is taken, and nothing waits: a named pipe, a socket, a link
 // or a folder under such a name is left alone, as is a file another run locks.
-void removeIfStale(const QString &path)
+// A kept backup of a file written in place goes back into its file first,
+// into `held` when given (see KeptBackup.h); false (errno set) when it could
+// not, and then it stays.
+bool removeIfStale(const QString &path, int held = -1)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    const Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        sameFile(fd, path))
-        QFile::remove(path);
-    ::close(fd);
+    // A run clearing the folder may remove a name between its creation and
+    // its lock.
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !sameFile(file.fd(), path))
+        return true;
+    if (!putBackIfKept(file.fd(), path, held))
+        return false;
+    QFile::remove(path);
+    return true;
 }
 
 // Until this run stages a file in a folder, only another run can have left
@@ -76,6 +77,16 @@ void removeStaleOnce(const QString &folder)
 } // namespace
 
 bool isStagingName(const QString &name) { return name.startsWith(Prefix); }
+
+bool putBackKilledWrites(const QString &target, ino_t inode, int held)
+{
+    const QFileInfo info(target);
+    for (const QString &name : info.dir().entryList(QStringList{keptBackupPattern(inode)},
+                                                    QDir::Files | QDir::Hidden | QDir::System))
+        if (!removeIfStale(info.dir().filePath(name), held))
+            return false;
+    return true;
+}
 
 StagedFile::StagedFile(const QString &folder, const QString &suffix)
 {
@@ -118,7 +129,8 @@ StagedFile::~StagedFile()
 bool StagedFile::finish(bool sync)
 {
     errno = 0;
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError || (sync && ::fsync(m_file.handle()) != 0)) {
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError ||
+        (sync && ::fsync(m_file.handle()) != 0)) {
         m_errno = errno;
         return false;
     }

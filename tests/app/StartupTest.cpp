@@ -254,7 +254,8 @@ TEST_F(ParamWindowTest, FailedSaveIsReported)
     EXPECT_EQ(st.ui.paramWindow.editor().text(), QString());
     dialogs.expectMessage(QStringLiteral("此将保存Tovaq说明的更改?"), QStringLiteral("Tovaq"), AnswerOk);
     dialogs.expectMessage(QStringLiteral(" 请注意：\r\n无法写入文件：") +
-                              home(QStringLiteral("admin123456.txt")),
+                              home(QStringLiteral("admin123456.txt")) +
+                              QStringLiteral("（目标是一个文件夹）"),
                           QStringLiteral("Tovaq"));
     f.form3->Command1_Click(0);
 }

@@ -177,7 +177,9 @@ TEST_F(AttendanceTest, SelectedSearchOptionClassifiesNothing)
 TEST_F(AttendanceTest, FailedWriteIsReported)
 {
     QDir().mkpath(home(ResultFile));
-    dialogs.expectMessage(QStringLiteral("无法写入文件：") + home(ResultFile), QStringLiteral("Tovaq"));
+    dialogs.expectMessage(QStringLiteral("无法写入文件：") + home(ResultFile) +
+                              QStringLiteral("（目标是一个文件夹）"),
+                          QStringLiteral("Tovaq"));
     run({record(QStringLiteral("甲"), day(QStringLiteral("8:30:00")), day(QStringLiteral("17:30:00")))});
     EXPECT_TRUE(dialogs.allAnswered());
     EXPECT_FALSE(resultView().contains(QStringLiteral("上班打卡")));

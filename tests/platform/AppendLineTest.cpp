@@ -1,3 +1,5 @@
+#include "SystemCalls.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/TextFiles.h"
 #include "support/ProcessesAtOnce.h"
@@ -8,9 +10,14 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
 
 using namespace tovaq;
 using test::ansi;
@@ -84,7 +91,62 @@ TEST_F(AppendLineTest, AFailedAppendLeavesTheFileAsItWas)
     ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("a folder")));
     const Failure folder = appendLine(home(QStringLiteral("a folder")), QStringLiteral("x"));
     ASSERT_TRUE(folder);
-    EXPECT_TRUE(folder->startsWith(QStringLiteral("无法写入文件：%1").arg(home(QStringLiteral("a folder")))));
+    EXPECT_EQ(*folder,
+              QStringLiteral("无法写入文件：%1（目标是一个文件夹）").arg(home(QStringLiteral("a folder"))));
+}
+
+// A log that is no regular file, or that no one may write, takes no line:
+// a named pipe (where the program would wait for a reader for ever) and a
+// read-only file are refused at once, naming the file and the reason, and
+// stay as they were.
+TEST_F(AppendLineTest, AFileThatTakesNoLineIsRefused)
+{
+    const QString pipe = home(QStringLiteral("pipe/3139.txt")),
+                  readOnly = home(QStringLiteral("read-only/3139.txt"));
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("pipe"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    writeRaw(readOnly, "first\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {pipe, QStringLiteral("（不是普通的文件）")},
+        {readOnly, QStringLiteral("（文件是只读的）")},
+    };
+    for (const auto &c : cases) {
+        auto append = std::async(std::launch::async, [&] { return appendLine(c.path, QStringLiteral("x")); });
+        if (append.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A reader lets the append on, so the test ends.
+            const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            append.wait();
+            ::close(reader);
+            FAIL() << "the append waited on a named pipe";
+        }
+        const Failure f = append.get();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(*f, QStringLiteral("无法写入文件：%1%2").arg(c.path, c.reason));
+    }
+    EXPECT_EQ(readRaw(QStringLiteral("read-only/3139.txt")), QByteArray("first\r\n"));
+}
+
+// A new file put in the log's name (a save by rename) while the append waits
+// for the lock takes the line, not the file that lost the name.
+TEST_F(AppendLineTest, AnAppendGoesIntoTheFileTheNameShows)
+{
+    writeRaw(QStringLiteral("3139.txt"), "old\r\n");
+    writeRaw(QStringLiteral("new.txt"), "new\r\n");
+    const QString log = home(QStringLiteral("3139.txt"));
+    bool replaced = false;
+    test::beforeFlock = [&](int) {
+        if (!std::exchange(replaced, true))
+            std::rename(QFile::encodeName(home(QStringLiteral("new.txt"))).constData(),
+                        QFile::encodeName(log).constData());
+    };
+    const Failure f = appendLine(log, QStringLiteral("行"));
+    test::beforeFlock = nullptr;
+    ASSERT_FALSE(f) << f->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), "new\r\n" + ansi(QStringLiteral("行\r\n")));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "InChild.h"
+#include "SystemCalls.h"
 
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -24,22 +24,7 @@
 
 using namespace tovaq;
 using test::ansi;
-
-namespace {
-// Set, every flock fails with it, as on a file system that offers no locks.
-int flockFailure = 0;
-} // namespace
-
-// Stands in for the C library's flock in this binary.
-extern "C" int flock(int fd, int operation) noexcept
-{
-    if (flockFailure) {
-        errno = flockFailure;
-        return -1;
-    }
-    static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
-    return real(fd, operation);
-}
+using test::flockFailure;
 
 namespace {
 
@@ -311,6 +296,42 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
         });
         EXPECT_EQ(end, test::ChildEnd::Passed) << c.folder;
     }
+}
+
+// Another program that keeps a file locked (writing it in place, or
+// appending to it) holds a save in place and an append up for a few seconds
+// at most: each then fails, naming the file and the reason, and the file
+// stays as it was.
+TEST_F(SafeWritesTest, AFileAnotherProgramKeepsLockedFailsTheWriteInTime)
+{
+    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
+    writeRaw(first, "old");
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    // A lock of a file opened on its own, as another program's.
+    QFile other(first);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    const struct {
+        const char *name;
+        std::function<Failure()> write;
+    } cases[] = {
+        {"save in place", [&] { return writeBytes(first, "new"); }},
+        {"append", [&] { return appendLine(first, QStringLiteral("new")); }},
+    };
+    for (const auto &c : cases) {
+        auto write = std::async(std::launch::async, c.write);
+        if (write.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            other.close();
+            FAIL() << c.name << " waited for ever";
+        }
+        const Failure failed = write.get();
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("（文件正被另一个程序使用）")))
+            << failed->toStdString();
+        EXPECT_EQ(readFile(first), QByteArray("old")) << c.name;
+    }
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
 }
 
 // A named pipe, a link and a folder named like staging files are left

@@ -1,4 +1,5 @@
 #include "InChild.h"
+#include "SystemCalls.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/TextFiles.h"
@@ -9,11 +10,14 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <future>
 #include <utility>
 #include <vector>
@@ -51,6 +55,27 @@ protected:
             names << it.next().mid(folder.size());
         names.sort();
         return names;
+    }
+    static void makeSecondName(const QString &first, const QString &second)
+    {
+        ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    }
+    // A disk that fills after four bytes of the file `name` itself.
+    static AtomicFile::DeviceWrite fullAfterFourBytesOf(const QString &name)
+    {
+        return [name](QIODevice &device, QByteArrayView bytes) -> qint64 {
+            if (!static_cast<QFile &>(device).fileName().endsWith(u'/' + name))
+                return device.write(bytes.data(), bytes.size());
+            device.write(bytes.data(), 4);
+            errno = ENOSPC;
+            return -1;
+        };
+    }
+    // Whether the process `child` was killed.
+    static bool wasKilled(pid_t child)
+    {
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
     void makeFile(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
     {
@@ -102,6 +127,12 @@ TEST_F(SaveIdentityTest, ASaveWritesTheRealFileBehindItsLinks)
          "r1.txt",
          nullptr,
          QStringLiteral("（链接太多层或互相指向）")},
+        {"to-folder",
+         {"sub/in.txt"},
+         {{"dir.txt", "sub"}},
+         "dir.txt",
+         nullptr,
+         QStringLiteral("（目标是一个文件夹）")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +243,85 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
     EXPECT_EQ(bytes(first), QByteArray("new content"));
     EXPECT_EQ(bytes(second), QByteArray("new content"));
     EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+}
+
+// A write in place that is killed part way leaves the file cut short and
+// its old bytes beside it. They go back, under both names, before anything
+// else is written in that folder: at the next run's first save there, or at
+// the next write of that file in place where this run has saved there
+// before (then a disk that fills part way gives back the old bytes, not the
+// cut-short ones). Nothing else is left behind.
+TEST_F(SaveIdentityTest, AWriteInPlaceKilledPartWayGetsItsOldBytesBack)
+{
+    const QByteArray old(100000, 'o');
+    for (const bool savedThereBefore : {false, true}) {
+        SCOPED_TRACE(savedThereBefore);
+        const QString folder = home(savedThereBefore ? QStringLiteral("before") : QStringLiteral("next run"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString first = folder + QStringLiteral("/first.txt"),
+                      second = folder + QStringLiteral("/second.txt"),
+                      other = folder + QStringLiteral("/other.txt");
+        writeRaw(first, old);
+        makeSecondName(first, second);
+        if (savedThereBefore) {
+            ASSERT_FALSE(writeBytes(other, "other"));
+        }
+
+        const pid_t child = fork();
+        if (child == 0) {
+            // The program is killed after ten bytes of the new content.
+            const AtomicFile::SeamGuard kill([](QIODevice &device, QByteArrayView bytes) -> qint64 {
+                if (static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt"))) {
+                    device.write(bytes.data(), 10);
+                    std::raise(SIGKILL);
+                }
+                return device.write(bytes.data(), bytes.size());
+            });
+            writeBytes(first, QByteArray(100000, 'n'));
+            _exit(0);
+        }
+        ASSERT_TRUE(wasKilled(child));
+        ASSERT_EQ(bytes(second).size(), 10);
+
+        if (savedThereBefore) {
+            const AtomicFile::SeamGuard full(fullAfterFourBytesOf(QStringLiteral("second.txt")));
+            ASSERT_TRUE(writeBytes(second, "a content that does not fit"));
+        } else {
+            ASSERT_FALSE(writeBytes(other, "other"));
+        }
+        EXPECT_EQ(bytes(first), old);
+        EXPECT_EQ(bytes(second), old);
+        EXPECT_EQ(statOf(first).st_ino, statOf(second).st_ino);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("first.txt"), QStringLiteral("other.txt"),
+                               QStringLiteral("second.txt")}));
+    }
+}
+
+// Another program may put a new file in the name (a save by rename) while
+// a write in place waits for the lock: the old bytes kept are those of the
+// file written, so a write that fails part way gives it back its own.
+TEST_F(SaveIdentityTest, TheOldBytesKeptAreThoseOfTheFileWritten)
+{
+    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt")),
+                  other = home(QStringLiteral("other.txt"));
+    writeRaw(first, "old content");
+    makeSecondName(first, second);
+    writeRaw(other, "another file's content");
+    const ino_t inode = statOf(first).st_ino;
+    test::beforeFlock = [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_ino == inode)
+            std::rename(QFile::encodeName(other).constData(), QFile::encodeName(first).constData());
+    };
+    const AtomicFile::SeamGuard full(fullAfterFourBytesOf(QStringLiteral("first.txt")));
+    const Failure failed = writeBytes(first, "a content that does not fit");
+    test::beforeFlock = nullptr;
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(bytes(second), QByteArray("old content"));
+    EXPECT_EQ(bytes(first), QByteArray("another file's content"));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
 }

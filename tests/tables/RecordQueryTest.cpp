@@ -220,8 +220,9 @@ TEST_F(RecordQueryTest, UnwritableResultFileIsReportedAndChangesNothing)
 {
     load({QStringLiteral("k1")}, QStringLiteral("k"));
     ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("betweenp.txt"))));
-    dialogs.expectMessage(QStringLiteral("无法写入文件：%1").arg(home(QStringLiteral("betweenp.txt"))),
-                          QStringLiteral("Tovaq"));
+    dialogs.expectMessage(
+        QStringLiteral("无法写入文件：%1（目标是一个文件夹）").arg(home(QStringLiteral("betweenp.txt"))),
+        QStringLiteral("Tovaq"));
     EXPECT_EQ(query1(st, dialogs, QStringLiteral("k")), 0);
     EXPECT_EQ(st.sufrows[0], QString());
     EXPECT_FALSE(st.escboo);
