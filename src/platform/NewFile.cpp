@@ -29,15 +29,21 @@ bool writeAll(QFile &file, QByteArrayView bytes)
 }
 
 // Gives the staged file the name `target` unless a file has it (EEXIST).
-// A file system without hard links (EPERM) renames it there instead, by a
-// rename that does not replace.
+// A file system without hard links (EPERM, EOPNOTSUPP) renames it there
+// instead, by a rename that does not replace; one that offers neither fails
+// with EOPNOTSUPP.
 bool takeName(const QString &staged, const QString &target)
 {
     const QByteArray from = QFile::encodeName(staged), to = QFile::encodeName(target);
     if (::link(from.constData(), to.constData()) == 0)
         return true;
-    return errno == EPERM &&
-           ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS)
+        errno = EOPNOTSUPP;
+    return false;
 }
 
 } // namespace

@@ -17,6 +17,9 @@ using namespace tovaq;
 namespace {
 // Set, every link fails with it, as on a file system without hard links.
 int linkFailure = 0;
+// Set, every renameat2 fails with it, as on a file system that cannot rename
+// without replacing.
+int renameFailure = 0;
 } // namespace
 
 // Stands in for the C library's link in this binary.
@@ -28,6 +31,19 @@ extern "C" int link(const char *from, const char *to) noexcept
     }
     static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
     return real(from, to);
+}
+
+// Stands in for the C library's renameat2 in this binary.
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned flags) noexcept
+{
+    if (renameFailure) {
+        errno = renameFailure;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int, const char *, int, const char *, unsigned)>(
+        dlsym(RTLD_NEXT, "renameat2"));
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 namespace {
@@ -57,7 +73,7 @@ TEST_F(PrintingTest, WithAPrintFolderTheSavedFileLandsThere)
 
 // Programs printing a workbook of one name at the same moment each get a job
 // of their own, whole, where the file system has hard links and where it
-// has none.
+// has none (by any of the errors that tell so).
 TEST_F(PrintingTest, PrintsOfOneNameAtOnceEachKeepTheirOwnJob)
 {
     constexpr int Prints = 8;
@@ -68,7 +84,7 @@ TEST_F(PrintingTest, PrintsOfOneNameAtOnceEachKeepTheirOwnJob)
         book->firstWorksheet().setText(1, 1, QString::number(100 + i));
         return !book->printOut();
     };
-    for (const int noLinks : {0, EPERM}) {
+    for (const int noLinks : {0, EPERM, EOPNOTSUPP, ENOSYS}) {
         QDir(printDir()).removeRecursively();
         linkFailure = noLinks;
         EXPECT_EQ(test::failuresInProcessesAtOnce(Prints, printOne), 0) << noLinks;
@@ -180,6 +196,21 @@ TEST_F(PrintingTest, AnUnwritablePrintFolderIsReported)
     const Failure f = book->printOut();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->startsWith(QStringLiteral("无法打印 abc1.xlsx："))) << f->toStdString();
+}
+
+// Where the file system can neither link a name nor rename without
+// replacing, the print fails with that reason and leaves nothing behind.
+TEST_F(PrintingTest, AFileSystemThatCannotKeepANameFreeIsNamed)
+{
+    auto book = openFixture(test::oneSheetParts(QByteArray()));
+    ASSERT_TRUE(book);
+    linkFailure = EPERM;
+    renameFailure = EINVAL;
+    const Failure f = book->printOut();
+    linkFailure = renameFailure = 0;
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->contains(QStringLiteral("（文件系统不支持所需的操作）"))) << f->toStdString();
+    EXPECT_EQ(QDir(printDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
