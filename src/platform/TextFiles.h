@@ -9,8 +9,8 @@
 
 // Whole-file text in the ANSI code page. Reads turn a lone LF into CR LF, so
 // files made on Linux count their line ends like the program's own; writes go
-// through a temporary file that is renamed over the old one, so a failure
-// never leaves half a file.
+// through the one safe writer (AtomicFile), so a failure never leaves half a
+// file.
 namespace tovaq {
 
 // An error text for the user, or nothing on success.
