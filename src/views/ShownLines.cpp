@@ -47,6 +47,10 @@ void ShownLines::replaced(const QString &text, qsizetype from, qsizetype removed
 
     std::vector<qsizetype> rescanned;
     scan(text, start(first), to, rescanned);
+    // The scan counts a start at the text's end as its own; where a line
+    // follows the edit, that start is the following line's, kept below.
+    if (after < count() && rescanned.back() == to)
+        rescanned.pop_back();
     for (size_t k = static_cast<size_t>(after); k < m_starts.size(); ++k)
         m_starts[k] += delta;
     const auto begin = m_starts.begin() + first;

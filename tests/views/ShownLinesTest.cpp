@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace tovaq;
@@ -129,6 +130,7 @@ TEST(ShownLinesTest, AnEditGivesTheLinesOfTheWholeNewText)
         {"abc\r\n", 3, 2, ""},         // the last break removed
         {"", 0, 0, "\r\n"},
         {"x\ny\nz", 2, 1, "Y"},
+        {"l1\r\nabc\r\n", 7, 0, "x"}, // typed on the line before the empty last one
     };
     for (const Edit &e : edits) {
         QString text = QString::fromUtf8(e.before);
@@ -143,6 +145,46 @@ TEST(ShownLinesTest, AnEditGivesTheLinesOfTheWholeNewText)
         EXPECT_EQ(startsOf(lines), startsOf(whole)) << e.before << " + " << e.inserted;
         for (qsizetype pos = 0; pos <= text.size(); ++pos)
             EXPECT_EQ(lines.toShown(text, pos), whole.toShown(text, pos)) << e.before << " + " << e.inserted;
+    }
+}
+
+// Any run of edits leaves the lines, their shown offsets and the shown size
+// as a fresh count of the edited text gives them, whatever was asked before.
+TEST(ShownLinesTest, EditsInARowAgreeWithAFreshCount)
+{
+    std::mt19937 random(7);
+    const QString alphabet = QStringLiteral("ab\r\n");
+    const auto randomText = [&](int size) {
+        QString out;
+        for (int i = 0; i < size; ++i)
+            out += alphabet[random() % 4];
+        return out;
+    };
+    for (int round = 0; round < 2000 && !HasFailure(); ++round) {
+        QString text = randomText(random() % 20);
+        ShownLines lines;
+        lines.rebuild(text);
+        for (int e = 0; e < 6 && !HasFailure(); ++e) {
+            if (random() % 2)
+                lines.toShown(text, random() % (text.size() + 1)); // some shown starts counted
+            const QString before = text;
+            const qsizetype from = random() % (text.size() + 1);
+            const qsizetype removed = random() % (text.size() - from + 1);
+            const QString inserted = randomText(random() % 5);
+            text.replace(from, removed, inserted);
+            lines.replaced(text, from, removed, inserted.size());
+            ShownLines whole;
+            whole.rebuild(text);
+            const auto shown = [](QString t) {
+                return t.replace(u'\r', u'R').replace(u'\n', u'N').toStdString();
+            };
+            const std::string edit = shown(before) + " @" + std::to_string(from) + " -" +
+                                     std::to_string(removed) + " +" + shown(inserted);
+            EXPECT_EQ(startsOf(lines), startsOf(whole)) << edit;
+            for (qsizetype pos = 0; pos <= text.size(); ++pos)
+                EXPECT_EQ(lines.toShown(text, pos), whole.toShown(text, pos)) << edit;
+            EXPECT_EQ(lines.shownSize(text), shownText(text).size()) << edit;
+        }
     }
 }
 
