@@ -364,8 +364,11 @@ void RichView::noticeRewritten(qsizetype at)
     QAccessibleTextUpdateEvent ev(this, static_cast<int>(at), QString(), QString());
     sendAccessibleEvent(ev);
     // The caret is told next whether it moved or not: it is the only news of
-    // the change the accessibility bus carries.
-    m_toldCaret = m_toldAnchor = -1;
+    // the change the accessibility bus carries. A selection told before is
+    // told again too, so one the change took away is heard to go.
+    const bool hadSelection = m_toldAnchor != m_toldCaret;
+    m_toldCaret = -1;
+    m_toldAnchor = hadSelection ? -2 : -1;
 }
 
 void RichView::noticeTextChange(qsizetype from, const QString &removed, qsizetype added)

@@ -17,7 +17,10 @@ class RichView;
 // an edit with its removed and inserted text; text set into an empty view as
 // inserted; a text replaced whole, or a change of more than
 // RichView::MaxToldChange characters, as an update that carries no text, at
-// the offset from which the text is to be read again, followed by the caret.
+// the offset from which the text is to be read again, followed by the caret
+// (and the selection, when one was told). The Linux accessibility bus carries
+// no event for an update without text, so there a screen reader hears of such
+// a change by the caret event and reads the text through this interface.
 class RichViewAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {

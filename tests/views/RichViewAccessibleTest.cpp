@@ -273,6 +273,7 @@ public:
             if (start != end) {
                 EXPECT_EQ(std::pair(std::min(start, end), std::max(start, end)), std::pair(from, to));
             }
+            selected = start != end;
             ++selections;
             break;
         }
@@ -286,6 +287,7 @@ public:
     int rereads = 0;
     int carets = 0;
     int selections = 0;
+    bool selected = false; // as the last selection event left it
 
 private:
     void change(int at, const QString &removed, const QString &inserted)
@@ -317,6 +319,7 @@ TEST_F(RichViewAccessibleTest, AClientFollowsEveryChangeFromTheEventsAndBigOnesC
         settle();
         EXPECT_EQ(mirror.text, text()->text(0, text()->characterCount())) << step;
         EXPECT_LE(mirror.carried, RichView::MaxToldChange) << step;
+        EXPECT_EQ(mirror.selected, text()->selectionCount() == 1) << step;
     };
     const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) { key(k, m); };
     const QString big = numberedLines(9000);
