@@ -127,6 +127,13 @@ public:
             m_rows[static_cast<size_t>(r)].fields = static_cast<std::uint32_t>(fields);
     }
 
+    // Every row's count 0: the records the cells were cut from are gone.
+    void clearRecordFields()
+    {
+        for (Row &row : m_rows)
+            row.fields = 0;
+    }
+
     // Makes the table hold rows 0 to count - 1 (those within the bound), so
     // that writing them side by side never grows it.
     void holdRows(qsizetype count)

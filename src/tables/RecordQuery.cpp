@@ -104,6 +104,9 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     st.nna = hits.count;
     TextArray &records = st.comp ? st.sugrows : st.sufrows;
     storeRecords(text, hits.lines, kept, records);
+    // The table's cells are an earlier split's, cut from other records: none
+    // is a record's own until these are split.
+    (st.comp ? st.SUG : st.SUF).clearRecordFields();
 
     // The raw lines stay in rowhits, duplicates emptied, as the query left them.
     st.rowhits.clear(0, 700000);

@@ -1,4 +1,5 @@
 #include "tables/RecordQuery.h"
+#include "tables/RecordCells.h"
 
 #include "TablesFixture.h"
 #include <QDir>
@@ -166,6 +167,24 @@ TEST_F(RecordQueryTest, SecondTableAndHiddenListing)
     EXPECT_EQ(st.pb, 1);
     EXPECT_EQ(st.lm, 2);
     EXPECT_EQ(st.lme, 2);
+}
+
+// The cells of an earlier split belong to other records: until the new
+// records are split, the reports read none of them, in either table.
+TEST_F(RecordQueryTest, ANewQueryLeavesTheRecordsNoCellsUntilTheirSplit)
+{
+    for (const bool second : {false, true}) {
+        st.comp = second;
+        queryAndSplit({QStringLiteral("x1\tA\tB")}, QStringLiteral("x"));
+        ASSERT_EQ(RecordCells(st).cell(0, 2), QStringLiteral("a")) << second;
+        load({QStringLiteral("y1\tC")}, QStringLiteral("y"));
+        query1(st, dialogs, QStringLiteral("y"));
+        const RecordCells cells(st);
+        for (int column = 1; column <= 3; ++column)
+            EXPECT_EQ(cells.cell(0, column), QString()) << second << column;
+        devision1(st, dialogs);
+        EXPECT_EQ(RecordCells(st).cell(0, 2), QStringLiteral("c")) << second;
+    }
 }
 
 TEST_F(RecordQueryTest, RecordLimit)
