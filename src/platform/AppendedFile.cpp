@@ -32,29 +32,13 @@ QString refusal(const struct stat &file)
     return readOnlyReason(file);
 }
 
-// Writes every byte and syncs them to the disk; false (errno set) when a step
-// failed. A short write is followed by another, which tells the reason.
-bool writeSynced(int fd, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        errno = 0;
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return ::fsync(fd) == 0;
-}
-
 // Appends to the open file `fd`, locked; a failure cuts it back.
 Failure appendLocked(const QString &path, int fd, QByteArrayView bytes)
 {
     struct stat before {};
     if (::fstat(fd, &before) != 0)
         return writeFailure(path, errno);
-    if (writeSynced(fd, bytes))
+    if (writeAll(fd, bytes) && ::fsync(fd) == 0)
         return std::nullopt;
     const int error = errno;
     // Under the lock no other append has come since, so the size before is

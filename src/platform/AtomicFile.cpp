@@ -35,7 +35,7 @@ qint64 writeToDevice(QIODevice &device, QByteArrayView bytes)
 
 // Writes every byte; a short write is followed by another, which tells the
 // reason. False (errno set) when a write failed.
-bool writeAll(QIODevice &device, QByteArrayView bytes)
+bool writeAllToDevice(QIODevice &device, QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
         errno = 0;
@@ -187,7 +187,7 @@ void AtomicFile::write(QByteArrayView bytes)
         return;
     if (m_inPlace)
         m_inPlaceBytes.append(bytes);
-    else if (!writeAll(m_staged->file(), bytes))
+    else if (!writeAllToDevice(m_staged->file(), bytes))
         fail(errno);
 }
 
@@ -211,7 +211,7 @@ bool AtomicFile::writeInPlace()
     // Two windows writing one file in place take turns.
     if (!lockFile(target.handle()) || !keepOldBytes(target.handle()))
         return fail(errno);
-    if (target.resize(0) && writeAll(target, m_inPlaceBytes) &&
+    if (target.resize(0) && writeAllToDevice(target, m_inPlaceBytes) &&
         (m_sync == FileSync::Unsynced || ::fsync(target.handle()) == 0)) {
         QFile::remove(m_kept);
         return true;

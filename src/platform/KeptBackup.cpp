@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace tovaq {
 
@@ -51,24 +50,6 @@ QString keptBackupPath(const QString &target, ino_t inode)
 }
 
 QString keptBackupPattern(ino_t inode) { return KeptPrefix + QString::number(inode) + QStringLiteral(".*"); }
-
-bool copyContent(int from, int to)
-{
-    if (::lseek(from, 0, SEEK_SET) != 0)
-        return false;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n <= 0)
-            return n == 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t written = ::write(to, buffer.data() + done, n - done);
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-    }
-}
 
 bool putBackBytes(int backup, int target)
 {

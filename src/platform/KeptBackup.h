@@ -25,10 +25,6 @@ QString keptBackupPath(const QString &target, ino_t inode);
 // its names in a folder, as a wildcard.
 QString keptBackupPattern(ino_t inode);
 
-// Copies the whole file `from` to where `to` stands; false (errno set) when
-// a read or a write failed.
-bool copyContent(int from, int to);
-
 // Puts the bytes of `backup` back into `target`, both open, and syncs them;
 // false (errno set) when a step failed.
 bool putBackBytes(int backup, int target);

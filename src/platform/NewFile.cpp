@@ -1,5 +1,6 @@
 #include "platform/NewFile.h"
 
+#include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 namespace tovaq {
 
 namespace {
-
-// Writes every byte; false (errno set) on the first write that fails.
-bool writeAll(QFile &file, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        errno = 0;
-        const qint64 written = file.write(bytes.data(), bytes.size());
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return true;
-}
 
 // Gives the staged file the name `target` unless a file has it (EEXIST).
 // A file system without hard links (EPERM, EOPNOTSUPP) renames it there
@@ -53,7 +41,7 @@ NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::fun
     StagedFile staged(folder);
     if (!staged.isOpen())
         return {QString(), staged.creationError()};
-    if (!writeAll(staged.file(), bytes) || !staged.finish(true))
+    if (!writeAll(staged.file().handle(), bytes) || !staged.finish(true))
         return {QString(), errno};
     const QDir dir(folder);
     for (int n = 1;; ++n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // A file open by its descriptor, for the steps Qt's files do not offer
@@ -18,6 +19,14 @@ public:
 private:
     int m_fd;
 };
+
+// Writes every byte to `fd`; a short write is followed by another, which
+// tells the reason. False (errno set) when a write failed.
+bool writeAll(int fd, QByteArrayView bytes);
+
+// Copies the whole file `from` to where `to` stands; false (errno set) when
+// a read or a write failed.
+bool copyContent(int from, int to);
 
 // Whether `path` still names the open file `fd`: another program may have
 // removed the name, or put a new file in its place by a rename.
