@@ -16,21 +16,13 @@ namespace {
 
 const QString ResultName = QStringLiteral("betweenpq.txt");
 
-using Delimiters = qsizetype[SplitColumns + 1];
-
-// Where a record's first delimiters stand; returns the number of fields, field
-// k + 1 lying between delimiters k and k + 1.
-qsizetype findFields(QStringView record, Delimiters &delimiters)
-{
-    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
-    return std::max<qsizetype>(found - 1, 0);
-}
-
-// The cells of a record: the spans of its fields.
+// The cells of a record: the spans of its fields, field k + 1 lying between
+// its delimiters k and k + 1 (TAB or "|"), at most SplitColumns.
 void cutRecord(QStringView record, std::vector<CellTable::Span> &cells)
 {
-    Delimiters delimiters;
-    const qsizetype fields = findFields(record, delimiters);
+    qsizetype delimiters[SplitColumns + 1];
+    const qsizetype found = positionsOfEither(record, u'\t', u'|', delimiters, SplitColumns + 1);
+    const qsizetype fields = std::max<qsizetype>(found - 1, 0);
     cells.clear();
     for (qsizetype k = 0; k < fields; ++k)
         cells.push_back({static_cast<std::uint32_t>(delimiters[k] + 1),
@@ -103,12 +95,6 @@ void writeLine(QStringView record, const std::vector<CellTable::Span> &cells, QS
 }
 
 } // namespace
-
-qsizetype fieldCount(QStringView record)
-{
-    Delimiters delimiters;
-    return findFields(record, delimiters);
-}
 
 QString devision1(ProgramState &st, Dialogs &dialogs)
 {

@@ -10,10 +10,6 @@ struct ProgramState;
 // The columns the split stores: 1 to 99; later fields are passed over.
 inline constexpr qsizetype SplitColumns = 99;
 
-// The fields the split stores of a record: those between its delimiters (TAB
-// and "|"), at most SplitColumns.
-qsizetype fieldCount(QStringView record);
-
 // The split: cuts rows 0 to lm of the table in hand (sufrows into SUF, or
 // sugrows into SUG when comp is true) at every TAB and "|": the text after
 // the k-th delimiter, up to the next one, is column k. Cells it does not write

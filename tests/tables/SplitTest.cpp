@@ -141,7 +141,7 @@ TEST_F(SplitTest, ManyRowsCutSideBySideAreListedAsOneByOne)
 }
 
 // The fields a record has, as the split cuts it and the reports read it.
-TEST(FieldCount, FieldsLieBetweenDelimitersUpToTheStoredColumns)
+TEST_F(SplitTest, FieldsLieBetweenDelimitersUpToTheStoredColumns)
 {
     const struct {
         QString record;
@@ -156,8 +156,12 @@ TEST(FieldCount, FieldsLieBetweenDelimitersUpToTheStoredColumns)
         {QString(SplitColumns + 2, u'|'), SplitColumns},
         {QString(150, u'\t'), SplitColumns},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(fieldCount(c.record), c.fields) << c.record.size();
+    for (const auto &c : cases) {
+        st.sufrows.set(0, c.record);
+        st.lme = 1;
+        devision1(st, dialogs);
+        EXPECT_EQ(st.SUF.recordFields(0), c.fields) << c.record.size();
+    }
 }
 
 TEST(CellTable, CellsWrittenAloneAndSwapped)
