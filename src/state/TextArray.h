@@ -42,9 +42,8 @@ public:
         m_items[static_cast<size_t>(i)] = v;
     }
     // Writes slots 0 to n - 1 with value(i), made side by side, leaving the
-    // array as set(i, value(i)) for each i in turn would; `last` is the last i
-    // whose value is not empty (-1: none).
-    void setEach(qsizetype n, qsizetype last, const std::function<QString(qsizetype)> &value);
+    // array as set(i, value(i)) for each i in turn would.
+    void setEach(qsizetype n, const std::function<QString(qsizetype)> &value);
     // Empties slots from..to (inclusive); only written slots cost anything.
     void clear(qsizetype from, qsizetype to)
     {

@@ -106,11 +106,8 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
     st.statwork.clear(0, cleared);
 
     const std::vector<qsizetype> counts = firstRowCounts(st.SUF, n, c);
-    qsizetype lastValue = n - 1;
-    while (lastValue >= 0 && st.SUF.cellView(lastValue, c).isEmpty())
-        --lastValue;
-    st.statvalues.setEach(n, lastValue, [&](qsizetype r) { return st.SUF.cell(r, c); });
-    st.statcounts.setEach(n, n - 1, [&](qsizetype) { return QStringLiteral("0"); });
+    st.statvalues.setEach(n, [&](qsizetype r) { return st.SUF.cell(r, c); });
+    st.statcounts.setEach(n, [&](qsizetype) { return QStringLiteral("0"); });
     if (reportFailure(dialogs, resetResultFile(ResultName)))
         return false;
     double total = 0;

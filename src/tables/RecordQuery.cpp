@@ -36,7 +36,7 @@ void storeRecords(const QString &t, const std::vector<TextSpanArray::Span> &line
                   const std::vector<qsizetype> &kept, TextArray &records)
 {
     const qsizetype n = static_cast<qsizetype>(kept.size());
-    records.setEach(n, n - 1, [&](qsizetype x) {
+    records.setEach(n, [&](qsizetype x) {
         const TextSpanArray::Span &l = lines[static_cast<size_t>(kept[static_cast<size_t>(x)])];
         QString record(l.length + 2, Qt::Uninitialized);
         char16_t *to = reinterpret_cast<char16_t *>(record.data());

@@ -32,7 +32,7 @@ TEST(TextArray, SetEachLeavesWhatSetInTurnLeaves)
         }
         for (qsizetype i = 0; i < c.n; ++i)
             one.set(i, value(i));
-        all.setEach(c.n, c.last, value);
+        all.setEach(c.n, value);
         EXPECT_EQ(all.used(), one.used()) << c.what;
         for (qsizetype i = 0; i <= c.bound; ++i)
             EXPECT_EQ(all[i], one[i]) << c.what << " " << i;
