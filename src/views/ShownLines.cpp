@@ -9,10 +9,11 @@ void ShownLines::rebuild(const QString &text)
     m_starts.clear();
     m_longest = 0;
     m_shownStarts.clear();
-    scan(text, 0, text.size(), m_starts);
+    scan(text, 0, text.size(), true, m_starts);
 }
 
-void ShownLines::scan(const QString &text, qsizetype from, qsizetype to, std::vector<qsizetype> &out)
+void ShownLines::scan(const QString &text, qsizetype from, qsizetype to, bool toTheEnd,
+                      std::vector<qsizetype> &out)
 {
     const auto *d = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
@@ -27,8 +28,9 @@ void ShownLines::scan(const QString &text, qsizetype from, qsizetype to, std::ve
         }
         i += (c == u'\r' && i + 1 < size && d[i + 1] == u'\n') ? 2 : 1;
         m_longest = std::max(m_longest, i - lineStart);
-        // A line start at `to` itself is the caller's, unless the text ends there.
-        if (i < to || i == size)
+        // A line start at `to` itself is the caller's next line, unless the
+        // scan goes to the text's end: then a break there begins an empty line.
+        if (i < to || (toTheEnd && i == size))
             out.push_back(i);
         lineStart = i;
     }
@@ -46,11 +48,7 @@ void ShownLines::replaced(const QString &text, qsizetype from, qsizetype removed
     const qsizetype to = after < count() ? start(after) + delta : text.size();
 
     std::vector<qsizetype> rescanned;
-    scan(text, start(first), to, rescanned);
-    // The scan counts a start at the text's end as its own; where a line
-    // follows the edit, that start is the following line's, kept below.
-    if (after < count() && rescanned.back() == to)
-        rescanned.pop_back();
+    scan(text, start(first), to, after >= count(), rescanned);
     for (size_t k = static_cast<size_t>(after); k < m_starts.size(); ++k)
         m_starts[k] += delta;
     const auto begin = m_starts.begin() + first;

@@ -39,8 +39,9 @@ public:
 
 private:
     // Appends the starts of the lines from `from` (a line start) up to `to`
-    // (a line start or the text's end), `from` itself included.
-    void scan(const QString &text, qsizetype from, qsizetype to, std::vector<qsizetype> &out);
+    // (a line start or the text's end), `from` itself included; `toTheEnd`
+    // when `to` is the text's end and no line of the caller follows it.
+    void scan(const QString &text, qsizetype from, qsizetype to, bool toTheEnd, std::vector<qsizetype> &out);
     // Where the line starts in the shown text, counting the lines up to it
     // that are not counted yet.
     qsizetype shownStart(const QString &text, qsizetype line) const;
