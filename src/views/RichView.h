@@ -273,6 +273,8 @@ private:
     // scrolls on its own.
     void autoScrollTowards(QPoint point);
     void autoScrollStep();
+    QRect autoScrollInside() const;
+    void followDragTo(QPoint point);
     // Extends the selection being dragged to a place, by characters, or by
     // whole words or lines after a double or triple click.
     void dragSelectionTo(Place at);

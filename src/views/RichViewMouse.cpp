@@ -118,19 +118,33 @@ std::pair<qsizetype, qsizetype> RichView::lineAround(qsizetype pos) const
 
 // ---- selecting past an edge
 
+// Where a drag goes without scrolling: the viewport, less a margin near the
+// edges for text to drop.
+QRect RichView::autoScrollInside() const
+{
+    const int margin = m_dropping ? DropScrollMargin : 0;
+    return viewport()->rect().adjusted(margin, margin, -margin, -margin);
+}
+
+// The drop mark, or the end of the selection being dragged, goes to `point`.
+void RichView::followDragTo(QPoint point)
+{
+    if (m_dropping) {
+        m_dropAt = positionAt(point);
+        viewport()->update();
+    } else {
+        dragSelectionTo(placeAt(point));
+    }
+}
+
 void RichView::autoScrollTowards(QPoint point)
 {
     m_dragAt = point;
     // Past an edge (or near one, for text to drop) the view scrolls a step now
     // and then on a timer, so it goes on while the mouse is held still.
-    const int margin = m_dropping ? DropScrollMargin : 0;
-    if (viewport()->rect().adjusted(margin, margin, -margin, -margin).contains(point)) {
+    if (autoScrollInside().contains(point)) {
         m_autoScroll.stop();
-        if (m_dropping)
-            m_dropAt = positionAt(point);
-        else
-            dragSelectionTo(placeAt(point));
-        viewport()->update();
+        followDragTo(point);
         return;
     }
     if (!m_autoScroll.isActive())
@@ -140,8 +154,7 @@ void RichView::autoScrollTowards(QPoint point)
 
 void RichView::autoScrollStep()
 {
-    const int margin = m_dropping ? DropScrollMargin : 0;
-    const QRect inside = viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    const QRect inside = autoScrollInside();
     const QPoint p = m_dragAt;
     // The further past the edge, the faster.
     const int past = p.y() < inside.top() ? p.y() - inside.top() : p.y() > inside.bottom() ? p.y() - inside.bottom() : 0;
@@ -156,12 +169,7 @@ void RichView::autoScrollStep()
             m_hOffset = std::clamp(m_hOffset + (pastSide > 0 ? step : -step), 0, horizontalScrollBar()->maximum());
     }
     updateScrollBars();
-    if (m_dropping) {
-        m_dropAt = positionAt(p);
-        viewport()->update();
-    } else {
-        dragSelectionTo(placeAt(p));
-    }
+    followDragTo(p);
 }
 
 // ---- dragging and dropping text
