@@ -246,6 +246,8 @@ void RichView::scrollContentsBy(int, int)
 void RichView::ensureVisible(qsizetype pos, bool upstream)
 {
     const Spot s = spotOf(pos, upstream);
+    const RowRef top = m_top;
+    const int hOffset = m_hOffset;
     if (!m_wrap) {
         // Sideways first: how tall the rows above are depends on what of them is shown.
         const qreal x = xOf(s);
@@ -261,7 +263,10 @@ void RichView::ensureVisible(qsizetype pos, bool upstream)
     else if (const RowRef lowest = topFor(row); m_top < lowest)
         m_top = lowest;
     updateScrollBars();
-    updateMicroFocus();
+    // The input method hears of the caret where it moved; here only when the
+    // view scrolled under it.
+    if (m_top != top || m_hOffset != hOffset)
+        updateMicroFocus();
     viewport()->update();
 }
 

@@ -231,10 +231,6 @@ bool RichView::moveByKey(QKeyEvent *e)
             m_wantedX = -1;
         else if (m_wantedX < 0)
             m_wantedX = xOf(spotOf(m_caret, m_upstream));
-        if (m.to == To::NextPage || m.to == To::PreviousPage) {
-            movePage(m.to == To::NextPage ? 1 : -1, extend);
-            return true;
-        }
         Place to{m_caret, false};
         const bool selected = m_model.selLength() > 0;
         switch (m.to) {
@@ -249,7 +245,7 @@ bool RichView::moveByKey(QKeyEvent *e)
         case To::TextStart: to.pos = 0; break;
         case To::TextEnd: to.pos = m_model.text().size(); break;
         case To::NextPage:
-        case To::PreviousPage: break;
+        case To::PreviousPage: movePage(m.to == To::NextPage ? 1 : -1, extend); return true;
         }
         select(extend ? m_anchor : to.pos, to.pos, to.upstream);
         ensureCaretVisible();
