@@ -2,8 +2,9 @@
 
 #include "app/ReportRunsTable.h"
 #include "app/Widgets.h"
-#include "state/ProgramState.h"
+#include "app/WriteNoticeBoxes.h"
 #include "platform/Dialogs.h"
+#include "state/ProgramState.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +41,7 @@ public:
     RichTextBox *RichTextBox1 = nullptr; // page view
     RichTextBox *RichTextBox2 = nullptr; // whole-text view
     RichTextBox *RichTextBox3 = nullptr; // result view
-    std::array<QWidget *, 6> Text1{}; // LineBox or MemoBox
+    std::array<QWidget *, 6> Text1{};    // LineBox or MemoBox
     std::array<BoxSignals *, 6> Text1Events{};
     std::array<QPushButton *, 5> Command1{};
     std::array<QPushButton *, 9> Command2{};
@@ -107,6 +108,7 @@ private:
     void askToExit();
 
     float m_screenWidth;
+    WriteNoticeBoxes m_writeNotices{*this, dialogs};
     bool m_closing = false;
     bool m_exitAsked = false; // a close request waits for the exit question
     bool m_bareClick = false; // a left press on the bare background awaits its release

@@ -5,6 +5,7 @@
 #include "office/Relationships.h"
 #include "office/XmlBounds.h"
 #include "platform/AtomicFile.h"
+#include "platform/OpenFile.h"
 #include "platform/Paths.h"
 #include "platform/StagedFile.h"
 
@@ -48,7 +49,8 @@ QString OfficePackage::refusal() const { return m_xmlRefusal.isEmpty() ? m_zip.r
 
 QString OfficePackage::openFailure(const QString &reason) const
 {
-    return QStringLiteral("无法打开%1 %2：%3").arg(m_kind.noun, m_path, refusal().isEmpty() ? reason : refusal());
+    return QStringLiteral("无法打开%1 %2：%3")
+        .arg(m_kind.noun, m_path, refusal().isEmpty() ? reason : refusal());
 }
 
 QString OfficePackage::corrupt(const QString &detail) const
@@ -117,7 +119,8 @@ Failure OfficePackage::writeTo(const QString &target, const PackageChanges &chan
     };
     QString error;
     const std::optional<QByteArray> package =
-        changes.empty() ? std::optional<QByteArray>(m_zip.bytes()) : m_zip.rewritten(changes.replaced, changes.removed, &error);
+        changes.empty() ? std::optional<QByteArray>(m_zip.bytes())
+                        : m_zip.rewritten(changes.replaced, changes.removed, &error);
     if (!package)
         return fail(error);
     const std::optional<QByteArray> bytes = fileBytes(*package, !changes.empty(), &error);
@@ -158,9 +161,10 @@ Failure OfficePackage::printOut(const PackageChanges &changes)
     if (!job)
         return fail(error);
     StagedFile staged(file.absolutePath(), m_kind.openXmlFormat);
-    if (!staged.isOpen() || staged.file().write(*job) != job->size() || !staged.finish(false))
+    if (!staged.isOpen() || !writeAll(staged.handle(), *job) || !staged.finish(false))
         return fail(QStringLiteral("无法准备打印文件。"));
-    const QString jobName = m_legacy ? file.completeBaseName() + u'.' + m_kind.openXmlFormat : file.fileName();
+    const QString jobName =
+        m_legacy ? file.completeBaseName() + u'.' + m_kind.openXmlFormat : file.fileName();
     return printFile(staged.path(), jobName);
 }
 

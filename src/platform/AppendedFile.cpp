@@ -1,8 +1,8 @@
 #include "platform/AppendedFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/OpenFile.h"
+#include "platform/WriteFailure.h"
 
 #include <QFile>
 
@@ -19,18 +19,6 @@ namespace {
 // How many times a file put in the name while this append waited for the
 // lock is opened anew before the append gives up.
 constexpr int Attempts = 8;
-
-// Why a file takes no append, as it stands: a folder; a named pipe or a
-// device, which could hold the program up for ever; or a file no one may
-// write. Empty when it may be appended to.
-QString refusal(const struct stat &file)
-{
-    if (S_ISDIR(file.st_mode))
-        return writeFailureReason(EISDIR);
-    if (!S_ISREG(file.st_mode))
-        return QStringLiteral("（不是普通的文件）");
-    return readOnlyReason(file);
-}
 
 // Appends to the open file `fd`, locked; a failure cuts it back.
 Failure appendLocked(const QString &path, int fd, QByteArrayView bytes)
@@ -58,14 +46,14 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
     const QByteArray name = QFile::encodeName(path);
     struct stat file;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (::stat(name.constData(), &file) == 0 && !refusal(file).isEmpty())
-            return writeFailureWith(path, refusal(file));
+        if (::stat(name.constData(), &file) == 0 && !refusalReason(file).isEmpty())
+            return writeFailureWith(path, refusalReason(file));
         const Descriptor opened(
             ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
         if (opened.fd() < 0 || ::fstat(opened.fd(), &file) != 0)
             return writeFailure(path, errno);
-        if (!refusal(file).isEmpty())
-            return writeFailureWith(path, refusal(file));
+        if (!refusalReason(file).isEmpty())
+            return writeFailureWith(path, refusalReason(file));
         // The appends of other programs end first.
         if (!lockFile(opened.fd()))
             return writeFailure(path, errno);

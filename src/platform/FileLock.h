@@ -2,19 +2,24 @@
 
 #include <chrono>
 
-// The lock of a file that is written in place (a save of a file with other
-// names, an append): two programs writing it take turns. Another program that
-// keeps the lock is waited for a few seconds, never for ever: the write then
-// fails with the reason, and the file is left as it was.
+// The locks of a file that is written in place (a save of a file with other
+// names, an append): two programs writing it take turns. The file is locked
+// both ways programs lock files here: as a whole (flock), and by a record
+// lock over all of it (fcntl, lockf), taken for the open file rather than
+// the process, so it never clashes with the first and no other descriptor
+// of the program lets it go. Another program that keeps either lock is
+// waited for a few seconds, never for ever: the write then fails with the
+// reason, and the file is left as it was.
 namespace tovaq {
 
 // How long a write waits for another program to let go of the file.
 constexpr std::chrono::milliseconds LockWaitLimit{5000};
 
-// Takes the exclusive lock of the open file `fd`, waiting up to
-// LockWaitLimit. True once it holds it, and where the file system offers no
-// locks (some network mounts), so the write goes on without; false (errno
-// EWOULDBLOCK) when another program held it all that time.
+// Takes both locks of the open file `fd` for writing, waiting up to
+// LockWaitLimit. True once it holds them, and where the file system offers
+// a kind of lock not at all (some network mounts), the write goes on
+// without it; false (errno EWOULDBLOCK) when another program held one all
+// that time, and then it holds neither.
 bool lockFile(int fd);
 
 } // namespace tovaq

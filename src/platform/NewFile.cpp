@@ -36,22 +36,27 @@ bool takeName(const QString &staged, const QString &target)
 
 } // namespace
 
+NewFile nameFreely(const QString &from, const std::function<QString(int)> &pathAt)
+{
+    for (int n = 1;; ++n) {
+        const QString target = pathAt(n);
+        errno = 0;
+        if (takeName(from, target))
+            return {target, 0};
+        if (errno != EEXIST)
+            return {QString(), errno};
+    }
+}
+
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)
 {
     StagedFile staged(folder);
     if (!staged.isOpen())
         return {QString(), staged.creationError()};
-    if (!writeAll(staged.file().handle(), bytes) || !staged.finish(true))
+    if (!writeAll(staged.handle(), bytes) || !staged.finish(true))
         return {QString(), errno};
     const QDir dir(folder);
-    for (int n = 1;; ++n) {
-        const QString target = dir.filePath(nameAt(n));
-        errno = 0;
-        if (takeName(staged.path(), target))
-            return {target, 0};
-        if (errno != EEXIST)
-            return {QString(), errno};
-    }
+    return nameFreely(staged.path(), [&](int n) { return dir.filePath(nameAt(n)); });
 }
 
 } // namespace tovaq

@@ -20,4 +20,10 @@ struct NewFile {
 // that is free.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
+// Gives the file `from` the first of pathAt(1), pathAt(2), ... that no file
+// has, in the same folder. Where the file system offers hard links `from`
+// stays a name of the file too, for the caller to remove; otherwise the
+// file is moved there.
+NewFile nameFreely(const QString &from, const std::function<QString(int)> &pathAt);
+
 } // namespace tovaq

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,17 +11,48 @@
 
 namespace tovaq {
 
+namespace {
+
+DescriptorWrite &seam()
+{
+    static DescriptorWrite write;
+    return write;
+}
+
+ssize_t writeSome(int fd, QByteArrayView bytes)
+{
+    if (seam())
+        return seam()(fd, bytes);
+    return ::write(fd, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+WriteSeam::WriteSeam(DescriptorWrite write) { seam() = std::move(write); }
+
+WriteSeam::~WriteSeam() { seam() = nullptr; }
+
 Descriptor::~Descriptor()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
 bool writeAll(int fd, QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
         errno = 0;
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = writeSome(fd, bytes);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -51,6 +83,12 @@ bool sameFile(int fd, const QString &path)
     struct stat open, named;
     return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool syncFolder(const QString &folder)
+{
+    const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.isOpen() && ::fsync(dir.fd()) == 0;
 }
 
 } // namespace tovaq

@@ -3,6 +3,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/types.h>
+
+#include <functional>
+#include <utility>
+
 // A file open by its descriptor, for the steps Qt's files do not offer
 // (locks, appends, copies between open files).
 namespace tovaq {
@@ -10,18 +15,22 @@ namespace tovaq {
 // An open file, closed when it goes.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
     ~Descriptor();
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept;
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
 
 private:
     int m_fd;
 };
 
 // Writes every byte to `fd`; a short write is followed by another, which
-// tells the reason. False (errno set) when a write failed.
+// tells the reason. False (errno set) when a write failed. Every byte the
+// program writes to a file goes through here.
 bool writeAll(int fd, QByteArrayView bytes);
 
 // Copies the whole file `from` to where `to` stands; false (errno set) when
@@ -31,5 +40,23 @@ bool copyContent(int from, int to);
 // Whether `path` still names the open file `fd`: another program may have
 // removed the name, or put a new file in its place by a rename.
 bool sameFile(int fd, const QString &path);
+
+// Syncs a folder, so the names made or changed in it are on the disk; false
+// (errno set) when it could not.
+bool syncFolder(const QString &folder);
+
+// Where writeAll's bytes go: tests put a write that fails like a full disk,
+// or ends the program part way, in its place. Returns the bytes written, -1
+// (errno set) on an error.
+using DescriptorWrite = std::function<ssize_t(int fd, QByteArrayView bytes)>;
+// Sets the write for every writeAll until the guard ends; an empty function
+// is the plain write.
+class WriteSeam {
+public:
+    explicit WriteSeam(DescriptorWrite write);
+    ~WriteSeam();
+    WriteSeam(const WriteSeam &) = delete;
+    WriteSeam &operator=(const WriteSeam &) = delete;
+};
 
 } // namespace tovaq

@@ -1,90 +1,86 @@
 #include "platform/StagedFile.h"
 
-#include "platform/KeptBackup.h"
-#include "platform/OpenFile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 namespace tovaq {
 
 namespace {
 
-const QString Prefix = QStringLiteral(".~tovaq.");
 constexpr int Attempts = 64;
+constexpr int TokenLength = 10;
 
 QString randomToken()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString token;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < TokenLength; ++i)
         token += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
     return token;
 }
 
-// A staging file that no run holds is left from a run that was killed. Only
-// a regular file is taken, and nothing waits: a named pipe, a socket, a link
-// or a folder under such a name is left alone, as is a file another run locks.
-// A kept backup of a file written in place goes back into its file first,
-// into `held` when given (see KeptBackup.h); false (errno set) when it could
-// not, and then it stays.
-bool removeIfStale(const QString &path, int held = -1)
+bool isTokenLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+
+// A staging file's own name: the prefix, the token, and an extension or
+// nothing. Other hidden files of the program's (the old bytes a write in
+// place keeps) have names of their own shape, and their own sweep.
+bool isStagingFileName(const QString &name)
 {
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    // A run clearing the folder may remove a name between its creation and
-    // its lock.
-    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !sameFile(file.fd(), path))
-        return true;
-    if (!putBackIfKept(file.fd(), path, held))
+    const qsizetype end = StagingPrefix.size() + TokenLength;
+    if (!name.startsWith(StagingPrefix) || name.size() < end)
         return false;
-    QFile::remove(path);
-    return true;
+    const QStringView token = QStringView(name).sliced(StagingPrefix.size(), TokenLength);
+    return std::all_of(token.begin(), token.end(), isTokenLetter) &&
+           (name.size() == end || name[end] == u'.');
 }
 
 // Until this run stages a file in a folder, only another run can have left
 // one there; so each folder is cleared once a run, not at every save.
 void removeStaleOnce(const QString &folder)
 {
-    // Saves run on worker threads too.
-    static std::mutex guard;
-    static QSet<QString> cleared;
+    static FoldersOnce cleared;
     const QDir dir(folder);
-    {
-        const std::lock_guard lock(guard);
-        if (cleared.contains(dir.absolutePath()))
-            return;
-        cleared.insert(dir.absolutePath());
-    }
+    if (!cleared.firstTime(dir.absolutePath()))
+        return;
     for (const QString &name :
-         dir.entryList(QStringList{Prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
-        removeIfStale(dir.filePath(name));
+         dir.entryList(QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (isStagingFileName(name) && claimLeftOver(dir.filePath(name)).isOpen())
+            QFile::remove(dir.filePath(name));
 }
 
 } // namespace
 
-bool isStagingName(const QString &name) { return name.startsWith(Prefix); }
+bool isStagingName(const QString &name) { return name.startsWith(StagingPrefix); }
 
-bool putBackKilledWrites(const QString &target, ino_t inode, int held)
+Descriptor claimLeftOver(const QString &path)
 {
-    const QFileInfo info(target);
-    for (const QString &name : info.dir().entryList(QStringList{keptBackupPattern(inode)},
-                                                    QDir::Files | QDir::Hidden | QDir::System))
-        if (!removeIfStale(info.dir().filePath(name), held))
-            return false;
+    Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    // A run clearing the folder may remove or rename a name between its
+    // creation and its lock.
+    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && sameFile(file.fd(), path))
+        return file;
+    return Descriptor();
+}
+
+bool FoldersOnce::firstTime(const QString &folder)
+{
+    const std::lock_guard lock(m_lock);
+    if (m_done.contains(folder))
+        return false;
+    m_done.insert(folder);
     return true;
 }
 
@@ -93,21 +89,26 @@ StagedFile::StagedFile(const QString &folder, const QString &suffix)
     removeStaleOnce(folder);
     const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
     for (int i = 0; i < Attempts; ++i)
-        if (openNew(QDir(folder).filePath(Prefix + randomToken() + tail)) || m_errno != EEXIST)
+        if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail)) || m_errno != EEXIST)
             return;
+}
+
+QString StagedFile::token() const
+{
+    return QFileInfo(path()).fileName().sliced(StagingPrefix.size(), TokenLength);
 }
 
 bool StagedFile::openNew(const QString &name)
 {
     m_file.setFileName(name);
     errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_errno = errno ? errno : EIO;
         return false;
     }
     // Where the file system offers no locks (some network mounts), the file
     // goes on without one: no run clearing the folder can lock it to remove it.
-    const int lockError = flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    const int lockError = ::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if (lockError != EWOULDBLOCK && sameFile(m_file.handle(), name)) {
         m_errno = 0;
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/WriteFailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,15 +14,6 @@
 // through the one safe writer (AtomicFile), so a failure never leaves half a
 // file.
 namespace tovaq {
-
-// An error text for the user, or nothing on success.
-using Failure = std::optional<QString>;
-
-// Whether a file's bytes reach the disk before it replaces the old file
-// (the user's files), or the rename follows the write at once (the result
-// files that every operation makes anew from the tables in memory: still
-// whole or not there, but after a power cut possibly empty).
-enum class FileSync { Synced, Unsynced };
 
 struct TextRead {
     QString text;

@@ -1,24 +1,32 @@
 #include "InChild.h"
+#include "OpenFileName.h"
+#include "OtherProgramLock.h"
 #include "SystemCalls.h"
 
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "platform/AtomicFile.h"
+#include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "support/ProgramFolderTest.h"
 #include "tables/ResultFiles.h"
 
 #include <QDir>
+#include <QMap>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 
@@ -101,12 +109,12 @@ TEST_F(SafeWritesTest, ADiskThatFillsUpKeepsEveryOriginal)
     writeOriginals();
     // A disk with room for 100 more bytes.
     qint64 room = 100;
-    const AtomicFile::SeamGuard full([&room](QIODevice &device, QByteArrayView bytes) -> qint64 {
+    const WriteSeam full([&room](int fd, QByteArrayView bytes) -> ssize_t {
         if (room <= 0) {
             errno = ENOSPC;
             return -1;
         }
-        const qint64 n = device.write(bytes.data(), std::min<qint64>(room, bytes.size()));
+        const ssize_t n = ::write(fd, bytes.data(), std::min<qint64>(room, bytes.size()));
         room -= n;
         return n;
     });
@@ -147,9 +155,9 @@ TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo
 
     QStringList staged;
     {
-        const AtomicFile::SeamGuard watch([&staged](QIODevice &device, QByteArrayView bytes) {
-            staged << static_cast<QFile &>(device).fileName();
-            return device.write(bytes.data(), bytes.size());
+        const WriteSeam watch([&staged](int fd, QByteArrayView bytes) {
+            staged << test::openFileName(fd);
+            return ::write(fd, bytes.data(), bytes.size());
         });
         Workbook::Opened opened = Workbook::open(home(QStringLiteral("z1.xlsx")));
         ASSERT_TRUE(opened.book);
@@ -159,10 +167,14 @@ TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo
         ASSERT_FALSE(opened.book->printOut(2)); // its job is staged beside r1.xlsx too
     }
     qputenv("TMPDIR", oldTemp);
-    // The save; the job's copy is staged in the print folder by a writer
-    // that never replaces a file, and leaves nothing there but the job.
-    ASSERT_EQ(staged.size(), 1);
+    // The save and the job beside it; the job's copy is staged in the print
+    // folder by a writer that never replaces a file, and leaves nothing there
+    // but the job.
+    staged.removeDuplicates();
+    ASSERT_EQ(staged.size(), 3) << staged.join(u' ').toStdString();
     EXPECT_EQ(QFileInfo(staged[0]).absolutePath(), out);
+    EXPECT_EQ(QFileInfo(staged[1]).absolutePath(), out);
+    EXPECT_EQ(QFileInfo(staged[2]).absolutePath(), QFileInfo(printDir()).absoluteFilePath());
     EXPECT_EQ(QDir(printDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r1.xlsx")});
     for (const QString &path : staged)
         EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral(".~tovaq."))) << path.toStdString();
@@ -298,40 +310,153 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
     }
 }
 
-// Another program that keeps a file locked (writing it in place, or
-// appending to it) holds a save in place and an append up for a few seconds
-// at most: each then fails, naming the file and the reason, and the file
-// stays as it was.
+// Another program that keeps a file locked, as a whole or by a record lock,
+// exclusive or shared, holds a save in place and an append up for a few
+// seconds at most: each then fails, naming the file and the reason, and the
+// file stays as it was.
 TEST_F(SafeWritesTest, AFileAnotherProgramKeepsLockedFailsTheWriteInTime)
 {
-    const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
-    writeRaw(first, "old");
-    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
-    // A lock of a file opened on its own, as another program's.
-    QFile other(first);
-    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-    ASSERT_EQ(flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+    using test::LockKind;
     const struct {
         const char *name;
-        std::function<Failure()> write;
+        LockKind kind;
+    } locks[] = {
+        {"exclusive", LockKind::WholeExclusive},
+        {"shared", LockKind::WholeShared},
+        {"record", LockKind::Record},
+        {"record-read", LockKind::RecordRead},
+    };
+    struct Write {
+        QString what, path;
+        std::future<Failure> done;
+    };
+    std::vector<std::unique_ptr<test::OtherProgramLock>> others;
+    std::vector<Write> writes;
+    for (const auto &lock : locks) {
+        const QString first = home(QString::fromLatin1(lock.name)),
+                      second = home(QString::fromLatin1(lock.name) + QStringLiteral(" too"));
+        writeRaw(first, "old");
+        ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        others.push_back(std::make_unique<test::OtherProgramLock>(first, lock.kind));
+        ASSERT_TRUE(others.back()->holding()) << lock.name;
+    }
+    // Every write waits at once, so the test waits the time once.
+    for (const auto &lock : locks) {
+        const QString first = home(QString::fromLatin1(lock.name));
+        writes.push_back({QStringLiteral("save in place, %1").arg(lock.name), first,
+                          std::async(std::launch::async, [first] { return writeBytes(first, "new"); })});
+        writes.push_back(
+            {QStringLiteral("append, %1").arg(lock.name), first,
+             std::async(std::launch::async, [first] { return appendLine(first, QStringLiteral("new")); })});
+    }
+    for (Write &w : writes) {
+        SCOPED_TRACE(w.what.toStdString());
+        ASSERT_EQ(w.done.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "waited for ever";
+        const Failure failed = w.done.get();
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->contains(w.path) &&
+                    failed->contains(QStringLiteral("（文件正被另一个程序使用）")))
+            << failed->toStdString();
+        EXPECT_EQ(readFile(w.path), QByteArray("old"));
+    }
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).size(), 2 * std::size(locks));
+}
+
+// A program that rewrites a file under a record lock (lockf, fcntl) is
+// waited for: a save in place and an append then come after its bytes,
+// never among them.
+TEST_F(SafeWritesTest, WritesWaitForAProgramThatRewritesTheFileUnderARecordLock)
+{
+    const QByteArray theirs(1000, 'x'), ours(1000, 'y');
+    const struct {
+        const char *name;
+        std::function<Failure(const QString &)> write;
+        QByteArray result;
     } cases[] = {
-        {"save in place", [&] { return writeBytes(first, "new"); }},
-        {"append", [&] { return appendLine(first, QStringLiteral("new")); }},
+        {"save in place", [&ours](const QString &path) { return writeBytes(path, ours); }, ours},
+        {"append", [](const QString &path) { return appendLine(path, QStringLiteral("ours")); },
+         theirs + "ours\r\n"},
     };
     for (const auto &c : cases) {
-        auto write = std::async(std::launch::async, c.write);
-        if (write.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            other.close();
-            FAIL() << c.name << " waited for ever";
-        }
-        const Failure failed = write.get();
-        ASSERT_TRUE(failed) << c.name;
-        EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("（文件正被另一个程序使用）")))
-            << failed->toStdString();
-        EXPECT_EQ(readFile(first), QByteArray("old")) << c.name;
+        SCOPED_TRACE(c.name);
+        const QString path = home(QString::fromLatin1(c.name));
+        writeRaw(path, QByteArray(1000, 'o'));
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + u'2').constData()), 0);
+        const test::OtherProgramLock other(
+            path, test::LockKind::Record,
+            [&theirs](int fd) {
+                // Their bytes go in two steps, far enough apart to be seen.
+                if (::ftruncate(fd, 0) != 0 || ::write(fd, theirs.data(), 700) != 700)
+                    _exit(1);
+                ::usleep(200000);
+                if (::write(fd, theirs.data() + 700, 300) != 300)
+                    _exit(1);
+            },
+            100);
+        ASSERT_TRUE(other.holding());
+        EXPECT_FALSE(c.write(path));
+        const QByteArray result = readFile(path);
+        EXPECT_TRUE(result == c.result)
+            << result.size() << " bytes, beginning " << result.left(8).toStdString() << ", ending "
+            << result.right(8).toStdString();
     }
-    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+}
+
+// A save through any chain of links to a device, a named pipe or a socket
+// is refused before anything is written, as an append is: the node stays
+// what it is and every link stays a link.
+TEST_F(SafeWritesTest, ASaveRefusesWhatIsNotARegularFile)
+{
+    const QString folder = home(QStringLiteral("nodes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto at = [&folder](const char *name) {
+        return QFile::encodeName(folder + u'/' + QLatin1String(name));
+    };
+    ASSERT_EQ(::mkfifo(at("pipe").constData(), 0666), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at("socket").size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, at("socket").constData(), at("socket").size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    // A device node of the null device, where this run may make one.
+    const bool device = ::mknod(at("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::vector<std::pair<const char *, const char *>> links{{"to-pipe.txt", "pipe"},
+                                                             {"to-socket.txt", "socket"},
+                                                             {"chain.txt", "to-pipe.txt"},
+                                                             {"chain2.txt", "chain.txt"}};
+    if (device)
+        links.insert(links.end(), {{"to-null.txt", "null"}, {"null-chain.txt", "to-null.txt"}});
+    QStringList saved{"pipe", "socket"};
+    if (device)
+        saved << "null";
+    for (const auto &[name, text] : links) {
+        ASSERT_EQ(::symlink(text, at(name).constData()), 0);
+        saved << QString::fromLatin1(name);
+    }
+    const auto type = [](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    QMap<QString, mode_t> types;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        types[name] = type(folder + u'/' + name);
+
+    for (const QString &name : saved) {
+        const QString path = folder + u'/' + name;
+        for (const Failure &failed : {writeBytes(path, "new"), appendLine(path, QStringLiteral("new"))}) {
+            ASSERT_TRUE(failed) << name.toStdString();
+            EXPECT_TRUE(failed->contains(path) && failed->contains(QStringLiteral("（不是普通的文件）")))
+                << failed->toStdString();
+        }
+    }
+    for (const QString &name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
+        EXPECT_EQ(type(folder + u'/' + name), types.value(name, 1)) << name.toStdString();
+    EXPECT_EQ(types.size(), saved.size());
+    ::close(listening);
+    if (!device)
+        GTEST_SKIP() << "no device node may be made here; pipes and sockets were checked";
 }
 
 // A named pipe, a link and a folder named like staging files are left

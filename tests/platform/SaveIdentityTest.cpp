@@ -1,7 +1,8 @@
 #include "InChild.h"
+#include "OpenFileName.h"
 #include "SystemCalls.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "support/ProgramFolderTest.h"
 
@@ -10,15 +11,14 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,22 +60,21 @@ protected:
     {
         ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
     }
-    // A disk that fills after four bytes of the file `name` itself.
-    static AtomicFile::DeviceWrite fullAfterFourBytesOf(const QString &name)
+    enum class FullDisk { Once, Stays };
+    // A disk that fills after four bytes of the file `name` itself: once, as
+    // when cutting the file gives its room back, or for good.
+    static DescriptorWrite fullAfterFourBytesOf(const QString &name, FullDisk full = FullDisk::Once)
     {
-        return [name](QIODevice &device, QByteArrayView bytes) -> qint64 {
-            if (!static_cast<QFile &>(device).fileName().endsWith(u'/' + name))
-                return device.write(bytes.data(), bytes.size());
-            device.write(bytes.data(), 4);
+        auto filled = std::make_shared<bool>(false);
+        return [name, full, filled](int fd, QByteArrayView bytes) -> ssize_t {
+            if (!test::openFileName(fd).endsWith(u'/' + name) || (*filled && full == FullDisk::Once))
+                return ::write(fd, bytes.data(), bytes.size());
+            *filled = true;
+            if (bytes.size() > 4)
+                ::write(fd, bytes.data(), 4);
             errno = ENOSPC;
             return -1;
         };
-    }
-    // Whether the process `child` was killed.
-    static bool wasKilled(pid_t child)
-    {
-        int status = 0;
-        return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
     void makeFile(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
     {
@@ -212,12 +211,14 @@ TEST_F(SaveIdentityTest, TheSavedFileKeepsItsOwnerGroupAndMode)
 
 // A file of two names (a hard link) is written in place: both names keep
 // standing for one file. A write that fails part way puts the old bytes
-// back, under both names, and leaves no staging file.
+// back, under both names, and leaves no staging file. Where even they cannot
+// go back (the disk stays full), they are left beside the file under a name
+// the user sees, and the failure says where.
 TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
 {
     const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
     writeRaw(first, "old content of the file");
-    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    makeSecondName(first, second);
     const ino_t inode = statOf(first).st_ino;
 
     ASSERT_FALSE(writeBytes(first, "new content"));
@@ -225,79 +226,50 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
     EXPECT_EQ(statOf(first).st_ino, inode);
     EXPECT_EQ(statOf(second).st_ino, inode);
 
-    // A disk that fills after four bytes of the file itself.
-    qint64 room = 4;
-    const AtomicFile::SeamGuard full([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
-        if (static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt")) &&
-            (room -= bytes.size()) < 0) {
-            device.write(bytes.data(), 4);
-            errno = ENOSPC;
-            return -1;
-        }
-        return device.write(bytes.data(), bytes.size());
-    });
-    const Failure failed = writeBytes(first, "a longer content that does not fit");
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("磁盘空间不足")))
-        << failed->toStdString();
+    {
+        const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt")));
+        const Failure failed = writeBytes(first, "a longer content that does not fit");
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("磁盘空间不足")))
+            << failed->toStdString();
+    }
     EXPECT_EQ(bytes(first), QByteArray("new content"));
     EXPECT_EQ(bytes(second), QByteArray("new content"));
     EXPECT_EQ(statOf(second).st_ino, inode);
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
+
+    const QString shown = home(QStringLiteral("first（原来的内容）.txt"));
+    {
+        const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt"), FullDisk::Stays));
+        const Failure failed = writeBytes(first, "a longer content that does not fit");
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足）；文件原来的内容留在了 ") + shown))
+            << failed->toStdString();
+    }
+    EXPECT_EQ(bytes(shown), QByteArray("new content"));
+    EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("first（原来的内容）.txt"),
+                           QStringLiteral("second.txt")}));
 }
 
-// A write in place that is killed part way leaves the file cut short and
-// its old bytes beside it. They go back, under both names, before anything
-// else is written in that folder: at the next run's first save there, or at
-// the next write of that file in place where this run has saved there
-// before (then a disk that fills part way gives back the old bytes, not the
-// cut-short ones). Nothing else is left behind.
-TEST_F(SaveIdentityTest, AWriteInPlaceKilledPartWayGetsItsOldBytesBack)
+// The old bytes a failed write in place leaves where the user sees them are
+// the file's owner's, readable by those who could read the file, and carry
+// no setuid or setgid bit.
+TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
 {
-    const QByteArray old(100000, 'o');
-    for (const bool savedThereBefore : {false, true}) {
-        SCOPED_TRACE(savedThereBefore);
-        const QString folder = home(savedThereBefore ? QStringLiteral("before") : QStringLiteral("next run"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString first = folder + QStringLiteral("/first.txt"),
-                      second = folder + QStringLiteral("/second.txt"),
-                      other = folder + QStringLiteral("/other.txt");
-        writeRaw(first, old);
-        makeSecondName(first, second);
-        if (savedThereBefore) {
-            ASSERT_FALSE(writeBytes(other, "other"));
-        }
-
-        const pid_t child = fork();
-        if (child == 0) {
-            // The program is killed after ten bytes of the new content.
-            const AtomicFile::SeamGuard kill([](QIODevice &device, QByteArrayView bytes) -> qint64 {
-                if (static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt"))) {
-                    device.write(bytes.data(), 10);
-                    std::raise(SIGKILL);
-                }
-                return device.write(bytes.data(), bytes.size());
-            });
-            writeBytes(first, QByteArray(100000, 'n'));
-            _exit(0);
-        }
-        ASSERT_TRUE(wasKilled(child));
-        ASSERT_EQ(bytes(second).size(), 10);
-
-        if (savedThereBefore) {
-            const AtomicFile::SeamGuard full(fullAfterFourBytesOf(QStringLiteral("second.txt")));
-            ASSERT_TRUE(writeBytes(second, "a content that does not fit"));
-        } else {
-            ASSERT_FALSE(writeBytes(other, "other"));
-        }
-        EXPECT_EQ(bytes(first), old);
-        EXPECT_EQ(bytes(second), old);
-        EXPECT_EQ(statOf(first).st_ino, statOf(second).st_ino);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-                  (QStringList{QStringLiteral("first.txt"), QStringLiteral("other.txt"),
-                               QStringLiteral("second.txt")}));
-    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs an administrator's rights";
+    const QString first = home(QStringLiteral("first.txt"));
+    makeFile(first, "old", test::OtherUser, test::OtherUser, 02660);
+    makeSecondName(first, home(QStringLiteral("second.txt")));
+    const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt"), FullDisk::Stays));
+    ASSERT_TRUE(writeBytes(first, "a content that does not fit"));
+    const struct stat copy = statOf(home(QStringLiteral("first（原来的内容）.txt")));
+    EXPECT_EQ(copy.st_uid, test::OtherUser);
+    EXPECT_EQ(copy.st_gid, test::OtherUser);
+    EXPECT_EQ(copy.st_mode & 07777, 0660u);
 }
 
 // Another program may put a new file in the name (a save by rename) while
@@ -316,7 +288,7 @@ TEST_F(SaveIdentityTest, TheOldBytesKeptAreThoseOfTheFileWritten)
         if (::fstat(fd, &st) == 0 && st.st_ino == inode)
             std::rename(QFile::encodeName(other).constData(), QFile::encodeName(first).constData());
     };
-    const AtomicFile::SeamGuard full(fullAfterFourBytesOf(QStringLiteral("first.txt")));
+    const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt")));
     const Failure failed = writeBytes(first, "a content that does not fit");
     test::beforeFlock = nullptr;
     ASSERT_TRUE(failed);
@@ -333,14 +305,13 @@ TEST_F(SaveIdentityTest, SavesInPlaceAtOnceTakeTurns)
 {
     const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
     writeRaw(first, "old");
-    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    makeSecondName(first, second);
     std::future<Failure> other;
     std::atomic_bool cut = false;
-    const AtomicFile::SeamGuard between([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
-        if (!static_cast<QFile &>(device).fileName().endsWith(QStringLiteral("/first.txt")) ||
-            cut.exchange(true))
-            return device.write(bytes.data(), bytes.size());
-        const qint64 part = device.write(bytes.data(), 4);
+    const WriteSeam between([&](int fd, QByteArrayView bytes) -> ssize_t {
+        if (!test::openFileName(fd).endsWith(QStringLiteral("/first.txt")) || cut.exchange(true))
+            return ::write(fd, bytes.data(), bytes.size());
+        const ssize_t part = ::write(fd, bytes.data(), 4);
         other = std::async(std::launch::async, [&] { return writeBytes(first, "other"); });
         // Long enough for a save that need not wait to be done.
         other.wait_for(std::chrono::milliseconds(300));

@@ -1,10 +1,12 @@
 #include "tables/ResultFiles.h"
 
 #include "TablesFixture.h"
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/OpenFile.h"
 
 #include <QDir>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -85,14 +87,14 @@ TEST_F(ListingTest, ADiskFullPartWayThroughThePartsKeepsTheOldFile)
         qint64 room = roomAtStart;
         std::atomic<int> writers{0};
         bool overlapped = false;
-        const AtomicFile::SeamGuard full([&](QIODevice &device, QByteArrayView bytes) -> qint64 {
+        const WriteSeam full([&](int fd, QByteArrayView bytes) -> ssize_t {
             if (writers.fetch_add(1) != 0)
                 overlapped = true;
-            qint64 n = -1;
+            ssize_t n = -1;
             if (room <= 0) {
                 errno = ENOSPC;
             } else {
-                n = device.write(bytes.data(), std::min<qint64>(room, bytes.size()));
+                n = ::write(fd, bytes.data(), std::min<qint64>(room, bytes.size()));
                 room -= n;
             }
             writers.fetch_sub(1);

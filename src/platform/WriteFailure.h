@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+// What a write that failed tells the user: the file and, where known, the
+// reason in parentheses ("（文件是只读的）").
+namespace tovaq {
+
+// An error text for the user, or nothing on success.
+using Failure = std::optional<QString>;
+
+// The message for a file that could not be written.
+QString writeFailure(const QString &path, int errorNumber = 0);
+// The same with the reason given ("（文件是只读的）").
+QString writeFailureWith(const QString &path, const QString &reason);
+// The reason of a failed write or a folder that could not be made, in
+// parentheses, when the error number tells one ("（磁盘空间不足）");
+// otherwise nothing.
+QString writeFailureReason(int errorNumber);
+// The reason a folder refused a new file: read-only when it lets no one
+// write, otherwise as writeFailureReason gives it.
+QString folderFailureReason(int errorNumber, const QString &folder);
+// The reason a regular file is refused before anything is written to it,
+// "（文件是只读的）", when no one may write it: as the shell refuses it, even
+// where the program could write it (run as an administrator). Otherwise
+// nothing.
+QString readOnlyReason(const struct stat &file);
+// Why a file that is there takes no bytes, as it stands: a folder; a device,
+// a named pipe or a socket, which could hold the program up for ever or
+// stand for something other than a file; or a file no one may write. Empty
+// when it may be written.
+QString refusalReason(const struct stat &file);
+
+} // namespace tovaq

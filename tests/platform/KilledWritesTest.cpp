@@ -1,0 +1,237 @@
+#include "OpenFileName.h"
+
+#include "platform/OpenFile.h"
+#include "platform/TextFiles.h"
+#include "platform/WriteNotices.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace tovaq;
+
+namespace {
+
+const QByteArray Old(100000, 'o');
+constexpr qsizetype LeftAtTheKill = 10;
+
+// A write in place of a file of two names that is killed part way leaves
+// the file cut short and its old bytes in a hidden copy beside it, which no
+// run holds any more. Whatever became of the file since, the next save into
+// that folder gives the copy a name the user sees, tells the user once, and
+// never writes it into any file.
+class KilledWritesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        m_listen = std::make_unique<WriteNoticeGuard>([this](const QString &text) { notices << text; });
+    }
+    void TearDown() override
+    {
+        m_listen.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    static ino_t inodeOf(const QString &path)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+    static void link(const QString &from, const QString &to)
+    {
+        ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    }
+    // Every name under a folder, links not followed.
+    static QStringList entries(const QString &folder)
+    {
+        QStringList names;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next().mid(folder.size() + 1);
+        names.sort();
+        return names;
+    }
+    // `path` holding the old bytes, under a second name `second`, written
+    // in place by a program that is killed after ten bytes of the new ones.
+    static void killedWriteOf(const QString &path, const QString &second)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(Old) == Old.size());
+        file.close();
+        link(path, second);
+        const QString name = u'/' + QFileInfo(path).fileName();
+        const pid_t child = fork();
+        if (child == 0) {
+            const WriteSeam kill([name](int fd, QByteArrayView bytes) -> ssize_t {
+                if (test::openFileName(fd).endsWith(name)) {
+                    ::write(fd, bytes.data(), LeftAtTheKill);
+                    std::raise(SIGKILL);
+                }
+                return ::write(fd, bytes.data(), bytes.size());
+            });
+            writeBytes(path, QByteArray(Old.size(), 'n'));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_TRUE(waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+                    WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(bytes(second).size(), LeftAtTheKill);
+    }
+    // The one notice there should be, naming the file and where its old
+    // bytes are.
+    void expectToldOnce(const QString &file, const QString &shown)
+    {
+        ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+        EXPECT_TRUE(notices[0].contains(file) && notices[0].contains(shown)) << notices[0].toStdString();
+    }
+
+    QStringList notices;
+
+private:
+    std::unique_ptr<WriteNoticeGuard> m_listen;
+};
+
+// The next run's first save into the folder, and a write in place into a
+// folder this run saved in before, each find the copy. A later save finds
+// nothing more to tell.
+TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
+{
+    struct Case {
+        const char *folder;
+        bool savedThereBefore;
+        const char *nextSave; // a file of one name, or "second.txt", written in place
+    } cases[] = {
+        {"next run", false, "other.txt"},
+        {"this run", true, "second.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        notices.clear();
+        const QString folder = home(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.savedThereBefore) {
+            ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
+        }
+        const QString first = folder + QStringLiteral("/first.txt"),
+                      second = folder + QStringLiteral("/second.txt");
+        killedWriteOf(first, second);
+
+        const QString next = folder + u'/' + QString::fromLatin1(c.nextSave);
+        ASSERT_FALSE(writeBytes(next, "next"));
+        const QString shown = folder + QStringLiteral("/first（原来的内容）.txt");
+        EXPECT_EQ(bytes(shown), Old);
+        EXPECT_EQ(bytes(next), QByteArray("next"));
+        EXPECT_EQ(bytes(first), bytes(second));
+        EXPECT_EQ(inodeOf(first), inodeOf(second));
+        expectToldOnce(first, shown);
+
+        ASSERT_FALSE(writeBytes(second, "again"));
+        ASSERT_FALSE(writeBytes(next, "again"));
+        EXPECT_EQ(notices.size(), 1);
+        EXPECT_EQ(bytes(shown), Old);
+        QStringList expected{"first.txt", "first（原来的内容）.txt", "second.txt", c.nextSave};
+        if (c.savedThereBefore)
+            expected << "before.txt";
+        expected.removeDuplicates();
+        expected.sort();
+        EXPECT_EQ(entries(folder), expected);
+    }
+}
+
+// Both names of the killed write's file are removed, and new files are
+// saved under its name until one takes its inode number again. The old
+// bytes never go into that file; they are where the user sees them.
+TEST_F(KilledWritesTest, ANewFileUnderTheOldInodeNumberKeepsItsOwnBytes)
+{
+    const QString folder = home(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // This run has saved there before the kill, so nothing is found until a
+    // write in place.
+    ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
+    const QString report = folder + QStringLiteral("/report.xlsx"),
+                  copy = folder + QStringLiteral("/copy.xlsx");
+    killedWriteOf(report, copy);
+    const ino_t inode = inodeOf(report);
+    ASSERT_TRUE(QFile::remove(report) && QFile::remove(copy));
+
+    QByteArray saved;
+    bool reused = false;
+    for (int i = 0; i < 1000 && !reused; ++i) {
+        saved = "saved " + QByteArray::number(i);
+        ASSERT_FALSE(writeBytes(report, saved));
+        reused = inodeOf(report) == inode;
+    }
+    SCOPED_TRACE(reused ? "the inode number came back" : "the file system gave no inode number back");
+    const QString two = folder + QStringLiteral("/two.txt");
+    writeRaw(two, "two");
+    link(two, folder + QStringLiteral("/two names.txt"));
+    ASSERT_FALSE(writeBytes(two, "written in place"));
+
+    EXPECT_EQ(bytes(report), saved);
+    const QString shown = folder + QStringLiteral("/report（原来的内容）.xlsx");
+    EXPECT_EQ(bytes(shown), Old);
+    expectToldOnce(report, shown);
+}
+
+// The file is no longer under the name its copy has: renamed, one of its
+// names removed, or moved into a folder below with a link left in its name.
+// The copy stays, where the user sees it, and the file's names are left as
+// the kill left them.
+TEST_F(KilledWritesTest, TheOldBytesOfAFileGoneFromItsNameAreKept)
+{
+    struct Case {
+        const char *folder;
+        std::function<void(const QString &first)> after;
+        const char *cutShort; // a name left cut short
+    } cases[] = {
+        {"renamed",
+         [](const QString &first) { ASSERT_TRUE(QFile::rename(first, first + QStringLiteral("-damaged"))); },
+         "first.txt-damaged"},
+        {"one name gone", [](const QString &first) { ASSERT_TRUE(QFile::remove(first)); }, "second.txt"},
+        {"moved below",
+         [](const QString &first) {
+             const QString below = QFileInfo(first).absolutePath() + QStringLiteral("/below");
+             ASSERT_TRUE(QDir().mkpath(below));
+             ASSERT_TRUE(QFile::rename(first, below + QStringLiteral("/first.txt")));
+             ASSERT_TRUE(QFile::link(QStringLiteral("below/first.txt"), first));
+         },
+         "below/first.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        notices.clear();
+        const QString folder = home(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString first = folder + QStringLiteral("/first.txt");
+        killedWriteOf(first, folder + QStringLiteral("/second.txt"));
+        c.after(first);
+        const QStringList before = entries(folder);
+
+        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+        const QString shown = folder + QStringLiteral("/first（原来的内容）.txt");
+        EXPECT_EQ(bytes(shown), Old);
+        EXPECT_EQ(bytes(folder + u'/' + QString::fromLatin1(c.cutShort)).size(), LeftAtTheKill);
+        expectToldOnce(first, shown);
+        QStringList after = before;
+        after << QStringLiteral("first（原来的内容）.txt") << QStringLiteral("other.txt");
+        after.removeIf([](const QString &name) { return name.startsWith(QStringLiteral(".~tovaq.")); });
+        after.sort();
+        EXPECT_EQ(entries(folder), after);
+    }
+}
+
+} // namespace
