@@ -16,10 +16,10 @@ namespace tovaq {
 constexpr std::chrono::milliseconds LockWaitLimit{5000};
 
 // Takes both locks of the open file `fd` for writing, waiting up to
-// LockWaitLimit. True once it holds them, and where the file system offers
-// a kind of lock not at all (some network mounts), the write goes on
-// without it; false (errno EWOULDBLOCK) when another program held one all
-// that time, and then it holds neither.
+// LockWaitLimit. True once it holds them; a kind of lock the file system
+// does not offer (some network mounts) is gone without. False (errno
+// EWOULDBLOCK) when another program held one all that time, and then it
+// holds neither.
 bool lockFile(int fd);
 
 } // namespace tovaq

@@ -50,14 +50,15 @@ QString visibleName(const QString &name, int n)
     return name.left(cut) + u'（' + mark + u'）' + name.mid(cut);
 }
 
-// Whether the folder of `target` takes both names its old bytes may need.
-bool roomForKeptNames(const QFileInfo &target)
+// Whether the folder of `target` takes both names its old bytes may need,
+// hidden under `token` and in sight.
+bool roomForKeptNames(const QFileInfo &target, const QString &token)
 {
     const long most = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
     const auto fits = [most](const QString &name) {
         return most <= 0 || QFile::encodeName(name).size() <= most;
     };
-    return fits(QFileInfo(keptPath(target, QString(10, u'x'))).fileName()) &&
+    return fits(QFileInfo(keptPath(target, token)).fileName()) &&
            fits(visibleName(target.fileName(), MostCopies));
 }
 
@@ -134,7 +135,7 @@ void revealKilledWritesOnce(const QString &folder)
 InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFile &staged, bool sync)
 {
     const QFileInfo info(target);
-    if (!roomForKeptNames(info))
+    if (!roomForKeptNames(info, staged.token()))
         return failed(ENAMETOOLONG);
     // No link is followed and nothing waits on a named pipe: the file is the
     // regular one that was looked at, or nothing is written.
