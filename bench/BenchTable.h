@@ -23,6 +23,11 @@ const QString &table();
 const QString &table(int records);
 QString tableFile(int records);
 
+// A text as long as the listing of a split of the whole table (200 million
+// characters): the table's records again and again, cut at a line's end.
+// Made once.
+const QString &bigListing();
+
 // The records of the generated table number 300 000; field 1 is a serial
 // "SN00000000", field 3 a number with about 50 000 distinct values, field 20
 // "mk000" to "mk999".
@@ -77,6 +82,10 @@ template <typename F> double timed(F &&f)
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }
+
+// Runs the event loop for `ms` milliseconds, as a program does while the
+// user reads what it showed.
+void idleFor(int ms);
 
 // The process's peak resident memory in MiB, and a reset of that peak.
 double peakRssMiB();
