@@ -141,7 +141,6 @@ BENCHMARK(BM_ViewBigChanges)
 // heap that holds no freed memory before the read.
 void BM_ViewHeldOnceIdleAfterWholeRead(benchmark::State &state)
 {
-    constexpr int IdleMs = 3000;
     std::vector<double> held;
     for (auto _ : state) {
         auto st = std::make_unique<ProgramState>();

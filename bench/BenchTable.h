@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 #include "state/ProgramState.h"
 
 #include <QApplication>
@@ -86,6 +87,10 @@ template <typename F> double timed(F &&f)
 // Runs the event loop for `ms` milliseconds, as a program does while the
 // user reads what it showed.
 void idleFor(int ms);
+// How long the benchmarks leave the program idle before they measure what it
+// holds: longer than it waits before it gives its freed memory back.
+inline constexpr int IdleMs = 3000;
+static_assert(IdleMs > FreedMemoryIdleMs);
 
 // The process's peak resident memory in MiB, and a reset of that peak.
 double peakRssMiB();

@@ -140,7 +140,6 @@ BENCHMARK(BM_SortByColumn)->Apply(atTableSizes);
 // memory. rss_done_MiB is what is resident as the sort ends.
 void BM_HeldOnceIdleAfterSort(benchmark::State &state)
 {
-    constexpr int IdleMs = 3000;
     QuietDialogs dialogs;
     for (auto _ : state) {
 #if defined(__GLIBC__)
