@@ -24,22 +24,6 @@ namespace {
 // a listing as long as a split of the table gives set into the result view
 // and cleared again, and a page of a million hits shown and highlighted.
 
-constexpr qsizetype ListingChars = 200'000'000;
-
-// The listing: the table's records again and again, cut at a line's end.
-const QString &listing()
-{
-    static const QString text = [] {
-        QString t;
-        t.reserve(ListingChars + table().size());
-        while (t.size() < ListingChars)
-            t += table();
-        t.truncate(t.lastIndexOf(u'\n', ListingChars - 1) + 1);
-        return t;
-    }();
-    return text;
-}
-
 // A page of 333 334 paragraphs of three hits of "abc" each.
 const QString &hitPage()
 {
@@ -99,7 +83,7 @@ private:
 // added to what was resident before them, and what is resident after them.
 void BM_ViewBigChanges(benchmark::State &state)
 {
-    const QString &text = listing();
+    const QString &text = bigListing();
     const QString &page = hitPage();
     std::optional<BridgeLikeListener> listener;
     if (state.range(0))
@@ -150,5 +134,35 @@ BENCHMARK(BM_ViewBigChanges)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// What a whole-text read by assistive technology leaves resident once the
+// program is idle again: the table in the whole-text view read once through
+// the text interface and encoded as the accessibility bus carries it, from a
+// heap that holds no freed memory before the read.
+void BM_ViewHeldOnceIdleAfterWholeRead(benchmark::State &state)
+{
+    std::vector<double> held;
+    for (auto _ : state) {
+        auto st = std::make_unique<ProgramState>();
+        st->ui.wholeView.setVisible(true);
+        RichView view(st->ui.wholeView);
+        view.resize(1200, 800);
+        view.show();
+        st->ui.wholeView.setText(table());
+        QApplication::processEvents();
+        malloc_trim(0);
+        const double before = residentMiB();
+        qsizetype bytes = 0;
+        state.SetIterationTime(timed([&] {
+            QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(&view)->textInterface();
+            bytes = t->text(0, t->characterCount()).toUtf8().size();
+        }));
+        idleFor(IdleMs);
+        held.push_back(residentMiB() - before);
+        state.counters["read_MiB"] = static_cast<double>(bytes) / (1 << 20);
+    }
+    state.counters["held_MiB"] = spreadOf(held).median;
+}
+BENCHMARK(BM_ViewHeldOnceIdleAfterWholeRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -99,6 +99,20 @@ const QString &table()
     return text;
 }
 
+const QString &bigListing()
+{
+    constexpr qsizetype Chars = 200'000'000;
+    static const QString text = [] {
+        QString t;
+        t.reserve(Chars + table().size());
+        while (t.size() < Chars)
+            t += table();
+        t.truncate(t.lastIndexOf(u'\n', Chars - 1) + 1);
+        return t;
+    }();
+    return text;
+}
+
 namespace {
 
 // Where the text's n-th record ends (after its CR LF); the text's end when it
@@ -220,6 +234,14 @@ void Stopwatch::compare(const QString &command, const std::string &name)
     m_state.counters[name + "_min"] = cli.least * 1000;
     m_state.counters[name + "_max"] = cli.most * 1000;
     m_state.counters[name + "_ratio"] = cli.median > 0 ? program.median / cli.median : 0;
+}
+
+void idleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 namespace {

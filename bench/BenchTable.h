@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/Memory.h"
 #include "state/ProgramState.h"
 
 #include <QApplication>
@@ -22,6 +23,11 @@ const QString &table();
 // or more), decoded, and as a file of their own for the command-line tools.
 const QString &table(int records);
 QString tableFile(int records);
+
+// A text as long as the listing of a split of the whole table (200 million
+// characters): the table's records again and again, cut at a line's end.
+// Made once.
+const QString &bigListing();
 
 // The records of the generated table number 300 000; field 1 is a serial
 // "SN00000000", field 3 a number with about 50 000 distinct values, field 20
@@ -77,6 +83,14 @@ template <typename F> double timed(F &&f)
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e9;
 }
+
+// Runs the event loop for `ms` milliseconds, as a program does while the
+// user reads what it showed.
+void idleFor(int ms);
+// How long the benchmarks leave the program idle before they measure what it
+// holds: longer than it waits before it gives its freed memory back.
+inline constexpr int IdleMs = 3000;
+static_assert(IdleMs > FreedMemoryIdleMs);
 
 // The process's peak resident memory in MiB, and a reset of that peak.
 double peakRssMiB();

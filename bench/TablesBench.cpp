@@ -1,5 +1,6 @@
 #include "BenchTable.h"
 
+#include "app/BusyCursor.h"
 #include "platform/Memory.h"
 #include "tables/OperationButtons.h"
 #include "tables/RecordQuery.h"
@@ -131,6 +132,33 @@ void BM_SortByColumn(benchmark::State &state)
                       .arg(shellQuoted(tableFile(records(state)))));
 }
 BENCHMARK(BM_SortByColumn)->Apply(atTableSizes);
+
+// The resident memory once the program is idle after the sort, run as a
+// button of the window runs it, with the heap's memory in use: what the
+// loaded table, its split and the sorted listing hold, and what the program
+// keeps of the memory it freed. It starts from a heap that holds no freed
+// memory. rss_done_MiB is what is resident as the sort ends.
+void BM_HeldOnceIdleAfterSort(benchmark::State &state)
+{
+    QuietDialogs dialogs;
+    for (auto _ : state) {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+        auto st = splitTable(dialogs, GeneratedRecords);
+        {
+            const BusyCursor busy(nullptr);
+            Command9_Click(*st, dialogs, 1);
+        }
+        state.counters["rss_done_MiB"] = residentMiB();
+        idleFor(IdleMs);
+        state.counters["rss_MiB"] = residentMiB();
+#if defined(__GLIBC__)
+        state.counters["heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / (1 << 20);
+#endif
+    }
+}
+BENCHMARK(BM_HeldOnceIdleAfterSort)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // "/": the statistics of the third field; the equivalent is awk counting the
 // values and sort ordering them.

@@ -13,6 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <malloc.h>
+
 using namespace tovaq;
 using namespace tovaq::bench;
 
@@ -80,6 +87,48 @@ void BM_ViewTypeKey(benchmark::State &state)
     state.counters["chars"] = static_cast<double>(st.ui.wholeView.text().size());
 }
 BENCHMARK(BM_ViewTypeKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One key typed at the end of a view holding the 200 M-character listing,
+// set whole as a text of its own. Something is allocated after the text, as
+// the window does: a block larger than all the free memory the heap holds, so
+// the C library can only place it after the text, which then cannot grow where
+// it is (the block is never written, so it costs no memory). Counters, the
+// median of the iterations: the key's milliseconds, the most it added to the
+// resident memory, and the milliseconds of setting the text.
+void BM_ViewTypeKeyAtEndOfBigText(benchmark::State &state)
+{
+    const QString &text = bigListing();
+    std::vector<double> set, key, added;
+    for (auto _ : state) {
+        // Each iteration starts from a heap that holds no freed memory, so
+        // that what the key touches is counted whichever ran before.
+        malloc_trim(0);
+        ProgramState st;
+        auto view = shownView(st.ui.resultView);
+        QString own(text.constData(), text.size());
+        set.push_back(timed([&] { st.ui.resultView.setText(std::exchange(own, QString())); }));
+        const std::unique_ptr<void, decltype(&std::free)> after(std::malloc(mallinfo2().fordblks + (1 << 20)),
+                                                                &std::free);
+        st.ui.resultView.setSelStart(text.size());
+        QApplication::processEvents();
+        const double before = residentMiB();
+        resetPeakRss();
+        key.push_back(timed([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(view.get(), &press);
+        }));
+        added.push_back(peakRssMiB() - before);
+        state.SetIterationTime(key.back());
+        if (st.ui.resultView.text().size() != text.size() + 1 || !after)
+            state.SkipWithError("the key was not typed");
+    }
+    state.counters["key_ms"] = spreadOf(key).median * 1000;
+    state.counters["key_max_ms"] = spreadOf(key).most * 1000;
+    state.counters["added_MiB"] = spreadOf(added).median;
+    state.counters["set_ms"] = spreadOf(set).median * 1000;
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ViewTypeKeyAtEndOfBigText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Every hit of a frequent word highlighted on one page: state.range(0)
 // paragraphs of three hits each.

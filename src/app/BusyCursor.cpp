@@ -27,6 +27,7 @@ BusyCursor::~BusyCursor()
 {
     QApplication::restoreOverrideCursor();
     releaseFreedMemory();
+    releaseFreedMemoryWhenIdle();
 }
 
 DialogPause::DialogPause(QWidget *parent)

@@ -8,7 +8,8 @@ namespace tovaq {
 // While it lives the program shows the busy cursor; the window is repainted
 // first, so it shows the pressed button and no leftover of a closed dialog
 // while the operation runs. Nested ones share the one cursor. At its end the
-// memory the operation freed goes back to the system.
+// memory the operation freed beyond what is kept for reuse goes back to the
+// system, and the rest once the program is idle again.
 class BusyCursor {
 public:
     explicit BusyCursor(QWidget *window);

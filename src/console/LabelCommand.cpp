@@ -8,6 +8,8 @@
 #include "tables/ColumnStatistics.h"
 #include "tables/StatisticsWorkbook.h"
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -55,9 +57,9 @@ void anLabel(KeyPress &press)
     st.block2row = static_cast<std::int16_t>(st.xlnextrow);
     st.block2start = st.xlnextrow;
 
-    const std::optional<QString> combined = readWholeFile(combinedTable());
+    std::optional<QString> combined = readWholeFile(combinedTable());
     if (combined && !combined->isEmpty())
-        st.ui.wholeView.setText(*combined);
+        st.ui.wholeView.setText(std::move(*combined));
     queryAndSplit(press, QStringLiteral("z6"));
     statistics(st, dialogs, ModelColumn, st.block1row, 2, 2);
     statistics(st, dialogs, TypeColumn, st.block2row, 1, 3);

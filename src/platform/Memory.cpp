@@ -1,5 +1,9 @@
 #include "platform/Memory.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -48,6 +52,15 @@ LargePageRanges &largePageRanges()
     return ranges;
 }
 
+// Gives every page the heaps hold free back to the system.
+void trimHeaps()
+{
+#if defined(__GLIBC__)
+    largePageRanges().takeBack();
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void reuseFreedMemory()
@@ -56,7 +69,8 @@ void reuseFreedMemory()
     // Buffers up to 1 GiB come from the heap and stay there when freed; up to
     // 512 MiB of free heap top is kept before it is trimmed. Fresh pages cost
     // several milliseconds a MiB on the machines the program runs on, so the
-    // next operation's listing reuses the last one's pages.
+    // next operation's listing reuses the last one's pages; what is kept goes
+    // back once no operation followed for a while.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
@@ -83,11 +97,24 @@ void releaseFreedMemory()
     // pages: worth it only when an operation left more free than the next one
     // is likely to reuse, and never after a typed key.
     constexpr size_t WorthTrimming = 512u << 20;
-    if (mallinfo2().fordblks >= WorthTrimming) {
-        largePageRanges().takeBack();
-        malloc_trim(0);
-    }
+    if (mallinfo2().fordblks >= WorthTrimming)
+        trimHeaps();
 #endif
+}
+
+void releaseFreedMemoryWhenIdle()
+{
+    // One timer for the program, a child of the application, so it goes with it.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        if (!QCoreApplication::instance())
+            return;
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(FreedMemoryIdleMs);
+        QObject::connect(timer, &QTimer::timeout, &trimHeaps);
+    }
+    timer->start();
 }
 
 } // namespace tovaq

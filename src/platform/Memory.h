@@ -7,7 +7,8 @@ namespace tovaq {
 
 // Keeps big freed buffers for reuse instead of returning them to the system
 // at once: a table operation allocates and frees buffers of tens of MiB, and
-// fresh pages cost far more than reused ones. Called once at start-up.
+// fresh pages cost far more than reused ones. What is kept goes back once the
+// program is idle (releaseFreedMemoryWhenIdle). Called once at start-up.
 void reuseFreedMemory();
 // Asks for large pages (2 MiB) for the part of a big buffer about to be
 // filled: fresh small pages cost several milliseconds a MiB on these
@@ -16,5 +17,13 @@ void preferLargePages(void *data, std::size_t bytes);
 // Gives the memory freed during an operation back to the system when it is
 // more than the program keeps for reuse (512 MiB).
 void releaseFreedMemory();
+// Gives all the memory the program freed back to the system once it has been
+// idle for FreedMemoryIdleMs: called at the end of each operation and after a
+// big text was handed out. A call before then starts the wait again, so a run
+// of operations keeps reusing what the one before it freed, and the program
+// keeps none of it once the run is over. Runs in the application's event
+// loop; without an application it does nothing.
+void releaseFreedMemoryWhenIdle();
+inline constexpr int FreedMemoryIdleMs = 2000;
 
 } // namespace tovaq

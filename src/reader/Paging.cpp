@@ -7,6 +7,7 @@
 #include "reader/HitDisplay.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tovaq {
 
@@ -97,7 +98,7 @@ bool openText(ProgramState &st, Dialogs &dialogs)
     QString failure = read.error.value_or(QString());
     if (failure.isEmpty() && read.text.isEmpty())
         failure = QStringLiteral("文件是空的，没有可以阅读的内容：%1").arg(path);
-    const QString text = read.text + QStringLiteral("\r\n");
+    QString text = read.text + QStringLiteral("\r\n");
     const double pagesNeeded = std::floor(static_cast<double>(text.size()) / size.size) + 1;
     if (failure.isEmpty() && pagesNeeded > static_cast<double>(HitSlots))
         failure = tooManyPages();
@@ -109,8 +110,8 @@ bool openText(ProgramState &st, Dialogs &dialogs)
     st.mj = 0;
     st.pages.clear(0, static_cast<qsizetype>(std::min(st.yna, 100000.0)));
     st.ui.showView(2);
-    st.ui.wholeView.setText(text);
-    cutText(st, text, size.size);
+    st.ui.wholeView.setText(std::move(text));
+    cutText(st, st.ui.wholeView.text(), size.size);
     st.ui.pageBox().setText(numberText(st.yna));
     return true;
 }

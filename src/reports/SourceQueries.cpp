@@ -6,6 +6,8 @@
 #include "state/ProgramState.h"
 #include "tables/RecordQuery.h"
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -22,12 +24,12 @@ std::optional<double> sourceQuery(ProgramState &st, Dialogs &dialogs, const QStr
 {
     st.ui.resultView.setText(QStringLiteral("\r\n"));
     if (!path.isEmpty()) {
-        const std::optional<QString> text = readWholeFile(path);
+        std::optional<QString> text = readWholeFile(path);
         if (!text || text->isEmpty()) {
             st.X = dialogs.message(QStringLiteral("打开文件失败！"), OkOnly, QStringLiteral("Tovaq之查询"));
             return std::nullopt;
         }
-        st.ui.wholeView.setText(*text);
+        st.ui.wholeView.setText(std::move(*text));
     }
     return query1(st, dialogs, key);
 }

@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tovaq {
 
@@ -15,7 +16,12 @@ quint64 nextRevision()
     return ++last;
 }
 
+// Texts shorter than this (512 KiB) cost little to copy when they grow.
+constexpr qsizetype BigText = qsizetype(1) << 18;
+
 } // namespace
+
+qsizetype textCapacity(qsizetype size) { return size < BigText ? size : size + size / 16; }
 
 TextModel::TextModel(const QString &name, const QString &text, bool visible, QObject *parent)
     : QObject(parent), m_text(text), m_revision(nextRevision()), m_visible(visible)
@@ -36,9 +42,9 @@ void TextModel::textEdited()
     m_revision = nextRevision();
 }
 
-void TextModel::assignText(const QString &text)
+void TextModel::assignText(QString text)
 {
-    m_text = text;
+    m_text = std::move(text);
     textEdited();
 }
 
@@ -77,9 +83,14 @@ void TextModel::clipSelection()
 
 ViewModel::ViewModel(const QString &name, QObject *parent) : TextModel(name, QString(), false, parent) {}
 
-void ViewModel::setText(const QString &text)
+void ViewModel::setText(QString text)
 {
-    assignText(text);
+    // The room is asked for while the text is new, when its block can most
+    // often still grow where it stands; a shared text is copied by its first
+    // edit anyway, and that copy is given room by QString itself.
+    if (text.isDetached() && text.capacity() < textCapacity(text.size()))
+        text.reserve(textCapacity(text.size()));
+    assignText(std::move(text));
     m_selStart = 0;
     m_selLength = 0;
     m_formats.clear();

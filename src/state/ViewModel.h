@@ -57,7 +57,7 @@ protected:
     // Keeps the selection inside the text after the text changed.
     void clipSelection();
     // Takes text as the new text and drops the lower-cased copy.
-    void assignText(const QString &text);
+    void assignText(QString text);
     // Drops the lower-cased copy after m_text was changed in place.
     void textEdited();
 
@@ -69,6 +69,13 @@ protected:
     bool m_visible;
 };
 
+// The capacity a view's text of `size` characters keeps: a big text has room
+// to grow by a sixteenth, so that typing or pasting into it stays in its block.
+// A block that cannot grow where it stands is copied whole into a new one by
+// the C library, which costs what the whole text costs; with the room, an
+// edit costs what it changes (and, within the text, what it moves).
+qsizetype textCapacity(qsizetype size);
+
 // The content of one rich text view, with the formats applied to it.
 class ViewModel : public TextModel {
     Q_OBJECT
@@ -76,8 +83,9 @@ public:
     explicit ViewModel(const QString &name, QObject *parent = nullptr);
 
     // Replaces the text; the selection becomes an insertion point at 0 and all
-    // formats are dropped.
-    void setText(const QString &text);
+    // formats are dropped. A big text handed over whole (shared with no one)
+    // is given the room textCapacity asks for, where it lacks it.
+    void setText(QString text);
     // Replaces the selection with text and leaves the insertion point after
     // it; the formats of the rest of the text stay where their text went.
     void setSelText(const QString &text);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tovaq {
@@ -146,7 +147,7 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         st.ui.resultView.setText(st.ui.resultView.text() + totalLine);
     } else {
         listing += totalLine;
-        st.ui.resultView.setText(listing);
+        st.ui.resultView.setText(std::move(listing));
     }
     return true;
 }

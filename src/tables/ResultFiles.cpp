@@ -14,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tovaq {
 
@@ -90,7 +91,8 @@ QString buildListing(const std::vector<qsizetype> &lengths,
         starts[static_cast<size_t>(r) + 1] =
             starts[static_cast<size_t>(r)] + lengths[static_cast<size_t>(r)] + 2;
     QString listing;
-    listing.reserve(starts.back() + spare);
+    // Shown in a view, the listing keeps the room a view's text keeps to grow.
+    listing.reserve(textCapacity(starts.back()) + spare);
     listing.resize(starts.back());
     QChar *to = listing.data();
     preferLargePages(to, static_cast<std::size_t>(listing.size()) * sizeof(QChar));
@@ -187,7 +189,7 @@ Failure writeAndShowListing(const QString &name, QString listing, ViewModel &vie
     if (Failure f = writeListing(name, listing))
         return f;
     if (!listing.isEmpty())
-        view.setText(listing);
+        view.setText(std::move(listing));
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ Failure resetResultFile(const QString &name);
 // lengths[r] characters, which writeLine(r, to) writes at `to`. Rows are
 // written part by part on several threads, so writeLine must be safe to call
 // side by side for different rows. `spare` characters of room are left after
-// the listing for a line the caller appends.
+// the listing for a line the caller appends, besides the room a view's text
+// keeps to grow (textCapacity).
 QString buildListing(const std::vector<qsizetype> &lengths,
                      const std::function<void(qsizetype, QChar *)> &writeLine, qsizetype spare = 0);
 // The listing of these lines.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace tovaq {
@@ -146,7 +147,7 @@ QString devision1(ProgramState &st, Dialogs &dialogs)
     } else {
         QString none;
         reportFailure(dialogs, writeListing(ResultName, none));
-        st.ui.resultView.setText(listing);
+        st.ui.resultView.setText(std::move(listing));
         if (!st.disp && anyCell)
             st.ui.countBox().setText(numberText(shownCount));
     }

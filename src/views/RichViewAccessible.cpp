@@ -1,5 +1,6 @@
 #include "views/RichViewAccessible.h"
 
+#include "platform/Memory.h"
 #include "platform/TextFiles.h"
 #include "views/RichView.h"
 #include "views/TextAttributes.h"
@@ -16,6 +17,18 @@ std::function<void(QAccessibleEvent *)> &listener()
 {
     static std::function<void(QAccessibleEvent *)> l;
     return l;
+}
+
+// An answer this long is a big copy of the text, and the accessibility bus
+// makes another to send it; both are freed once it is sent, and that memory
+// goes back to the system when the program is idle again.
+constexpr qsizetype BigAnswer = qsizetype(1) << 20;
+
+QString answered(QString text)
+{
+    if (text.size() >= BigAnswer)
+        releaseFreedMemoryWhenIdle();
+    return text;
 }
 
 } // namespace
@@ -46,7 +59,7 @@ void *RichViewAccessible::interface_cast(QAccessible::InterfaceType t)
 QString RichViewAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return view()->toPlainText();
+        return answered(view()->toPlainText());
     return QAccessibleWidget::text(t);
 }
 
@@ -93,7 +106,7 @@ QString RichViewAccessible::text(int startOffset, int endOffset) const
 {
     const qsizetype from = toText(startOffset);
     const qsizetype to = std::max(from, toText(endOffset));
-    return shownText(view()->model().text().mid(from, to - from));
+    return answered(shownText(view()->model().text().mid(from, to - from)));
 }
 
 int RichViewAccessible::characterCount() const

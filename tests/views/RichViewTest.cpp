@@ -7,6 +7,13 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 
+#include <cstdlib>
+#include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace tovaq;
 
 namespace {
@@ -60,6 +67,32 @@ TEST_F(RichViewTest, KeysMoveTheCaretOverCrLfAsOneBreakAndEditTheModel)
     QApplication::sendEvent(view.get(), &query);
     const QRect imRect = query.value(Qt::ImCursorRectangle).toRect();
     EXPECT_EQ(view->mapToGlobal(imRect.topLeft()), view->viewport()->mapToGlobal(view->caretRect().topLeft()));
+}
+
+// A big text handed to the view whole keeps room to grow: keys and a paste at
+// its end stay in its block even with memory taken right after it, where the
+// C library could only have copied it into a new one. A big text its maker
+// still holds is shown as it is, not copied.
+TEST_F(RichViewTest, KeysTypedIntoABigTextStayInItsBlock)
+{
+    const QString lines = numberedLines(100'000);
+    model.setText(QString(lines.constData(), lines.size()));
+    settle();
+    const QChar *block = model.text().constData();
+#if defined(__GLIBC__)
+    // More than the heap holds free, so it can only stand after the text.
+    const std::unique_ptr<void, decltype(&std::free)> after(std::malloc(mallinfo2().fordblks + (1 << 20)),
+                                                            &std::free);
+#endif
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view.get(), QStringLiteral("abc"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted\nhere"));
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model.text(), lines + QStringLiteral("abcpasted\r\nhere"));
+    EXPECT_EQ(model.text().constData(), block);
+
+    setText(lines);
+    EXPECT_EQ(model.text().constData(), lines.constData());
 }
 
 TEST_F(RichViewTest, ScrollingShowsEveryLineAndTheCaretIsKeptOnScreen)
