@@ -36,7 +36,6 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // The error number of a failed creation.
     int creationError() const { return m_errno; }
-    QFile &file() { return m_file; }
     int handle() const { return m_file.handle(); }
     QString path() const { return m_file.fileName(); }
     // The random part of its name, which no other staging file in the
