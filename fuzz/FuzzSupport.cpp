@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "office/LibreOffice.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
@@ -43,17 +44,36 @@ QString FuzzDialogs::openFile(const QString &, const QString &, const QString &)
 
 QString FuzzDialogs::saveFile(const QString &, const QString &, const QString &) { return savePath; }
 
+namespace {
+
+// The folders of a run inside its temporary folder, each set in the
+// environment variable the program reads it from. The cache takes the
+// LibreOffice profile and converted templates off the user's own cache. The
+// programs folder, the whole PATH, stays empty: the program finds no
+// LibreOffice there and refuses a legacy file as where it is not installed,
+// so no run of an input waits on the office suite.
+constexpr struct {
+    const char *folder;
+    const char *variable;
+} RunFolders[] = {{"home", "TOVAQ_HOME"},
+                  {"drives", "TOVAQ_DRIVES"},
+                  {"print", "TOVAQ_PRINT_DIR"},
+                  {"cache", "XDG_CACHE_HOME"},
+                  {"programs", "PATH"}};
+
+} // namespace
+
 const QString &programHome()
 {
     static QTemporaryDir folder;
     static const QString home = [] {
-        const QString path = folder.path();
-        for (const char *sub : {"home", "drives", "print"})
-            QDir(path).mkpath(QString::fromLatin1(sub));
-        qputenv("TOVAQ_HOME", QFile::encodeName(path + QStringLiteral("/home")));
-        qputenv("TOVAQ_DRIVES", QFile::encodeName(path + QStringLiteral("/drives")));
-        qputenv("TOVAQ_PRINT_DIR", QFile::encodeName(path + QStringLiteral("/print")));
-        return path + QStringLiteral("/home");
+        for (const auto &[name, variable] : RunFolders) {
+            const QString path = folder.path() + u'/' + QString::fromLatin1(name);
+            QDir().mkpath(path);
+            qputenv(variable, QFile::encodeName(path));
+        }
+        FUZZ_CHECK(libreOfficeProgram().isEmpty());
+        return folder.path() + QStringLiteral("/home");
     }();
     return home;
 }

@@ -63,8 +63,10 @@ private:
     Input &m_input;
 };
 
-// A temporary program folder set as $TOVAQ_HOME, with the drives and print
-// folders inside it; made once a run.
+// A temporary program folder set as $TOVAQ_HOME, with the drives, print and
+// cache folders beside it and an empty PATH folder, so a run neither writes
+// into the user's folders nor starts LibreOffice; made once a run. A target
+// calls it before the program reads any of them.
 const QString &programHome();
 
 QByteArray readAll(const QString &path);
