@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/FileIdentity.h"
+#include "platform/HiddenNames.h"
 #include "platform/InPlaceWrite.h"
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
@@ -50,9 +51,12 @@ AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_syn
         fail(real.error ? real.error : ENAMETOOLONG);
         return;
     }
+    if (isStagingName(QFileInfo(m_target).fileName())) {
+        fail(EINVAL, QStringLiteral("（这个名称是本程序临时文件的名称）"));
+        return;
+    }
     if (!mayWrite())
         return;
-    revealKilledWritesOnce(QFileInfo(m_target).absolutePath());
     if (stage())
         keepIdentity();
 }
@@ -82,7 +86,7 @@ bool AtomicFile::mayWrite()
         return true;
     if (const QString refused = refusalReason(old); !refused.isEmpty())
         return fail(S_ISDIR(old.st_mode) ? EISDIR : EACCES, refused);
-    m_old = old;
+    m_old = Identity{old, attributesOf(m_target)};
     return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0 || fail(errno);
 }
 
@@ -94,23 +98,15 @@ bool AtomicFile::stage()
     return m_staged->isOpen() || fail(error, folderFailureReason(error, folder));
 }
 
-// The staging file takes the old file's owner, group and mode before any
-// byte is in it. Where it cannot, or the old file has other names, the old
-// file is written in place, and the staging file keeps its old bytes until
-// the new ones are in: with the file's owner and permissions where it could
-// take them, so no one reads the copy who could not read the file, and
-// otherwise for the program alone; never as a program that runs as its owner.
+// The staging file takes the old file's owner, group, mode and extended
+// attributes before any byte is in it, so no one gains or loses a right to
+// the file by its save. Where it cannot, or the old file has other names,
+// the old file is written in place, and the staging file keeps its old bytes
+// until the new ones are in.
 void AtomicFile::keepIdentity()
 {
-    if (!m_old)
-        return;
-    const int staged = m_staged->handle();
-    const bool kept = takeIdentity(staged, *m_old);
-    if (kept && m_old->st_nlink == 1)
-        return;
-    m_inPlace = true;
-    if (::fchmod(staged, kept ? m_old->st_mode & 0777 : S_IRUSR | S_IWUSR) != 0)
-        fail(errno);
+    if (m_old && (!takeIdentity(m_staged->handle(), *m_old) || m_old->st.st_nlink != 1))
+        m_inPlace = true;
 }
 
 void AtomicFile::write(QByteArrayView bytes)
@@ -123,13 +119,18 @@ void AtomicFile::write(QByteArrayView bytes)
         fail(errno);
 }
 
+// A synced save syncs the folder after the rename too, so that a power cut
+// after "saved" does not bring the old file back.
 bool AtomicFile::replace()
 {
+    const bool sync = m_sync == FileSync::Synced;
     errno = 0;
-    if (!m_staged->finish(m_sync == FileSync::Synced))
+    if (!m_staged->finish(sync))
         return fail(errno);
     errno = 0;
-    return m_staged->renameTo(m_target) || fail(errno);
+    if (!m_staged->renameTo(m_target))
+        return fail(errno);
+    return !sync || syncFolder(QFileInfo(m_target).absolutePath(), m_staged->handle()) || fail(errno);
 }
 
 bool AtomicFile::writeInPlace()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/WriteFailure.h"
 
 #include <QByteArray>
@@ -18,11 +19,14 @@
 // the file system) leaves the old file as it was.
 //
 // The target is the real file behind every link of the path; the links stay
-// links. The saved file keeps the old one's owner, group and mode. Where the
-// staging file cannot be given them, or the old file has other names (hard
-// links), the old file is written in place instead (see InPlaceWrite.h).
-// A file no one may write, and anything but a regular file (a device, a
-// named pipe), is refused before anything is written.
+// links. The saved file keeps the old one's owner, group, mode and extended
+// attributes (its ACL among them). Where the staging file cannot be given
+// them, or the old file has other names (hard links), the old file is
+// written in place instead (see InPlaceWrite.h). A synced save is on the
+// disk, its folder's new name too, before it is reported saved.
+// A file no one may write, anything but a regular file (a device, a named
+// pipe), and a name of the shape of the program's own hidden files, which a
+// sweep may remove, are refused before anything is written.
 namespace tovaq {
 
 class StagedFile;
@@ -63,7 +67,7 @@ private:
     QString m_path;
     QString m_target; // the real file behind m_path
     FileSync m_sync;
-    std::optional<struct stat> m_old; // the regular file the save replaces
+    std::optional<Identity> m_old; // the regular file the save replaces
     // The new bytes; for a file written in place, its old bytes.
     std::unique_ptr<StagedFile> m_staged;
     bool m_inPlace = false;

@@ -71,13 +71,17 @@ bool hasIdentity(int fd, const struct stat &old)
 
 } // namespace
 
-bool takeIdentity(int fd, const struct stat &old)
+// The mode after the owner, as a change of owner clears setuid and setgid;
+// the attributes last, as a mode changes an ACL's mask. An ACL set gives the
+// group bits its mask, which the old file's group bits are.
+bool takeIdentity(int fd, const Identity &old)
 {
-    if (hasIdentity(fd, old))
-        return true;
-    // The mode after the owner: a change of owner clears setuid and setgid.
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 && ::fchmod(fd, old.st_mode & 07777) == 0 &&
-           hasIdentity(fd, old);
+    if (!old.attributes)
+        return false;
+    if (!hasIdentity(fd, old.st) &&
+        (::fchown(fd, old.st.st_uid, old.st.st_gid) != 0 || ::fchmod(fd, old.st.st_mode & 07777) != 0))
+        return false;
+    return setAttributes(fd, *old.attributes) && hasIdentity(fd, old.st);
 }
 
 } // namespace tovaq

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/ExtendedAttributes.h"
+
 #include <QString>
 
 #include <sys/stat.h>
 
+#include <optional>
+
 // What makes a file the one it is, beyond its bytes: where it really is,
-// behind every link, and who owns it with which mode. A save keeps both.
+// behind every link, and who owns it with which mode and which extended
+// attributes (its ACL among them). A save keeps both.
 namespace tovaq {
 
 // The file a path names, every link on the way resolved by the system: the
@@ -19,9 +24,18 @@ struct RealFile {
 };
 RealFile realFile(const QString &path);
 
+// Who a file is: its owner, group and mode, and its extended attributes,
+// which are unknown when they could not be read.
+struct Identity {
+    struct stat st;
+    std::optional<Attributes> attributes;
+};
+
 // Gives the open file `fd` the owner, group and mode bits (setuid, setgid
-// and sticky too) of `old`; false when it could not take them all, as when a
-// user may not give a file away or the system drops a setgid bit.
-bool takeIdentity(int fd, const struct stat &old);
+// and sticky too) and exactly the extended attributes of `old`; false when
+// it could not take them all, as when a user may not give a file away, the
+// system drops a setgid bit or refuses an attribute, or the attributes of
+// `old` are unknown.
+bool takeIdentity(int fd, const Identity &old);
 
 } // namespace tovaq

@@ -1,7 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/HiddenNames.h"
 #include "platform/Paths.h"
-#include "platform/StagedFile.h"
 #include "platform/TextFiles.h"
 
 #include <QDir>

@@ -1,11 +1,12 @@
 #include "platform/InPlaceWrite.h"
 
+#include "platform/CopyAccess.h"
 #include "platform/FileLock.h"
-#include "platform/NewFile.h"
+#include "platform/FolderSweep.h"
+#include "platform/HiddenNames.h"
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 #include "platform/WriteFailure.h"
-#include "platform/WriteNotices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,34 +21,13 @@ namespace tovaq {
 
 namespace {
 
-const QString KeptPrefix = StagingPrefix + QStringLiteral("kept.");
-const QString KeptMark = QStringLiteral("原来的内容");
 // The numbers a visible copy's name has room for.
 constexpr int MostCopies = 999;
 
 // Where the old bytes of `target` are kept while it is written.
 QString keptPath(const QFileInfo &target, const QString &token)
 {
-    return target.dir().filePath(KeptPrefix + token + u'.' + target.fileName());
-}
-
-// The name of the file a kept copy's name stands for.
-QString keptFor(const QString &keptName)
-{
-    const QString rest = keptName.mid(KeptPrefix.size());
-    const qsizetype dot = rest.indexOf(u'.');
-    return dot < 0 ? rest : rest.mid(dot + 1);
-}
-
-// The n-th name the old bytes of `name` may take where the user sees them:
-// the name with the mark before its extension, so the copy opens as the
-// file did.
-QString visibleName(const QString &name, int n)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const qsizetype cut = dot > 0 ? dot : name.size();
-    const QString mark = n == 1 ? KeptMark : QStringLiteral("%1 %2").arg(KeptMark).arg(n);
-    return name.left(cut) + u'（' + mark + u'）' + name.mid(cut);
+    return target.dir().filePath(keptFileName(target.fileName(), token));
 }
 
 // Whether the folder of `target` takes both names its old bytes may need,
@@ -59,36 +39,7 @@ bool roomForKeptNames(const QFileInfo &target, const QString &token)
         return most <= 0 || QFile::encodeName(name).size() <= most;
     };
     return fits(QFileInfo(keptPath(target, token)).fileName()) &&
-           fits(visibleName(target.fileName(), MostCopies));
-}
-
-// Gives the kept copy at `kept`, of the file named `forName`, the first
-// visible name free beside it; that name, empty when it could not.
-QString reveal(const QString &kept, const QString &forName)
-{
-    const QDir dir = QFileInfo(kept).dir();
-    const NewFile shown = nameFreely(kept, [&](int n) { return dir.filePath(visibleName(forName, n)); });
-    if (!shown.path.isEmpty())
-        QFile::remove(kept);
-    return shown.path;
-}
-
-void revealKilledWrites(const QString &folder)
-{
-    const QDir dir(folder);
-    for (const QString &name :
-         dir.entryList(QStringList{KeptPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString kept = dir.filePath(name);
-        // Held while it is named, so no other run names it too.
-        const Descriptor left = claimLeftOver(kept);
-        if (!left.isOpen())
-            continue;
-        const QString forName = keptFor(name);
-        if (const QString shown = reveal(kept, forName); !shown.isEmpty())
-            tellWriteNotice(
-                QStringLiteral("上次保存文件 %1 时程序中断了，文件可能不完整。它保存前的内容留在了 %2。")
-                    .arg(dir.filePath(forName), shown));
-    }
+           fits(visibleCopyName(target.fileName(), MostCopies));
 }
 
 // The old bytes of the open file `fd` into the staging file, synced when
@@ -98,9 +49,19 @@ QString keepOldBytes(int fd, const QFileInfo &target, StagedFile &staged, bool s
 {
     const QString kept = keptPath(target, staged.token());
     if (!copyContent(fd, staged.handle()) || !staged.finish(sync) || !staged.renameTo(kept) ||
-        (sync && !syncFolder(target.absolutePath())))
+        (sync && !syncFolder(target.absolutePath(), fd)))
         return QString();
     return kept;
+}
+
+// Removes the kept copy once its file no longer needs it; synced, so that a
+// power cut after the save does not bring it back as the copy of a write
+// that was cut short.
+void dropKept(const QString &kept, const QFileInfo &target, int fd, bool sync)
+{
+    ::unlink(QFile::encodeName(kept).constData());
+    if (sync)
+        syncFolder(target.absolutePath(), fd);
 }
 
 bool cut(int fd) { return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0; }
@@ -115,22 +76,15 @@ InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)
 QString putBack(int fd, const QString &kept, const QFileInfo &target, StagedFile &staged, int error)
 {
     if (cut(fd) && copyContent(staged.handle(), fd) && ::fsync(fd) == 0) {
-        QFile::remove(kept);
+        dropKept(kept, target, fd, true);
         return writeFailureReason(error);
     }
-    const QString shown = reveal(kept, target.fileName());
+    const QString shown = revealCopy(kept, target.fileName());
     return writeFailureReason(error) +
            QStringLiteral("；文件原来的内容留在了 %1").arg(shown.isEmpty() ? kept : shown);
 }
 
 } // namespace
-
-void revealKilledWritesOnce(const QString &folder)
-{
-    static FoldersOnce revealed;
-    if (revealed.firstTime(QDir(folder).absolutePath()))
-        revealKilledWrites(folder);
-}
 
 InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFile &staged, bool sync)
 {
@@ -151,12 +105,13 @@ InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFi
     // that locks the file while it writes it.
     if (!lockFile(file.fd()))
         return failed(errno);
-    revealKilledWrites(info.absolutePath());
+    if (!giveCopyAccess(staged.handle(), file.fd()))
+        return failed(errno);
     const QString kept = keepOldBytes(file.fd(), info, staged, sync);
     if (kept.isEmpty())
         return failed(errno);
     if (cut(file.fd()) && writeAll(file.fd(), bytes) && (!sync || ::fsync(file.fd()) == 0)) {
-        QFile::remove(kept);
+        dropKept(kept, info, file.fd(), sync);
         return {};
     }
     const int error = errno;

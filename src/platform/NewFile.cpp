@@ -16,27 +16,38 @@ namespace tovaq {
 
 namespace {
 
-// Gives the staged file the name `target` unless a file has it (EEXIST).
-// A file system without hard links (EPERM, EOPNOTSUPP) renames it there
-// instead, by a rename that does not replace; one that offers neither fails
-// with EOPNOTSUPP.
-bool takeName(const QString &staged, const QString &target)
+// Where the file system has no rename that never replaces: a link, which
+// fails when the name is taken, then the old name goes. Where that cannot
+// go, the new name goes again, so the file keeps one name.
+bool linkThenUnlink(const QByteArray &from, const QByteArray &to)
 {
-    const QByteArray from = QFile::encodeName(staged), to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0)
-        return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (errno == EPERM || errno == ENOSYS)
+            errno = EOPNOTSUPP;
         return false;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    }
+    if (::unlink(from.constData()) == 0)
         return true;
-    if (errno == EINVAL || errno == ENOSYS)
-        errno = EOPNOTSUPP;
+    const int error = errno;
+    ::unlink(to.constData());
+    errno = error;
     return false;
+}
+
+// Gives the file `from` the name `target` unless a file has it (EEXIST).
+bool takeName(const QString &from, const QString &target)
+{
+    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return linkThenUnlink(source, name);
 }
 
 } // namespace
 
-NewFile nameFreely(const QString &from, const std::function<QString(int)> &pathAt)
+NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt)
 {
     for (int n = 1;; ++n) {
         const QString target = pathAt(n);
@@ -56,7 +67,12 @@ NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::fun
     if (!writeAll(staged.handle(), bytes) || !staged.finish(true))
         return {QString(), errno};
     const QDir dir(folder);
-    return nameFreely(staged.path(), [&](int n) { return dir.filePath(nameAt(n)); });
+    const NewFile named = moveFreely(staged.path(), [&](int n) { return dir.filePath(nameAt(n)); });
+    if (named.path.isEmpty())
+        return named;
+    staged.movedAway();
+    syncFolder(folder, staged.handle());
+    return named;
 }
 
 } // namespace tovaq

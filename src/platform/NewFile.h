@@ -6,9 +6,9 @@
 #include <functional>
 
 // A file written under a name that no file has yet, never over another: the
-// bytes are staged in the folder and synced, then linked to the name, which
-// fails when the name is taken, and the next name is tried. Programs writing
-// under one name at once each get a name of their own.
+// bytes are staged in the folder and synced, then moved to the name by a
+// rename that fails when the name is taken, and the next name is tried.
+// Programs writing under one name at once each get a name of their own.
 namespace tovaq {
 
 struct NewFile {
@@ -20,10 +20,10 @@ struct NewFile {
 // that is free.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
-// Gives the file `from` the first of pathAt(1), pathAt(2), ... that no file
-// has, in the same folder. Where the file system offers hard links `from`
-// stays a name of the file too, for the caller to remove; otherwise the
-// file is moved there.
-NewFile nameFreely(const QString &from, const std::function<QString(int)> &pathAt);
+// Moves the file `from` to the first of pathAt(1), pathAt(2), ... that no
+// file has, in the same folder: in one step, by a rename that never
+// replaces; only where the file system offers no such rename, by a link and
+// the removal of `from`. Either `from` or the new name is left, never both.
+NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt);
 
 } // namespace tovaq

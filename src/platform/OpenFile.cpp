@@ -85,10 +85,14 @@ bool sameFile(int fd, const QString &path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-bool syncFolder(const QString &folder)
+bool syncFolder(const QString &folder, int there)
 {
     const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.isOpen() && ::fsync(dir.fd()) == 0;
+    if (dir.isOpen() && ::fsync(dir.fd()) == 0)
+        return true;
+    if (there < 0 || (errno != EACCES && errno != EINVAL))
+        return false;
+    return ::syncfs(there) == 0;
 }
 
 } // namespace tovaq

@@ -42,8 +42,10 @@ bool copyContent(int from, int to);
 bool sameFile(int fd, const QString &path);
 
 // Syncs a folder, so the names made or changed in it are on the disk; false
-// (errno set) when it could not.
-bool syncFolder(const QString &folder);
+// (errno set) when it could not. Where the folder may not be opened (one its
+// user may write but not read) or not synced alone, an open file `there` on
+// its file system, when given, has the whole file system synced instead.
+bool syncFolder(const QString &folder, int there = -1);
 
 // Where writeAll's bytes go: tests put a write that fails like a full disk,
 // or ends the program part way, in its place. Returns the bytes written, -1

@@ -1,6 +1,6 @@
 #include "platform/Paths.h"
 
-#include "platform/StagedFile.h"
+#include "platform/HiddenNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,7 +95,7 @@ QString safeFileName(const QString &name)
             c = u'_';
     }
     s.replace(QStringLiteral(".."), QStringLiteral("__"));
-    if (isStagingName(s))
+    if (s.startsWith(StagingPrefix))
         s[0] = u'_';
     return s;
 }

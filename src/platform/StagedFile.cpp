@@ -1,15 +1,14 @@
 #include "platform/StagedFile.h"
 
+#include "platform/FolderSweep.h"
+#include "platform/OpenFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -18,75 +17,12 @@ namespace tovaq {
 namespace {
 
 constexpr int Attempts = 64;
-constexpr int TokenLength = 10;
-
-QString randomToken()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString token;
-    for (int i = 0; i < TokenLength; ++i)
-        token += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
-    return token;
-}
-
-bool isTokenLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
-
-// A staging file's own name: the prefix, the token, and an extension or
-// nothing. Other hidden files of the program's (the old bytes a write in
-// place keeps) have names of their own shape, and their own sweep.
-bool isStagingFileName(const QString &name)
-{
-    const qsizetype end = StagingPrefix.size() + TokenLength;
-    if (!name.startsWith(StagingPrefix) || name.size() < end)
-        return false;
-    const QStringView token = QStringView(name).sliced(StagingPrefix.size(), TokenLength);
-    return std::all_of(token.begin(), token.end(), isTokenLetter) &&
-           (name.size() == end || name[end] == u'.');
-}
-
-// Until this run stages a file in a folder, only another run can have left
-// one there; so each folder is cleared once a run, not at every save.
-void removeStaleOnce(const QString &folder)
-{
-    static FoldersOnce cleared;
-    const QDir dir(folder);
-    if (!cleared.firstTime(dir.absolutePath()))
-        return;
-    for (const QString &name :
-         dir.entryList(QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
-        if (isStagingFileName(name) && claimLeftOver(dir.filePath(name)).isOpen())
-            QFile::remove(dir.filePath(name));
-}
 
 } // namespace
 
-bool isStagingName(const QString &name) { return name.startsWith(StagingPrefix); }
-
-Descriptor claimLeftOver(const QString &path)
+StagedFile::StagedFile(const QString &folder, const QString &suffix) : m_folder(folder)
 {
-    Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    // A run clearing the folder may remove or rename a name between its
-    // creation and its lock.
-    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && sameFile(file.fd(), path))
-        return file;
-    return Descriptor();
-}
-
-bool FoldersOnce::firstTime(const QString &folder)
-{
-    const std::lock_guard lock(m_lock);
-    if (m_done.contains(folder))
-        return false;
-    m_done.insert(folder);
-    return true;
-}
-
-StagedFile::StagedFile(const QString &folder, const QString &suffix)
-{
-    removeStaleOnce(folder);
+    sweepFolderIfChanged(folder);
     const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
     for (int i = 0; i < Attempts; ++i)
         if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail)) || m_errno != EEXIST)
@@ -95,7 +31,7 @@ StagedFile::StagedFile(const QString &folder, const QString &suffix)
 
 QString StagedFile::token() const
 {
-    return QFileInfo(path()).fileName().sliced(StagingPrefix.size(), TokenLength);
+    return QFileInfo(path()).fileName().sliced(StagingPrefix.size()).section(u'.', 0, 0);
 }
 
 bool StagedFile::openNew(const QString &name)
@@ -113,8 +49,9 @@ bool StagedFile::openNew(const QString &name)
         m_errno = 0;
         return true;
     }
-    // Another run clearing the folder took the name first: it holds the file
-    // and removes it, or has removed it already.
+    // A run sweeping the folder took the file between its creation and its
+    // lock: it holds it to remove it, or has removed it already. The name is
+    // that run's to remove, and another is tried.
     m_file.close();
     m_errno = EEXIST;
     return false;
@@ -123,8 +60,9 @@ bool StagedFile::openNew(const QString &name)
 StagedFile::~StagedFile()
 {
     if (m_file.isOpen() && !m_renamed)
-        QFile::remove(path());
+        ::unlink(QFile::encodeName(path()).constData());
     m_file.close();
+    noteOwnChanges(m_folder);
 }
 
 bool StagedFile::finish(bool sync)

@@ -1,34 +1,27 @@
 #pragma once
 
-#include "platform/OpenFile.h"
+#include "platform/HiddenNames.h"
 
 #include <QFile>
-#include <QLatin1String>
-#include <QSet>
 #include <QString>
 
-#include <mutex>
-
 // A file made beside the place it is meant for: a hidden name in that folder
-// (".~tovaq.<random>", with an extension when one is asked for), so nothing of
+// (".~tovaq.<token>", with an extension when one is asked for), so nothing of
 // a user's file ever lands outside the folders the program works in. The
-// program holds a lock on the file while it has it; a staging file of a run
-// that was killed has no lock left, and the first staging in that folder of
-// a later run removes it; anything else under such a name (a named pipe, a
-// link, a folder) is left alone and never waited on. On a file system that
-// offers no locks the file goes unlocked, and one a killed run left there
-// stays.
+// program holds a lock on the file from before it writes a byte to the time
+// it lets it go, and the sweep of leftovers (FolderSweep.h) removes only a
+// file it holds the lock of: so no sweep removes a file a run is writing. On
+// a file system that offers no locks the file goes unlocked, and one a
+// killed run left there stays.
 namespace tovaq {
-
-// How every hidden file of the program's begins.
-inline constexpr QLatin1String StagingPrefix(".~tovaq.");
 
 class StagedFile {
 public:
     // Creates the file in `folder`, opened unbuffered for writing and reading
-    // back; `suffix` ("xlsx") ends its name when given.
+    // back; `suffix` ("xlsx") ends its name when given. What killed runs left
+    // in the folder is seen to first.
     explicit StagedFile(const QString &folder, const QString &suffix = QString());
-    // Removes the file unless it was renamed into place.
+    // Removes the file unless it was renamed into place or moved away.
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -48,34 +41,17 @@ public:
     // Renames the file over `target`; false (errno set) when it failed. It
     // stays open and locked.
     bool renameTo(const QString &target);
+    // The file was given another name by other means; it is no longer this
+    // one's to remove.
+    void movedAway() { m_renamed = true; }
 
 private:
     bool openNew(const QString &name);
 
+    QString m_folder;
     QFile m_file;
     int m_errno = 0;
     bool m_renamed = false;
-};
-
-// Whether a file name is one of the program's hidden files.
-bool isStagingName(const QString &name);
-
-// The file `path`, with a hidden name of the program's, opened and locked
-// when a run that was killed left it there: a regular file that no run
-// holds, taken without waiting. Closed when it is not (a link, a named pipe,
-// a folder, a file a running program holds, or a file system without
-// locks).
-Descriptor claimLeftOver(const QString &path);
-
-// Folders a step has been taken in once this run, the first time each is
-// asked for; saves run on worker threads too.
-class FoldersOnce {
-public:
-    bool firstTime(const QString &folder);
-
-private:
-    std::mutex m_lock;
-    QSet<QString> m_done;
 };
 
 } // namespace tovaq

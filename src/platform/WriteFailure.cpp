@@ -34,10 +34,11 @@ QString writeFailureReason(int errorNumber)
 QString folderFailureReason(int errorNumber, const QString &folder)
 {
     struct stat st;
-    if (errorNumber == EACCES && ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
-        nobodyMayWrite(st.st_mode))
+    if (errorNumber != EACCES || ::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return writeFailureReason(errorNumber);
+    if (nobodyMayWrite(st.st_mode))
         return QStringLiteral("（文件夹是只读的）");
-    return writeFailureReason(errorNumber);
+    return QStringLiteral("（没有在文件夹 %1 中新建文件的权限）").arg(folder);
 }
 
 QString readOnlyReason(const struct stat &file)

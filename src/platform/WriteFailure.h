@@ -22,7 +22,8 @@ QString writeFailureWith(const QString &path, const QString &reason);
 // otherwise nothing.
 QString writeFailureReason(int errorNumber);
 // The reason a folder refused a new file: read-only when it lets no one
-// write, otherwise as writeFailureReason gives it.
+// write, naming the folder when it lets others write but not this user,
+// otherwise as writeFailureReason gives it.
 QString folderFailureReason(int errorNumber, const QString &folder);
 // The reason a regular file is refused before anything is written to it,
 // "（文件是只读的）", when no one may write it: as the shell refuses it, even

@@ -22,16 +22,17 @@ TEST_F(FileSystemTest, WholeReadsExistenceAndAFolderWalkInNameOrder)
 
     const QString folder = drives() + QStringLiteral("/e/walk");
     QDir().mkpath(folder + QStringLiteral("/sub"));
-    for (const char *name :
-         {"b.xlsx", "A.xlsx", "$lock.xlsx", "a.xlsx", ".hidden.xlsx", ".~tovaq.k1ll3d.xlsx"}) {
+    for (const char *name : {"b.xlsx", "A.xlsx", "$lock.xlsx", "a.xlsx", ".hidden.xlsx",
+                             ".~tovaq.k1ll3d0001.xlsx", ".~tovaq.mine.xlsx"}) {
         QFile f(folder + u'/' + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     // Through the drive mapping; folders are no files, and a staging file
-    // that a killed save left is not walked.
+    // that a killed save left is not walked, but a user's file named like one is.
     EXPECT_EQ(folderFiles(QStringLiteral("e:\\walk\\")),
               (QStringList{QStringLiteral("$lock.xlsx"), QStringLiteral(".hidden.xlsx"),
-                           QStringLiteral("A.xlsx"), QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx")}));
+                           QStringLiteral(".~tovaq.mine.xlsx"), QStringLiteral("A.xlsx"),
+                           QStringLiteral("a.xlsx"), QStringLiteral("b.xlsx")}));
     EXPECT_TRUE(folderFiles(QStringLiteral("e:\\missing\\")).isEmpty());
 }
 

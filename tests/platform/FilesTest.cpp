@@ -49,7 +49,10 @@ TEST_F(FilesTest, WindowsPathsMapUnderTheDrivesFolder)
 TEST_F(FilesTest, NamesFromDataNeverChooseTheFolder)
 {
     EXPECT_EQ(safeFileName(QStringLiteral("..\\a/b:c..d")), QStringLiteral("___a_b_c__d"));
-    EXPECT_EQ(safeFileName(QStringLiteral("a\x01" "b\x1b" "c\td\x7f\u0085e-n3.doc")), QStringLiteral("a_b_c_d__e-n3.doc"));
+    EXPECT_EQ(safeFileName(QStringLiteral("a\x01"
+                                          "b\x1b"
+                                          "c\td\x7f\u0085e-n3.doc")),
+              QStringLiteral("a_b_c_d__e-n3.doc"));
     // A name that would pass for a staging file would be hidden and swept away.
     EXPECT_EQ(safeFileName(QStringLiteral(".~tovaq.x-n3.doc")), QStringLiteral("_~tovaq.x-n3.doc"));
     EXPECT_EQ(safeFileName(QStringLiteral(".hidden.doc")), QStringLiteral(".hidden.doc"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 namespace tovaq::test {
 
@@ -39,10 +40,14 @@ inline ChildEnd inChild(const std::function<bool()> &arrange, const std::functio
 // The user the checks of another user run as ("nobody").
 constexpr uid_t OtherUser = 65534;
 
-// Gives up the administrator's rights for those of OtherUser.
-inline bool becomeOtherUser()
+// Gives up the administrator's rights for those of the user `uid`, of the
+// group `gid` and the further groups `groups`.
+inline bool becomeUser(uid_t uid, gid_t gid, const std::vector<gid_t> &groups = {})
 {
-    return setgroups(0, nullptr) == 0 && setgid(OtherUser) == 0 && setuid(OtherUser) == 0;
+    return setgroups(groups.size(), groups.data()) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
 }
+
+// Gives up the administrator's rights for those of OtherUser.
+inline bool becomeOtherUser() { return becomeUser(OtherUser, OtherUser); }
 
 } // namespace tovaq::test

@@ -1,3 +1,5 @@
+#include "FileFacts.h"
+#include "KilledWrite.h"
 #include "OpenFileName.h"
 
 #include "platform/OpenFile.h"
@@ -40,11 +42,6 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-    }
     static ino_t inodeOf(const QString &path)
     {
         struct stat st {};
@@ -73,23 +70,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(Old) == Old.size());
         file.close();
         link(path, second);
-        const QString name = u'/' + QFileInfo(path).fileName();
-        const pid_t child = fork();
-        if (child == 0) {
-            const WriteSeam kill([name](int fd, QByteArrayView bytes) -> ssize_t {
-                if (test::openFileName(fd).endsWith(name)) {
-                    ::write(fd, bytes.data(), LeftAtTheKill);
-                    std::raise(SIGKILL);
-                }
-                return ::write(fd, bytes.data(), bytes.size());
-            });
-            writeBytes(path, QByteArray(Old.size(), 'n'));
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_TRUE(waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
-                    WTERMSIG(status) == SIGKILL);
-        ASSERT_EQ(bytes(second).size(), LeftAtTheKill);
+        ASSERT_TRUE(test::killedWriteOf(path, QByteArray(Old.size(), 'n'), LeftAtTheKill));
+        ASSERT_EQ(test::bytesOf(second).size(), LeftAtTheKill);
     }
     // The one notice there should be, naming the file and where its old
     // bytes are.
@@ -133,16 +115,16 @@ TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
         const QString next = folder + u'/' + QString::fromLatin1(c.nextSave);
         ASSERT_FALSE(writeBytes(next, "next"));
         const QString shown = folder + QStringLiteral("/first（原来的内容）.txt");
-        EXPECT_EQ(bytes(shown), Old);
-        EXPECT_EQ(bytes(next), QByteArray("next"));
-        EXPECT_EQ(bytes(first), bytes(second));
+        EXPECT_EQ(test::bytesOf(shown), Old);
+        EXPECT_EQ(test::bytesOf(next), QByteArray("next"));
+        EXPECT_EQ(test::bytesOf(first), test::bytesOf(second));
         EXPECT_EQ(inodeOf(first), inodeOf(second));
         expectToldOnce(first, shown);
 
         ASSERT_FALSE(writeBytes(second, "again"));
         ASSERT_FALSE(writeBytes(next, "again"));
         EXPECT_EQ(notices.size(), 1);
-        EXPECT_EQ(bytes(shown), Old);
+        EXPECT_EQ(test::bytesOf(shown), Old);
         QStringList expected{"first.txt", "first（原来的内容）.txt", "second.txt", c.nextSave};
         if (c.savedThereBefore)
             expected << "before.txt";
@@ -181,9 +163,9 @@ TEST_F(KilledWritesTest, ANewFileUnderTheOldInodeNumberKeepsItsOwnBytes)
     link(two, folder + QStringLiteral("/two names.txt"));
     ASSERT_FALSE(writeBytes(two, "written in place"));
 
-    EXPECT_EQ(bytes(report), saved);
+    EXPECT_EQ(test::bytesOf(report), saved);
     const QString shown = folder + QStringLiteral("/report（原来的内容）.xlsx");
-    EXPECT_EQ(bytes(shown), Old);
+    EXPECT_EQ(test::bytesOf(shown), Old);
     expectToldOnce(report, shown);
 }
 
@@ -223,8 +205,8 @@ TEST_F(KilledWritesTest, TheOldBytesOfAFileGoneFromItsNameAreKept)
 
         ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
         const QString shown = folder + QStringLiteral("/first（原来的内容）.txt");
-        EXPECT_EQ(bytes(shown), Old);
-        EXPECT_EQ(bytes(folder + u'/' + QString::fromLatin1(c.cutShort)).size(), LeftAtTheKill);
+        EXPECT_EQ(test::bytesOf(shown), Old);
+        EXPECT_EQ(test::bytesOf(folder + u'/' + QString::fromLatin1(c.cutShort)).size(), LeftAtTheKill);
         expectToldOnce(first, shown);
         QStringList after = before;
         after << QStringLiteral("first（原来的内容）.txt") << QStringLiteral("other.txt");

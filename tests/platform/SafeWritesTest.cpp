@@ -288,7 +288,7 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
         {"others", 0,
          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
              QFileDevice::ExeOther,
-         QStringLiteral("（没有写入的权限）")},
+         QStringLiteral("（没有在文件夹 %1 中新建文件的权限）")},
     };
     // The test's folder is the administrator's alone.
     const QByteArray top = QFile::encodeName(QFileInfo(home()).absolutePath());
@@ -304,7 +304,7 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
         ASSERT_TRUE(QFile::setPermissions(folder, c.mode));
         const test::ChildEnd end = test::inChild(test::becomeOtherUser, [&] {
             qputenv("TOVAQ_HOME", QFile::encodeName(folder));
-            expectEverySaveRefused(folder, c.reason);
+            expectEverySaveRefused(folder, QString(c.reason).replace(QStringLiteral("%1"), folder));
         });
         EXPECT_EQ(end, test::ChildEnd::Passed) << c.folder;
     }

@@ -1,3 +1,4 @@
+#include "FileFacts.h"
 #include "InChild.h"
 #include "OpenFileName.h"
 #include "SystemCalls.h"
@@ -28,17 +29,6 @@ namespace {
 
 class SaveIdentityTest : public test::ProgramFolderTest {
 protected:
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-    }
-    static struct stat statOf(const QString &path)
-    {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        return st;
-    }
     static QString linkText(const QString &path)
     {
         char text[4096];
@@ -154,7 +144,7 @@ TEST_F(SaveIdentityTest, ASaveWritesTheRealFileBehindItsLinks)
 
         if (c.written) {
             EXPECT_FALSE(failed) << failed->toStdString();
-            EXPECT_EQ(bytes(dir + QString::fromLatin1(c.written)), QByteArray("new"));
+            EXPECT_EQ(test::bytesOf(dir + QString::fromLatin1(c.written)), QByteArray("new"));
         } else {
             ASSERT_TRUE(failed);
             EXPECT_TRUE(failed->contains(saved)) << failed->toStdString();
@@ -162,7 +152,7 @@ TEST_F(SaveIdentityTest, ASaveWritesTheRealFileBehindItsLinks)
         }
         for (const char *file : c.files) {
             if (!c.written || QByteArray(file) != c.written) {
-                EXPECT_EQ(bytes(dir + QString::fromLatin1(file)), QByteArray("old")) << file;
+                EXPECT_EQ(test::bytesOf(dir + QString::fromLatin1(file)), QByteArray("old")) << file;
             }
         }
         for (const auto &[name, text] : c.links)
@@ -200,11 +190,11 @@ TEST_F(SaveIdentityTest, TheSavedFileKeepsItsOwnerGroupAndMode)
         SCOPED_TRACE(path.toStdString());
         makeFile(path, "old", c.owner, c.group, c.mode);
         ASSERT_FALSE(writeBytes(path, "new"));
-        const struct stat st = statOf(path);
+        const struct stat st = test::statOf(path);
         EXPECT_EQ(st.st_uid, c.owner);
         EXPECT_EQ(st.st_gid, c.group);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
-        EXPECT_EQ(bytes(path), QByteArray("new"));
+        EXPECT_EQ(test::bytesOf(path), QByteArray("new"));
     }
     EXPECT_EQ(QDir(home()).entryList(QDir::Hidden | QDir::Files).size(), std::size(cases));
 }
@@ -219,12 +209,12 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
     const QString first = home(QStringLiteral("first.txt")), second = home(QStringLiteral("second.txt"));
     writeRaw(first, "old content of the file");
     makeSecondName(first, second);
-    const ino_t inode = statOf(first).st_ino;
+    const ino_t inode = test::statOf(first).st_ino;
 
     ASSERT_FALSE(writeBytes(first, "new content"));
-    EXPECT_EQ(bytes(second), QByteArray("new content"));
-    EXPECT_EQ(statOf(first).st_ino, inode);
-    EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(test::bytesOf(second), QByteArray("new content"));
+    EXPECT_EQ(test::statOf(first).st_ino, inode);
+    EXPECT_EQ(test::statOf(second).st_ino, inode);
 
     {
         const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt")));
@@ -233,9 +223,9 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
         EXPECT_TRUE(failed->contains(first) && failed->contains(QStringLiteral("磁盘空间不足")))
             << failed->toStdString();
     }
-    EXPECT_EQ(bytes(first), QByteArray("new content"));
-    EXPECT_EQ(bytes(second), QByteArray("new content"));
-    EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(test::bytesOf(first), QByteArray("new content"));
+    EXPECT_EQ(test::bytesOf(second), QByteArray("new content"));
+    EXPECT_EQ(test::statOf(second).st_ino, inode);
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
 
@@ -247,8 +237,8 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
         EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足）；文件原来的内容留在了 ") + shown))
             << failed->toStdString();
     }
-    EXPECT_EQ(bytes(shown), QByteArray("new content"));
-    EXPECT_EQ(statOf(second).st_ino, inode);
+    EXPECT_EQ(test::bytesOf(shown), QByteArray("new content"));
+    EXPECT_EQ(test::statOf(second).st_ino, inode);
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("first（原来的内容）.txt"),
                            QStringLiteral("second.txt")}));
@@ -266,7 +256,7 @@ TEST_F(SaveIdentityTest, AWriteInPlaceWithNoRoomForItsCopysNameIsRefused)
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->contains(QStringLiteral("（名称太长，超过了文件系统允许的长度）")))
         << failed->toStdString();
-    EXPECT_EQ(bytes(first), QByteArray("old"));
+    EXPECT_EQ(test::bytesOf(first), QByteArray("old"));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
@@ -282,7 +272,7 @@ TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
     makeSecondName(first, home(QStringLiteral("second.txt")));
     const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt"), FullDisk::Stays));
     ASSERT_TRUE(writeBytes(first, "a content that does not fit"));
-    const struct stat copy = statOf(home(QStringLiteral("first（原来的内容）.txt")));
+    const struct stat copy = test::statOf(home(QStringLiteral("first（原来的内容）.txt")));
     EXPECT_EQ(copy.st_uid, test::OtherUser);
     EXPECT_EQ(copy.st_gid, test::OtherUser);
     EXPECT_EQ(copy.st_mode & 07777, 0660u);
@@ -298,7 +288,7 @@ TEST_F(SaveIdentityTest, TheOldBytesKeptAreThoseOfTheFileWritten)
     writeRaw(first, "old content");
     makeSecondName(first, second);
     writeRaw(other, "another file's content");
-    const ino_t inode = statOf(first).st_ino;
+    const ino_t inode = test::statOf(first).st_ino;
     test::beforeFlock = [&](int fd) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && st.st_ino == inode)
@@ -308,8 +298,8 @@ TEST_F(SaveIdentityTest, TheOldBytesKeptAreThoseOfTheFileWritten)
     const Failure failed = writeBytes(first, "a content that does not fit");
     test::beforeFlock = nullptr;
     ASSERT_TRUE(failed);
-    EXPECT_EQ(bytes(second), QByteArray("old content"));
-    EXPECT_EQ(bytes(first), QByteArray("another file's content"));
+    EXPECT_EQ(test::bytesOf(second), QByteArray("old content"));
+    EXPECT_EQ(test::bytesOf(first), QByteArray("another file's content"));
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}));
 }
@@ -336,7 +326,7 @@ TEST_F(SaveIdentityTest, SavesInPlaceAtOnceTakeTurns)
     ASSERT_FALSE(writeBytes(first, "the first window's bytes"));
     ASSERT_TRUE(other.valid());
     EXPECT_FALSE(other.get());
-    EXPECT_EQ(bytes(second), QByteArray("other"));
+    EXPECT_EQ(test::bytesOf(second), QByteArray("other"));
 }
 
 // Run as a user who may write the folder: a file another user owns and lets
@@ -369,8 +359,9 @@ TEST_F(SaveIdentityTest, AUserWhoMayWriteTheFolderLeavesAnotherUsersFileItsOwner
             const Failure failed = writeBytes(path, "new");
             EXPECT_EQ(failed.value_or(QString()).contains(c.reason), true) << c.name;
             EXPECT_EQ(failed.has_value(), !c.reason.isEmpty()) << c.name;
-            EXPECT_EQ(bytes(path), c.reason.isEmpty() ? QByteArray("new") : QByteArray("old")) << c.name;
-            const struct stat st = statOf(path);
+            EXPECT_EQ(test::bytesOf(path), c.reason.isEmpty() ? QByteArray("new") : QByteArray("old"))
+                << c.name;
+            const struct stat st = test::statOf(path);
             EXPECT_EQ(st.st_uid, c.owner) << c.name;
             EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
         }

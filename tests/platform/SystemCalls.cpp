@@ -1,7 +1,14 @@
 #include "SystemCalls.h"
 
+#include "OpenFileName.h"
+
+#include <QFile>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -9,8 +16,25 @@ namespace tovaq::test {
 
 int flockFailure = 0;
 std::function<void(int fd)> beforeFlock;
+std::function<void(const QString &path)> beforeUnlink;
+std::function<void(const QString &step)> fileStep;
 
 } // namespace tovaq::test
+
+namespace {
+
+template <class Call> Call real(const char *name) { return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name)); }
+
+void tell(const char *what, const QString &first, const QString &second = QString())
+{
+    using tovaq::test::fileStep;
+    if (fileStep)
+        fileStep(QString::fromLatin1(what) + u' ' + first + (second.isEmpty() ? QString() : u' ' + second));
+}
+
+QString decoded(const char *path) { return QFile::decodeName(path); }
+
+} // namespace
 
 extern "C" int flock(int fd, int operation) noexcept
 {
@@ -21,6 +45,45 @@ extern "C" int flock(int fd, int operation) noexcept
         errno = flockFailure;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
-    return real(fd, operation);
+    static const auto call = real<int (*)(int, int)>("flock");
+    return call(fd, operation);
+}
+
+extern "C" int unlink(const char *path) noexcept
+{
+    using namespace tovaq::test;
+    if (beforeUnlink)
+        beforeUnlink(decoded(path));
+    tell("unlink", decoded(path));
+    static const auto call = real<int (*)(const char *)>("unlink");
+    return call(path);
+}
+
+extern "C" int fsync(int fd)
+{
+    tell("fsync", tovaq::test::openFileName(fd));
+    static const auto call = real<int (*)(int)>("fsync");
+    return call(fd);
+}
+
+extern "C" int syncfs(int fd) noexcept
+{
+    tell("syncfs", tovaq::test::openFileName(fd));
+    static const auto call = real<int (*)(int)>("syncfs");
+    return call(fd);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    tell("rename", decoded(from), decoded(to));
+    static const auto call = real<int (*)(const char *, const char *)>("rename");
+    return call(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags) noexcept
+{
+    tell("rename", decoded(from), decoded(to));
+    static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    return call(fromFolder, from, toFolder, to, flags);
 }

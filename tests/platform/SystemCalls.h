@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
-// Stand-ins for the C library's flock in this binary: it calls the real one
-// unless a test sets how it fails, or a step to run before it.
+// Stand-ins for some of the C library's file calls in this binary: each
+// calls the real one, unless a test sets how it fails or a step to run
+// before it.
 namespace tovaq::test {
 
 // Set, every flock fails with it, as on a file system that offers no locks.
@@ -11,5 +14,12 @@ extern int flockFailure;
 // Set, runs before each flock, with the file it locks: another program's
 // step at that moment.
 extern std::function<void(int fd)> beforeFlock;
+// Set, runs before each unlink, with the name it removes.
+extern std::function<void(const QString &path)> beforeUnlink;
+// Set, hears each step that puts a file or a name on the disk, as it is
+// taken: "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat2
+// too) and "unlink <path>", paths as the program gave them or, for an open
+// file, as the system names it.
+extern std::function<void(const QString &step)> fileStep;
 
 } // namespace tovaq::test

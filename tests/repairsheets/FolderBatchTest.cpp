@@ -58,7 +58,7 @@ TEST_F(FolderBatchTest, MatchesRowsByKeyNumberAndSavesOnlyTheOutputCopy)
     makeWorkbook(QStringLiteral("b.xlsx"), {{12, 1, QStringLiteral("99")}});
     writeRaw(inFolder(QStringLiteral("notes.txt")), "not a workbook");
     // What a save killed half way leaves: a copy of a workbook under a staging name.
-    QFile::copy(inFolder(QStringLiteral("a.xlsx")), inFolder(QStringLiteral(".~tovaq.k1ll3d.xlsx")));
+    QFile::copy(inFolder(QStringLiteral("a.xlsx")), inFolder(QStringLiteral(".~tovaq.k1ll3d0001.xlsx")));
     const QByteArray a = readRaw(inFolder(QStringLiteral("a.xlsx")));
     const QByteArray b = readRaw(inFolder(QStringLiteral("b.xlsx")));
     records({{QStringLiteral("5"), true},
@@ -79,7 +79,7 @@ TEST_F(FolderBatchTest, MatchesRowsByKeyNumberAndSavesOnlyTheOutputCopy)
     EXPECT_EQ(cellOf(inOut(QStringLiteral("Aa.xlsx")), 13, 5), QStringLiteral("r1"));
     EXPECT_FALSE(exists(inOut(QStringLiteral("Ab.xlsx"))));
     EXPECT_FALSE(exists(inOut(QStringLiteral("Anotes.txt"))));
-    EXPECT_FALSE(exists(inOut(QStringLiteral("A.~tovaq.k1ll3d.xlsx"))));
+    EXPECT_FALSE(exists(inOut(QStringLiteral("A.~tovaq.k1ll3d0001.xlsx"))));
     EXPECT_EQ(readRaw(inFolder(QStringLiteral("a.xlsx"))), a);
     EXPECT_EQ(readRaw(inFolder(QStringLiteral("b.xlsx"))), b);
     EXPECT_EQ(st.ui.caption.text(),

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/OpenFile.h"
+
+#include <QString>
+
+// What a killed run leaves in a folder, taken care of by the next save into
+// it, whichever user or machine it runs for:
+// - a staging file no run holds is removed, under its lock, so a run that
+//   has just made a file of that name never loses it;
+// - the old bytes a killed write in place kept are given a name the user
+//   sees beside the file ("report（原来的内容）.xlsx"), and the user is told
+//   once, naming both files. Nothing guesses which file they belong in now.
+//   Where the copy may not be renamed (a folder where only a file's owner
+//   may rename it), the user is told where it is, once a run, and it stays.
+// Only names of the program's own shapes are touched, and only regular files
+// that no run holds: a link, a named pipe or a folder under such a name is
+// left alone and never waited on.
+namespace tovaq {
+
+// Sweeps `folder` when another run may have left something there since
+// this run last looked: the first save there, a save after anything but this
+// run changed the folder, and any save once two seconds have passed.
+void sweepFolderIfChanged(const QString &folder);
+// Tells the sweep that this run has just changed `folder` itself (a save
+// renamed or removed its files), which gives it nothing new to look at.
+void noteOwnChanges(const QString &folder);
+// Sweeps `folder` now.
+void sweepFolder(const QString &folder);
+
+// The file `path`, with a hidden name of the program's, opened and locked
+// when a run that was killed left it there: a regular file that no run
+// holds, taken without waiting. Closed when it is not (a link, a named pipe,
+// a folder, a file a running program holds, or a file system without
+// locks).
+Descriptor claimLeftOver(const QString &path);
+
+// Gives the copy `kept` of the file named `forName` the first visible name
+// free beside it, in one step; that name, or empty (errno set) when it could
+// not be renamed.
+QString revealCopy(const QString &kept, const QString &forName);
+
+} // namespace tovaq

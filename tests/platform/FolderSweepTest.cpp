@@ -1,0 +1,164 @@
+#include "FileFacts.h"
+#include "OpenFileName.h"
+#include "SystemCalls.h"
+
+#include "platform/FolderSweep.h"
+#include "platform/OpenFile.h"
+#include "platform/TextFiles.h"
+#include "platform/WriteNotices.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace tovaq;
+
+namespace {
+
+class FolderSweepTest : public test::ProgramFolderTest {
+protected:
+    static QStringList entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+};
+
+// Another run sweeps the folder at the worst moment: between this run's
+// making its staging file and locking it, its unlink held back until this
+// run has locked the file and begun to write. The save keeps a file of its
+// own and ends saved; the one the sweep took is gone.
+TEST_F(FolderSweepTest, ASweepNeverRemovesAFileARunHasJustMade)
+{
+    const QString folder = home(QStringLiteral("race"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::thread::id saving = std::this_thread::get_id();
+    std::atomic<std::thread::id> sweeping;
+    std::future<void> sweep;
+    std::promise<void> go;
+    std::shared_future<void> goSeen = go.get_future().share();
+    std::atomic_bool started = false, unlinking = false;
+    const auto staged = [&](int fd) {
+        return test::openFileName(fd).startsWith(folder + QStringLiteral("/.~tovaq."));
+    };
+
+    test::beforeFlock = [&](int fd) {
+        if (std::this_thread::get_id() != saving || started || !staged(fd))
+            return;
+        started = true;
+        sweep = std::async(std::launch::async, [&] {
+            sweeping = std::this_thread::get_id();
+            sweepFolder(folder);
+        });
+        while (!unlinking && sweep.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        }
+    };
+    test::beforeUnlink = [&](const QString &) {
+        if (std::this_thread::get_id() != sweeping.load())
+            return;
+        unlinking = true;
+        goSeen.wait();
+    };
+    Failure failed;
+    {
+        std::atomic_bool released = false;
+        const WriteSeam write([&](int fd, QByteArrayView out) -> ssize_t {
+            if (staged(fd) && !released.exchange(true)) {
+                go.set_value();
+                sweep.wait();
+            }
+            return ::write(fd, out.data(), out.size());
+        });
+        failed = writeBytes(folder + QStringLiteral("/report.txt"), "the clerk's report");
+    }
+    test::beforeFlock = nullptr;
+    test::beforeUnlink = nullptr;
+    ASSERT_TRUE(started && unlinking) << "the sweep never came to remove the file";
+    EXPECT_FALSE(failed) << failed->toStdString();
+    EXPECT_EQ(test::bytesOf(folder + QStringLiteral("/report.txt")), QByteArray("the clerk's report"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("report.txt")});
+}
+
+// The sweeps take only the names of the shapes the program makes: a staging
+// file's, and a kept copy's with the file's name after it, which is given
+// its visible name in one rename. A user's files named like them stay.
+TEST_F(FolderSweepTest, OnlyTheProgramsOwnShapesAreSwept)
+{
+    const QString folder = home(QStringLiteral("shapes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *name;
+        const char *after; // its name once swept; "" when removed, nullptr when left as it is
+    } cases[] = {
+        {".~tovaq.killed0001", ""},
+        {".~tovaq.abcdefghij.xlsx", ""},
+        {".~tovaq.abcdefghij.tar.gz", nullptr},
+        {".~tovaq.ABCDEFGHIJ", nullptr},
+        {".~tovaq.short", nullptr},
+        {".~tovaq.kept.mine.txt", nullptr},
+        {".~tovaq.kept.abcdefghij.", nullptr},
+        {".~tovaq.kept.abcdefghij.report.txt", "report（原来的内容）.txt"},
+        {".~tovaq.kept.abcdefgh12..notes", "notes（原来的内容）"},
+    };
+    QStringList expected{QStringLiteral("next.txt")};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        writeRaw(QStringLiteral("shapes/") + name, c.name);
+        if (!c.after)
+            expected << name;
+        else if (*c.after)
+            expected << QString::fromUtf8(c.after);
+    }
+    expected.sort();
+    QStringList notices, steps;
+    {
+        const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+        test::fileStep = [&](const QString &step) {
+            if (step.contains(QStringLiteral(".~tovaq.kept.")))
+                steps << step.section(u' ', 0, 0);
+        };
+        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/next.txt"), "next"));
+        test::fileStep = nullptr;
+    }
+    EXPECT_EQ(entries(folder), expected);
+    for (const auto &c : cases) {
+        if (c.after && *c.after) {
+            EXPECT_EQ(test::bytesOf(folder + u'/' + QString::fromUtf8(c.after)), QByteArray(c.name));
+        }
+    }
+    EXPECT_EQ(steps, (QStringList{"rename", "rename"}));
+    ASSERT_EQ(notices.size(), 2) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.filter(folder + QStringLiteral("/report.txt 时")).size() == 1)
+        << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.filter(folder + QStringLiteral("/.notes 时")).size() == 1)
+        << notices.join(u'\n').toStdString();
+}
+
+// A save to a name of either shape is refused, so no file the program said
+// it saved is ever swept; a name that only begins like them is saved, and
+// stays through the next run's sweep.
+TEST_F(FolderSweepTest, ASaveUnderAShapeOfTheProgramsOwnIsRefused)
+{
+    const QString folder = home(QStringLiteral("names"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *name : {".~tovaq.backup2024.txt", ".~tovaq.kept.abcdefghij.a.txt"}) {
+        const QString path = folder + u'/' + QString::fromLatin1(name);
+        const Failure failed = writeBytes(path, "mine");
+        ASSERT_TRUE(failed) << name;
+        EXPECT_TRUE(failed->contains(path) &&
+                    failed->contains(QStringLiteral("（这个名称是本程序临时文件的名称）")))
+            << failed->toStdString();
+    }
+    const QString mine = folder + QStringLiteral("/.~tovaq.mine.txt");
+    ASSERT_FALSE(writeBytes(mine, "mine"));
+    sweepFolder(folder);
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral(".~tovaq.mine.txt")});
+    EXPECT_EQ(test::bytesOf(mine), QByteArray("mine"));
+}
+
+} // namespace
