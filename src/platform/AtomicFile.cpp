@@ -93,7 +93,8 @@ bool AtomicFile::mayWrite()
 bool AtomicFile::stage()
 {
     const QString folder = QFileInfo(m_target).absolutePath();
-    m_staged = std::make_unique<StagedFile>(folder);
+    m_staged = std::make_unique<StagedFile>(folder, QString(),
+                                            m_old ? StagedAccess::MakerOnly : StagedAccess::AsNewFile);
     const int error = m_staged->creationError();
     return m_staged->isOpen() || fail(error, folderFailureReason(error, folder));
 }
@@ -109,6 +110,31 @@ void AtomicFile::keepIdentity()
         m_inPlace = true;
 }
 
+// The file may have changed while the new bytes were written (another
+// program gave it other rights, another name, or put another file in its
+// place): the new file takes the rights it has now, and one that has other
+// names now is written in place after all.
+bool AtomicFile::keepIdentityNow()
+{
+    struct stat st;
+    if (!m_old || ::stat(QFile::encodeName(m_target).constData(), &st) != 0)
+        return true;
+    const Identity now{st, attributesOf(m_target)};
+    if (sameIdentity(now, *m_old))
+        return true;
+    if (const QString refused = refusalReason(st); !refused.isEmpty())
+        return fail(EACCES, refused);
+    m_old = now;
+    if (takeIdentity(m_staged->handle(), now) && st.st_nlink == 1)
+        return true;
+    std::optional<QByteArray> bytes = m_staged->bytes();
+    if (!bytes)
+        return fail(errno);
+    m_inPlaceBytes = std::move(*bytes);
+    m_inPlace = true;
+    return stage();
+}
+
 void AtomicFile::write(QByteArrayView bytes)
 {
     if (m_failed)
@@ -120,7 +146,8 @@ void AtomicFile::write(QByteArrayView bytes)
 }
 
 // A synced save syncs the folder after the rename too, so that a power cut
-// after "saved" does not bring the old file back.
+// after "saved" does not bring the old file back. Where that sync fails,
+// the file holds the new bytes, and the user is told it may not keep them.
 bool AtomicFile::replace()
 {
     const bool sync = m_sync == FileSync::Synced;
@@ -130,7 +157,8 @@ bool AtomicFile::replace()
     errno = 0;
     if (!m_staged->renameTo(m_target))
         return fail(errno);
-    return !sync || syncFolder(QFileInfo(m_target).absolutePath(), m_staged->handle()) || fail(errno);
+    return !sync || syncFolder(QFileInfo(m_target).absolutePath(), m_staged->handle()) ||
+           fail(errno, QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）"));
 }
 
 bool AtomicFile::writeInPlace()
@@ -142,6 +170,8 @@ bool AtomicFile::writeInPlace()
 
 Failure AtomicFile::commit()
 {
+    if (!m_failed && !m_inPlace)
+        keepIdentityNow();
     if (!m_failed)
         m_inPlace ? writeInPlace() : replace();
     if (m_failed)

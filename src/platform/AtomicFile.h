@@ -61,6 +61,7 @@ private:
     bool mayWrite();
     bool stage();
     void keepIdentity();
+    bool keepIdentityNow();
     bool replace();
     bool writeInPlace();
 

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace tovaq {
 
@@ -93,9 +94,13 @@ Entries copyEntries(Entries entries, const struct stat &file, const struct stat 
         entries.owner = ReadWrite;
     }
     if (copy.st_gid != file.st_gid) {
+        // A member of the copy's group may have been one of a group of the
+        // file's too, which gave it less than others: it gets the least.
+        int least = entries.other & entries.group;
+        for (const int bits : std::as_const(entries.groups))
+            least &= bits;
         entries.groups[file.st_gid] |= entries.group;
-        entries.group =
-            entries.groups.contains(copy.st_gid) ? entries.groups.take(copy.st_gid) : entries.other;
+        entries.group = entries.groups.contains(copy.st_gid) ? entries.groups.take(copy.st_gid) : least;
     }
     return entries;
 }

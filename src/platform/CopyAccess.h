@@ -12,8 +12,9 @@ namespace tovaq {
 // user's, takes the file's group where it can, and an ACL that lets each
 // user and group read and write it as they could the file: the file's owner
 // and group by entries of their own. On a file system without ACLs the mode
-// bits alone say it: the group's and others' as the file had them, the
-// group's as others' when the copy could not take the file's group. False
+// bits alone say it: the group's and others' as the file had them. Where
+// the copy could not take the file's group, its own group gets what others
+// and every group of the file's had alike, the file's group an entry. False
 // (errno set) when the copy's access could not be set.
 bool giveCopyAccess(int copy, int file);
 

@@ -71,6 +71,13 @@ bool hasIdentity(int fd, const struct stat &old)
 
 } // namespace
 
+bool sameIdentity(const Identity &a, const Identity &b)
+{
+    return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino && a.st.st_nlink == b.st.st_nlink &&
+           a.st.st_uid == b.st.st_uid && a.st.st_gid == b.st.st_gid && a.st.st_mode == b.st.st_mode &&
+           a.attributes == b.attributes;
+}
+
 // The mode after the owner, as a change of owner clears setuid and setgid;
 // the attributes last, as a mode changes an ACL's mask. An ACL set gives the
 // group bits its mask, which the old file's group bits are.

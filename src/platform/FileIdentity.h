@@ -31,6 +31,10 @@ struct Identity {
     std::optional<Attributes> attributes;
 };
 
+// Whether two looks at a file saw one file with the same names count,
+// owner, group, mode and attributes.
+bool sameIdentity(const Identity &a, const Identity &b);
+
 // Gives the open file `fd` the owner, group and mode bits (setuid, setgid
 // and sticky too) and exactly the extended attributes of `old`; false when
 // it could not take them all, as when a user may not give a file away, the

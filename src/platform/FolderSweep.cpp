@@ -5,11 +5,13 @@
 #include "platform/WriteNotices.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +30,15 @@ using Clock = std::chrono::steady_clock;
 // else seems to have changed it: a folder's time of change may miss a
 // change made in the same tick as the run's own.
 constexpr std::chrono::seconds LookServes{2};
+// A look costs what the folder holds: one is taken again only after so many
+// times as long as the last one took, so a big folder that other runs keep
+// changing is listed now and then, never at every save of a batch.
+constexpr int LookSpacing = 20;
 
 struct Look {
     timespec changed{}; // the folder's time of change as this run last saw it
     Clock::time_point at;
+    Clock::duration took{};
 };
 
 // The folders this run has swept, from every thread that saves.
@@ -55,28 +62,50 @@ bool changedAt(const QString &folder, timespec *changed)
     return true;
 }
 
-bool operator==(const timespec &a, const timespec &b)
+bool operator!=(const timespec &a, const timespec &b)
 {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    return a.tv_sec != b.tv_sec || a.tv_nsec != b.tv_nsec;
 }
 
-// The copies this run told of that stay hidden, so it tells of each once.
+// The copies this run told of that stay hidden, so it tells of each once;
+// known by their time of change too, as a new file may take a number an old
+// one had.
 bool firstTellingOf(const struct stat &copy)
 {
     static std::mutex lock;
-    static QSet<QPair<dev_t, ino_t>> told;
+    static QSet<QString> told;
+    const QString key = QStringLiteral("%1:%2:%3.%4")
+                            .arg(copy.st_dev)
+                            .arg(copy.st_ino)
+                            .arg(copy.st_ctim.tv_sec)
+                            .arg(copy.st_ctim.tv_nsec);
     const std::lock_guard guard(lock);
-    const QPair<dev_t, ino_t> key(copy.st_dev, copy.st_ino);
     if (told.contains(key))
         return false;
     told.insert(key);
     return true;
 }
 
-void tellOldBytes(const QString &file, const QString &where)
+// The user a file belongs to, by name where the system knows one.
+QString userName(uid_t uid)
 {
-    tellWriteNotice(QStringLiteral("上次保存文件 %1 时程序中断了，文件可能不完整。它保存前的内容留在了 %2。")
-                        .arg(file, where));
+    struct passwd entry, *found = nullptr;
+    char text[1024];
+    if (::getpwuid_r(uid, &entry, text, sizeof text, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// Tells the user of the old bytes of `file` left at `where` by a write that
+// was cut short; and whose run left them, when it was another user's, since
+// any user of the folder may put a file under such a name.
+void tellOldBytes(const QString &file, const QString &where, const struct stat &copy)
+{
+    QString text = QStringLiteral("上次保存文件 %1 时程序中断了，文件可能不完整。它保存前的内容留在了 %2。")
+                       .arg(file, where);
+    if (copy.st_uid != ::geteuid())
+        text += QStringLiteral("这份内容是用户 %1 的程序留下的。").arg(userName(copy.st_uid));
+    tellWriteNotice(text);
 }
 
 // Removes the staging file `path` while it holds the file's lock, so that no
@@ -93,16 +122,16 @@ bool revealLeftOver(const QDir &dir, const QString &name)
 {
     const QString path = dir.filePath(name);
     const Descriptor left = claimLeftOver(path);
-    if (!left.isOpen())
+    struct stat copy;
+    if (!left.isOpen() || ::fstat(left.fd(), &copy) != 0)
         return false;
     const QString file = dir.filePath(keptFor(name));
     if (const QString shown = revealCopy(path, keptFor(name)); !shown.isEmpty()) {
-        tellOldBytes(file, shown);
+        tellOldBytes(file, shown, copy);
         return true;
     }
-    struct stat copy;
-    if (::fstat(left.fd(), &copy) == 0 && firstTellingOf(copy))
-        tellOldBytes(file, path);
+    if (firstTellingOf(copy))
+        tellOldBytes(file, path, copy);
     return false;
 }
 
@@ -131,8 +160,10 @@ void sweepFolder(const QString &folder)
 {
     const QDir dir(folder);
     bool changed = false;
-    for (const QString &name :
-         dir.entryList(QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+    QDirIterator names(folder, QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    while (names.hasNext()) {
+        names.next();
+        const QString name = names.fileName();
         if (isStagingFileName(name))
             changed |= removeLeftOver(dir.filePath(name));
         else if (isKeptFileName(name))
@@ -143,20 +174,31 @@ void sweepFolder(const QString &folder)
         syncFolder(folder);
 }
 
+// Whether a look at a folder is due, now that it shows `now`.
+bool lookDue(const Look &last, const Look &now, bool known)
+{
+    const Clock::duration since = now.at - last.at;
+    if (since < LookSpacing * last.took)
+        return false;
+    return !known || last.changed != now.changed || since >= LookServes;
+}
+
 void sweepFolderIfChanged(const QString &folder)
 {
     const QString key = QDir(folder).absolutePath();
-    Look now{{}, Clock::now()};
+    Look now{{}, Clock::now(), {}};
     const bool known = changedAt(key, &now.changed);
     {
         const std::lock_guard guard(looks().lock);
         const auto last = looks().byFolder.constFind(key);
-        if (known && last != looks().byFolder.cend() && last->changed == now.changed &&
-            now.at - last->at < LookServes)
+        if (last != looks().byFolder.cend() && !lookDue(*last, now, known))
             return;
         looks().byFolder.insert(key, now);
     }
     sweepFolder(key);
+    const Clock::duration took = Clock::now() - now.at;
+    const std::lock_guard guard(looks().lock);
+    looks().byFolder[key].took = took;
 }
 
 void noteOwnChanges(const QString &folder)

@@ -20,7 +20,9 @@ namespace tovaq {
 
 // Sweeps `folder` when another run may have left something there since
 // this run last looked: the first save there, a save after anything but this
-// run changed the folder, and any save once two seconds have passed.
+// run changed the folder, and any save once two seconds have passed; but
+// never again before twenty times as long as the last look took, so a big
+// folder costs a batch of saves little.
 void sweepFolderIfChanged(const QString &folder);
 // Tells the sweep that this run has just changed `folder` itself (a save
 // renamed or removed its files), which gives it nothing new to look at.

@@ -45,8 +45,10 @@ bool isStagingFileName(const QString &name)
 
 bool isKeptFileName(const QString &name)
 {
-    return name.startsWith(KeptPrefix) && tokenAt(name, KeptPrefix.size()) &&
-           name.size() > KeptPrefix.size() + TokenLength + 1;
+    if (!name.startsWith(KeptPrefix) || !tokenAt(name, KeptPrefix.size()))
+        return false;
+    const QString file = keptFor(name);
+    return !file.isEmpty() && file != u"." && file != u"..";
 }
 
 bool isStagingName(const QString &name) { return isStagingFileName(name) || isKeptFileName(name); }
@@ -58,7 +60,7 @@ QString keptFor(const QString &keptName) { return keptName.mid(KeptPrefix.size()
 QString visibleCopyName(const QString &name, int n)
 {
     qsizetype start = 0;
-    while (start < name.size() - 1 && name[start] == u'.')
+    while (start < name.size() && name[start] == u'.')
         ++start;
     const QString shown = name.mid(start);
     const qsizetype dot = shown.lastIndexOf(u'.');

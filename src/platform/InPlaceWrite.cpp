@@ -48,10 +48,15 @@ bool roomForKeptNames(const QFileInfo &target, const QString &token)
 QString keepOldBytes(int fd, const QFileInfo &target, StagedFile &staged, bool sync)
 {
     const QString kept = keptPath(target, staged.token());
-    if (!copyContent(fd, staged.handle()) || !staged.finish(sync) || !staged.renameTo(kept) ||
-        (sync && !syncFolder(target.absolutePath(), fd)))
+    if (!copyContent(fd, staged.handle()) || !staged.finish(sync) || !staged.renameTo(kept))
         return QString();
-    return kept;
+    if (!sync || syncFolder(target.absolutePath(), fd))
+        return kept;
+    // The file is not written, so the copy must not stay to say it was cut short.
+    const int error = errno;
+    ::unlink(QFile::encodeName(kept).constData());
+    errno = error;
+    return QString();
 }
 
 // Removes the kept copy once its file no longer needs it; synced, so that a

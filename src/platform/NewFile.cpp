@@ -1,5 +1,6 @@
 #include "platform/NewFile.h"
 
+#include "platform/HiddenNames.h"
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 
@@ -8,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +18,30 @@ namespace tovaq {
 
 namespace {
 
+// Whether this user may remove the name `from` from its folder (errno set
+// when not): a folder with the sticky bit lets only the file's owner, the
+// folder's owner and an administrator remove a name.
+bool mayRemoveName(const QByteArray &from)
+{
+    const qsizetype slash = from.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : from.left(slash);
+    struct stat dir, file;
+    if (::stat(folder.constData(), &dir) != 0 || ::lstat(from.constData(), &file) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    if (!(dir.st_mode & S_ISVTX) || me == 0 || me == dir.st_uid || me == file.st_uid)
+        return true;
+    errno = EPERM;
+    return false;
+}
+
 // Where the file system has no rename that never replaces: a link, which
-// fails when the name is taken, then the old name goes. Where that cannot
-// go, the new name goes again, so the file keeps one name.
+// fails when the name is taken, then the old name goes. A link is made only
+// where the old name may go, so the file never keeps two names.
 bool linkThenUnlink(const QByteArray &from, const QByteArray &to)
 {
+    if (!mayRemoveName(from))
+        return false;
     if (::link(from.constData(), to.constData()) != 0) {
         if (errno == EPERM || errno == ENOSYS)
             errno = EOPNOTSUPP;
@@ -61,7 +82,10 @@ NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathA
 
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)
 {
-    StagedFile staged(folder);
+    // A name of the program's own shapes would be swept away.
+    if (isStagingName(nameAt(1)))
+        return {QString(), EINVAL};
+    StagedFile staged(folder, QString(), StagedAccess::AsNewFile);
     if (!staged.isOpen())
         return {QString(), staged.creationError()};
     if (!writeAll(staged.handle(), bytes) || !staged.finish(true))

@@ -20,12 +20,12 @@ constexpr int Attempts = 64;
 
 } // namespace
 
-StagedFile::StagedFile(const QString &folder, const QString &suffix) : m_folder(folder)
+StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access) : m_folder(folder)
 {
     sweepFolderIfChanged(folder);
     const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
     for (int i = 0; i < Attempts; ++i)
-        if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail)) || m_errno != EEXIST)
+        if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail), access) || m_errno != EEXIST)
             return;
 }
 
@@ -34,11 +34,17 @@ QString StagedFile::token() const
     return QFileInfo(path()).fileName().sliced(StagingPrefix.size()).section(u'.', 0, 0);
 }
 
-bool StagedFile::openNew(const QString &name)
+bool StagedFile::openNew(const QString &name, StagedAccess access)
 {
+    // A folder's default ACL then gives the maker's file no one else either:
+    // its mask is the mode's empty group bits.
+    const QFileDevice::Permissions makerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions asNew = makerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther;
     m_file.setFileName(name);
     errno = 0;
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
+                     access == StagedAccess::MakerOnly ? makerOnly : asNew)) {
         m_errno = errno ? errno : EIO;
         return false;
     }
@@ -63,6 +69,15 @@ StagedFile::~StagedFile()
         ::unlink(QFile::encodeName(path()).constData());
     m_file.close();
     noteOwnChanges(m_folder);
+}
+
+std::optional<QByteArray> StagedFile::bytes()
+{
+    QByteArray all(m_file.size(), Qt::Uninitialized);
+    errno = 0;
+    if (!m_file.seek(0) || m_file.read(all.data(), all.size()) != all.size())
+        return std::nullopt;
+    return all;
 }
 
 bool StagedFile::finish(bool sync)

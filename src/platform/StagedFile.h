@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+
 // A file made beside the place it is meant for: a hidden name in that folder
 // (".~tovaq.<token>", with an extension when one is asked for), so nothing of
 // a user's file ever lands outside the folders the program works in. The
@@ -15,12 +17,19 @@
 // killed run left there stays.
 namespace tovaq {
 
+// Who may open a staging file from its creation: its maker alone, until it
+// is given the rights of the file it replaces or copies, so no one opens it
+// meanwhile and keeps a descriptor the later rights no longer allow; or
+// anyone a new file in the folder is open to, for a file that is new.
+enum class StagedAccess { MakerOnly, AsNewFile };
+
 class StagedFile {
 public:
     // Creates the file in `folder`, opened unbuffered for writing and reading
     // back; `suffix` ("xlsx") ends its name when given. What killed runs left
     // in the folder is seen to first.
-    explicit StagedFile(const QString &folder, const QString &suffix = QString());
+    explicit StagedFile(const QString &folder, const QString &suffix = QString(),
+                        StagedAccess access = StagedAccess::MakerOnly);
     // Removes the file unless it was renamed into place or moved away.
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
@@ -35,6 +44,9 @@ public:
     // folder has.
     QString token() const;
 
+    // The bytes written, read back; nothing (errno set) when they could not
+    // be read.
+    std::optional<QByteArray> bytes();
     // Flushes the bytes written, and syncs them to the disk when asked; false
     // (errno set) when a step failed. The file stays open and locked.
     bool finish(bool sync);
@@ -46,7 +58,7 @@ public:
     void movedAway() { m_renamed = true; }
 
 private:
-    bool openNew(const QString &name);
+    bool openNew(const QString &name, StagedAccess access);
 
     QString m_folder;
     QFile m_file;

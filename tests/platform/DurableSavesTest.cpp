@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace tovaq;
 
 namespace {
@@ -41,15 +43,21 @@ protected:
         test::fileStep = nullptr;
         return steps;
     }
+    // "one.txt", a file of one name, saved by rename; "first.txt", with the
+    // second name "second.txt", written in place. Each holds "old".
+    void oneFileOfEachKind()
+    {
+        writeRaw(QStringLiteral("one.txt"), "old");
+        writeRaw(QStringLiteral("first.txt"), "old");
+        ASSERT_EQ(::link(QFile::encodeName(home(QStringLiteral("first.txt"))).constData(),
+                         QFile::encodeName(home(QStringLiteral("second.txt"))).constData()),
+                  0);
+    }
 };
 
 TEST_F(DurableSavesTest, TheFolderIsSyncedBeforeASaveIsReported)
 {
-    writeRaw(QStringLiteral("one.txt"), "old");
-    writeRaw(QStringLiteral("first.txt"), "old");
-    ASSERT_EQ(::link(QFile::encodeName(home(QStringLiteral("first.txt"))).constData(),
-                     QFile::encodeName(home(QStringLiteral("second.txt"))).constData()),
-              0);
+    oneFileOfEachKind();
     // The first save into the folder also looks it over; that is not the
     // save's own step.
     ASSERT_FALSE(writeBytes(home(QStringLiteral("other.txt")), "other"));
@@ -64,6 +72,27 @@ TEST_F(DurableSavesTest, TheFolderIsSyncedBeforeASaveIsReported)
                   ASSERT_FALSE(writeBytes(home(QStringLiteral("one.txt")), "result", FileSync::Unsynced));
               }),
               (QStringList{"rename <staged> one.txt"}));
+}
+
+// A folder that cannot be synced (a failing disk) fails the save: a file of
+// one name holds the new bytes by then and the user is told they may not
+// stay; a write in place leaves the file as it was and no copy to say it was
+// cut short.
+TEST_F(DurableSavesTest, AFolderThatCannotBeSyncedFailsTheSave)
+{
+    oneFileOfEachKind();
+    test::folderSyncFailure = EIO;
+    const Failure replaced = writeBytes(home(QStringLiteral("one.txt")), "new");
+    const Failure inPlace = writeBytes(home(QStringLiteral("first.txt")), "new");
+    test::folderSyncFailure = 0;
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(replaced->contains(QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）")))
+        << replaced->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("one.txt")), QByteArray("new"));
+    ASSERT_TRUE(inPlace);
+    EXPECT_EQ(readRaw(QStringLiteral("second.txt")), QByteArray("old"));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"first.txt", "one.txt", "second.txt"}));
 }
 
 } // namespace

@@ -104,6 +104,8 @@ TEST_F(FolderSweepTest, OnlyTheProgramsOwnShapesAreSwept)
         {".~tovaq.kept.abcdefghij.", nullptr},
         {".~tovaq.kept.abcdefghij.report.txt", "report（原来的内容）.txt"},
         {".~tovaq.kept.abcdefgh12..notes", "notes（原来的内容）"},
+        {".~tovaq.kept.abcdefgh34....", "（原来的内容）"},
+        {".~tovaq.kept.abcdefgh56..", nullptr},
     };
     QStringList expected{QStringLiteral("next.txt")};
     for (const auto &c : cases) {
@@ -131,8 +133,8 @@ TEST_F(FolderSweepTest, OnlyTheProgramsOwnShapesAreSwept)
             EXPECT_EQ(test::bytesOf(folder + u'/' + QString::fromUtf8(c.after)), QByteArray(c.name));
         }
     }
-    EXPECT_EQ(steps, (QStringList{"rename", "rename"}));
-    ASSERT_EQ(notices.size(), 2) << notices.join(u'\n').toStdString();
+    EXPECT_EQ(steps, (QStringList{"rename", "rename", "rename"}));
+    ASSERT_EQ(notices.size(), 3) << notices.join(u'\n').toStdString();
     EXPECT_TRUE(notices.filter(folder + QStringLiteral("/report.txt 时")).size() == 1)
         << notices.join(u'\n').toStdString();
     EXPECT_TRUE(notices.filter(folder + QStringLiteral("/.notes 时")).size() == 1)

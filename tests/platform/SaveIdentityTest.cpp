@@ -3,6 +3,7 @@
 #include "OpenFileName.h"
 #include "SystemCalls.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "support/ProgramFolderTest.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <utility>
@@ -197,6 +199,33 @@ TEST_F(SaveIdentityTest, TheSavedFileKeepsItsOwnerGroupAndMode)
         EXPECT_EQ(test::bytesOf(path), QByteArray("new"));
     }
     EXPECT_EQ(QDir(home()).entryList(QDir::Hidden | QDir::Files).size(), std::size(cases));
+}
+
+// Another program changes the file while its save is written: the new file
+// takes the rights the file has by then, and a file given a second name by
+// then is written in place, both names keeping the new bytes.
+TEST_F(SaveIdentityTest, AFileChangedWhileItsSaveIsWrittenIsSavedAsItIsNow)
+{
+    const QString changed = home(QStringLiteral("changed.txt")), linked = home(QStringLiteral("linked.txt"));
+    writeRaw(QStringLiteral("changed.txt"), "old");
+    writeRaw(QStringLiteral("linked.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(changed).constData(), 0640), 0);
+    const ino_t inode = test::statOf(linked).st_ino;
+    const auto saveWhile = [](const QString &path, const std::function<void()> &change) {
+        AtomicFile file(path);
+        file.write("new");
+        change();
+        return file.commit();
+    };
+    ASSERT_FALSE(
+        saveWhile(changed, [&] { ASSERT_EQ(::chmod(QFile::encodeName(changed).constData(), 0600), 0); }));
+    ASSERT_FALSE(saveWhile(linked, [&] { makeSecondName(linked, home(QStringLiteral("second.txt"))); }));
+    EXPECT_EQ(test::statOf(changed).st_mode & 07777, 0600u);
+    EXPECT_EQ(test::bytesOf(changed), QByteArray("new"));
+    EXPECT_EQ(test::statOf(linked).st_ino, inode);
+    EXPECT_EQ(test::bytesOf(home(QStringLiteral("second.txt"))), QByteArray("new"));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"changed.txt", "linked.txt", "second.txt"}));
 }
 
 // A file of two names (a hard link) is written in place: both names keep

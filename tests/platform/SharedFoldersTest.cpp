@@ -2,7 +2,9 @@
 #include "InChild.h"
 #include "KilledWrite.h"
 #include "OpenFileName.h"
+#include "SystemCalls.h"
 
+#include "platform/FolderSweep.h"
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "platform/WriteNotices.h"
@@ -169,29 +171,36 @@ TEST_F(SharedFoldersTest, AnAttributeASaveCannotGiveKeepsTheFileWrittenInPlace)
 
 // The clerk's write in place of the colleague's file is killed. The old
 // bytes it kept can be read by whoever could read the file and by no one
-// else; the colleague's next save, of that very file, shows them and says so
-// once. Where only a file's owner may rename it, the colleague is told where
-// they are, once, and no second name is left.
+// else: not by a user of both the colleague's and the clerk's group where
+// the file let its group read nothing. The colleague's next save, of that
+// very file, shows them and says so once, naming the clerk. Where only a
+// file's owner may rename it, the colleague is told where they are, once,
+// and no second name is left, with or without a rename that never replaces.
 TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the clerk and the colleague are two users, made by an administrator";
+    const User bystander{1007, 1007, {Colleague.gid, Clerk.gid}};
     struct Case {
         const char *folder;
         mode_t folderMode;
         gid_t group;
         mode_t fileMode;
-        bool outsiderReads;
-        bool shown; // the colleague's save gives the copy a visible name
+        bool outsiderReads, bystanderReads;
+        bool shown;           // the colleague's save gives the copy a visible name
+        int renameat2Failure; // EINVAL: the file system has no rename that never replaces
     } cases[] = {
-        {"open to all", 0777, Colleague.gid, 0666, true, true},
-        {"the team's", 0777, Team, 0660, false, true},
-        {"sticky", 01777, Colleague.gid, 0666, true, false},
+        {"open to all", 0777, Colleague.gid, 0666, true, true, true, 0},
+        {"the team's", 0777, Team, 0660, false, false, true, 0},
+        {"others only", 0777, Colleague.gid, 0606, true, false, true, 0},
+        {"sticky", 01777, Colleague.gid, 0666, true, true, false, 0},
+        {"sticky, links only", 01777, Colleague.gid, 0666, true, true, false, EINVAL},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
         const QString folder = sharedFolder(c.folder, c.folderMode, c.group, c.fileMode);
         const QString report = folder + QStringLiteral("/report.txt");
+        EXPECT_EQ(readableBy(bystander, report), c.bystanderReads);
         killedWriteAsClerk(report);
         const QString kept = keptCopyIn(folder);
         ASSERT_FALSE(kept.isEmpty());
@@ -199,31 +208,67 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
         EXPECT_TRUE(readableBy(Colleague, kept));
         EXPECT_TRUE(readableBy(Clerk, kept));
         EXPECT_EQ(readableBy(Outsider, kept), c.outsiderReads);
+        EXPECT_EQ(readableBy(bystander, kept), c.bystanderReads);
 
         const QString shown = folder + QStringLiteral("/report（原来的内容）.txt");
+        test::renameat2Failure = c.renameat2Failure;
         const test::ChildEnd end = test::inChild(
             [] { return test::becomeUser(Colleague.uid, Colleague.gid); },
             [&] {
                 QStringList notices;
                 const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
                 EXPECT_FALSE(writeBytes(report, "the colleague's"));
+                sweepFolder(folder);
                 EXPECT_FALSE(writeBytes(report, "the colleague's again"));
                 ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
-                EXPECT_TRUE(notices[0].contains(report) && notices[0].contains(c.shown ? shown : kept))
+                EXPECT_TRUE(notices[0].contains(report) && notices[0].contains(c.shown ? shown : kept) &&
+                            notices[0].contains(QStringLiteral("用户 %1 的程序").arg(Clerk.uid)))
                     << notices[0].toStdString();
                 EXPECT_EQ(test::bytesOf(c.shown ? shown : kept), Old);
             });
+        test::renameat2Failure = 0;
         EXPECT_EQ(end, test::ChildEnd::Passed);
         EXPECT_EQ(test::bytesOf(report), QByteArray("the colleague's again"));
-        QStringList expected{QStringLiteral("report.txt"), c.shown
-                                                               ? QStringLiteral("report（原来的内容）.txt")
-                                                               : QFileInfo(kept).fileName()};
+        QStringList expected{QStringLiteral("report.txt"),
+                             c.shown ? QFileInfo(shown).fileName() : QFileInfo(kept).fileName()};
         expected.sort();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
         if (c.shown) {
             EXPECT_EQ(readableBy(Outsider, shown), c.outsiderReads);
         }
     }
+}
+
+// The file a save stages beside a file it replaces is its maker's alone
+// until it takes the file's rights, so no one opens it in between, even
+// where the folder's default ACL would let them; a new file is as open as
+// the folder makes new files.
+TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's rights are tried by an administrator";
+    const QString folder = sharedFolder("default acl", 0777, Colleague.gid, 0600);
+    if (!setAcl(folder, "u::rwx,u:1004:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT))
+        GTEST_SKIP() << "this file system keeps no ACLs";
+    const QString report = folder + QStringLiteral("/report.txt"),
+                  fresh = folder + QStringLiteral("/new.txt");
+    // Whether the outsider could open each staging file as it was made.
+    QList<bool> stagedOpenToOutsider;
+    test::beforeFlock = [&](int fd) {
+        const QString name = test::openFileName(fd);
+        if (QFileInfo(name).fileName().startsWith(QStringLiteral(".~tovaq.")))
+            stagedOpenToOutsider << readableBy(Outsider, name);
+    };
+    const Failure replaced = writeBytes(report, "the colleague's figures");
+    const Failure made = writeBytes(fresh, "a new file");
+    test::beforeFlock = nullptr;
+    ASSERT_FALSE(replaced);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(stagedOpenToOutsider, (QList<bool>{false, true}));
+    EXPECT_FALSE(readableBy(Outsider, report));
+    EXPECT_TRUE(readableBy(Outsider, fresh));
+    EXPECT_EQ(aclText(report), QString());
+    EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,8 @@ int flockFailure = 0;
 std::function<void(int fd)> beforeFlock;
 std::function<void(const QString &path)> beforeUnlink;
 std::function<void(const QString &step)> fileStep;
+int renameat2Failure = 0;
+int folderSyncFailure = 0;
 
 } // namespace tovaq::test
 
@@ -61,7 +64,13 @@ extern "C" int unlink(const char *path) noexcept
 
 extern "C" int fsync(int fd)
 {
+    using tovaq::test::folderSyncFailure;
     tell("fsync", tovaq::test::openFileName(fd));
+    struct stat st;
+    if (folderSyncFailure && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = folderSyncFailure;
+        return -1;
+    }
     static const auto call = real<int (*)(int)>("fsync");
     return call(fd);
 }
@@ -83,7 +92,12 @@ extern "C" int rename(const char *from, const char *to) noexcept
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
                          unsigned int flags) noexcept
 {
+    using tovaq::test::renameat2Failure;
     tell("rename", decoded(from), decoded(to));
+    if (renameat2Failure) {
+        errno = renameat2Failure;
+        return -1;
+    }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);
 }

@@ -21,5 +21,10 @@ extern std::function<void(const QString &path)> beforeUnlink;
 // too) and "unlink <path>", paths as the program gave them or, for an open
 // file, as the system names it.
 extern std::function<void(const QString &step)> fileStep;
+// Set, every renameat2 fails with it: EINVAL as on a file system without a
+// rename that never replaces (NFS).
+extern int renameat2Failure;
+// Set, every fsync of a folder fails with it, as on a failing disk.
+extern int folderSyncFailure;
 
 } // namespace tovaq::test
