@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/TextFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,21 +124,13 @@ std::pair<ino_t, nlink_t> identity(const QString &path)
     return {st.st_ino, st.st_nlink};
 }
 
-// One save as the program makes a user's file.
-Failure save(const QString &path, QByteArrayView bytes)
-{
-    AtomicFile file(path);
-    file.write(bytes);
-    return file.commit();
-}
-
 // Saves `path` again and again, each time with other bytes of the same size.
 void saveRepeatedly(benchmark::State &state, const QString &path)
 {
     const QByteArray versions[] = {smallFile(1), smallFile(2)};
     int n = 0;
     for (auto _ : state) {
-        if (const Failure failed = save(path, versions[n++ % 2])) {
+        if (const Failure failed = writeBytes(path, versions[n++ % 2])) {
             state.SkipWithError(failed->toStdString().c_str());
             break;
         }
@@ -181,7 +173,7 @@ BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 Failure saveBatch(const SaveFolder &folder, const QByteArray &bytes)
 {
     for (int i = 0; i < BatchFiles; ++i)
-        if (Failure failed = save(folder.filePath(QStringLiteral("saved%1.txt").arg(i)), bytes))
+        if (Failure failed = writeBytes(folder.filePath(QStringLiteral("saved%1.txt").arg(i)), bytes))
             return failed;
     return std::nullopt;
 }

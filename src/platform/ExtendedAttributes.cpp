@@ -34,10 +34,9 @@ std::optional<QByteArray> filled(const Fill &fill)
 
 bool unsupported(int error) { return error == ENOTSUP || error == ENOSYS; }
 
-using List = std::function<ssize_t(char *, size_t)>;
 using Get = std::function<ssize_t(const char *name, char *, size_t)>;
 
-std::optional<Attributes> attributesFrom(const List &list, const Get &get)
+std::optional<Attributes> attributesFrom(const Fill &list, const Get &get)
 {
     const std::optional<QByteArray> names = filled(list);
     if (!names)

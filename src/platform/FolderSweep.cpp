@@ -30,10 +30,12 @@ using Clock = std::chrono::steady_clock;
 // else seems to have changed it: a folder's time of change may miss a
 // change made in the same tick as the run's own.
 constexpr std::chrono::seconds LookServes{2};
-// A look costs what the folder holds: one is taken again only after so many
-// times as long as the last one took, so a big folder that other runs keep
-// changing is listed now and then, never at every save of a batch.
+// A look costs what the folder holds: after one that took long, the next is
+// taken only after so many times as long, so a big folder that other runs
+// keep changing is listed now and then, never at every save of a batch. A
+// folder of a few thousand files is listed in less time than a save takes.
 constexpr int LookSpacing = 20;
+constexpr std::chrono::milliseconds LongLook{5};
 
 struct Look {
     timespec changed{}; // the folder's time of change as this run last saw it
@@ -62,10 +64,7 @@ bool changedAt(const QString &folder, timespec *changed)
     return true;
 }
 
-bool operator!=(const timespec &a, const timespec &b)
-{
-    return a.tv_sec != b.tv_sec || a.tv_nsec != b.tv_nsec;
-}
+bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The copies this run told of that stay hidden, so it tells of each once;
 // known by their time of change too, as a new file may take a number an old
@@ -135,6 +134,15 @@ bool revealLeftOver(const QDir &dir, const QString &name)
     return false;
 }
 
+// Whether a look at a folder is due, now that it shows `now`.
+bool lookDue(const Look &last, const Look &now, bool known)
+{
+    const Clock::duration since = now.at - last.at;
+    if (last.took >= LongLook && since < LookSpacing * last.took)
+        return false;
+    return !known || !sameTime(last.changed, now.changed) || since >= LookServes;
+}
+
 } // namespace
 
 Descriptor claimLeftOver(const QString &path)
@@ -174,16 +182,7 @@ void sweepFolder(const QString &folder)
         syncFolder(folder);
 }
 
-// Whether a look at a folder is due, now that it shows `now`.
-bool lookDue(const Look &last, const Look &now, bool known)
-{
-    const Clock::duration since = now.at - last.at;
-    if (since < LookSpacing * last.took)
-        return false;
-    return !known || last.changed != now.changed || since >= LookServes;
-}
-
-void sweepFolderIfChanged(const QString &folder)
+bool sweepFolderIfChanged(const QString &folder)
 {
     const QString key = QDir(folder).absolutePath();
     Look now{{}, Clock::now(), {}};
@@ -192,13 +191,14 @@ void sweepFolderIfChanged(const QString &folder)
         const std::lock_guard guard(looks().lock);
         const auto last = looks().byFolder.constFind(key);
         if (last != looks().byFolder.cend() && !lookDue(*last, now, known))
-            return;
+            return !known || sameTime(last->changed, now.changed);
         looks().byFolder.insert(key, now);
     }
     sweepFolder(key);
     const Clock::duration took = Clock::now() - now.at;
     const std::lock_guard guard(looks().lock);
     looks().byFolder[key].took = took;
+    return true;
 }
 
 void noteOwnChanges(const QString &folder)

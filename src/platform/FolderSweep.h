@@ -21,11 +21,14 @@ namespace tovaq {
 // Sweeps `folder` when another run may have left something there since
 // this run last looked: the first save there, a save after anything but this
 // run changed the folder, and any save once two seconds have passed; but
-// never again before twenty times as long as the last look took, so a big
-// folder costs a batch of saves little.
-void sweepFolderIfChanged(const QString &folder);
+// after a look that took long (a big folder), never again before twenty
+// times as long, so a big folder costs a batch of saves little. False when a look was due but put
+// off: the changes seen are still to be looked at.
+bool sweepFolderIfChanged(const QString &folder);
 // Tells the sweep that this run has just changed `folder` itself (a save
-// renamed or removed its files), which gives it nothing new to look at.
+// renamed or removed its files), which gives it nothing new to look at;
+// only for a save whose sweepFolderIfChanged left nothing still to look at,
+// so a look put off is never forgotten.
 void noteOwnChanges(const QString &folder);
 // Sweeps `folder` now.
 void sweepFolder(const QString &folder);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -21,12 +22,11 @@ namespace {
 // Whether this user may remove the name `from` from its folder (errno set
 // when not): a folder with the sticky bit lets only the file's owner, the
 // folder's owner and an administrator remove a name.
-bool mayRemoveName(const QByteArray &from)
+bool mayRemoveName(const QString &from)
 {
-    const qsizetype slash = from.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : from.left(slash);
     struct stat dir, file;
-    if (::stat(folder.constData(), &dir) != 0 || ::lstat(from.constData(), &file) != 0)
+    if (::stat(QFile::encodeName(QFileInfo(from).absolutePath()).constData(), &dir) != 0 ||
+        ::lstat(QFile::encodeName(from).constData(), &file) != 0)
         return false;
     const uid_t me = ::geteuid();
     if (!(dir.st_mode & S_ISVTX) || me == 0 || me == dir.st_uid || me == file.st_uid)
@@ -38,19 +38,20 @@ bool mayRemoveName(const QByteArray &from)
 // Where the file system has no rename that never replaces: a link, which
 // fails when the name is taken, then the old name goes. A link is made only
 // where the old name may go, so the file never keeps two names.
-bool linkThenUnlink(const QByteArray &from, const QByteArray &to)
+bool linkThenUnlink(const QString &from, const QString &to)
 {
     if (!mayRemoveName(from))
         return false;
-    if (::link(from.constData(), to.constData()) != 0) {
+    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(to);
+    if (::link(source.constData(), name.constData()) != 0) {
         if (errno == EPERM || errno == ENOSYS)
             errno = EOPNOTSUPP;
         return false;
     }
-    if (::unlink(from.constData()) == 0)
+    if (::unlink(source.constData()) == 0)
         return true;
     const int error = errno;
-    ::unlink(to.constData());
+    ::unlink(name.constData());
     errno = error;
     return false;
 }
@@ -63,7 +64,7 @@ bool takeName(const QString &from, const QString &target)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    return linkThenUnlink(source, name);
+    return linkThenUnlink(from, target);
 }
 
 } // namespace

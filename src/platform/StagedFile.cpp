@@ -22,7 +22,7 @@ constexpr int Attempts = 64;
 
 StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access) : m_folder(folder)
 {
-    sweepFolderIfChanged(folder);
+    m_folderSeen = sweepFolderIfChanged(folder);
     const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
     for (int i = 0; i < Attempts; ++i)
         if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail), access) || m_errno != EEXIST)
@@ -68,7 +68,8 @@ StagedFile::~StagedFile()
     if (m_file.isOpen() && !m_renamed)
         ::unlink(QFile::encodeName(path()).constData());
     m_file.close();
-    noteOwnChanges(m_folder);
+    if (m_folderSeen)
+        noteOwnChanges(m_folder);
 }
 
 std::optional<QByteArray> StagedFile::bytes()

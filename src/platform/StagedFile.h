@@ -61,6 +61,7 @@ private:
     bool openNew(const QString &name, StagedAccess access);
 
     QString m_folder;
+    bool m_folderSeen = false; // the sweep has seen all that changed in the folder before it
     QFile m_file;
     int m_errno = 0;
     bool m_renamed = false;
