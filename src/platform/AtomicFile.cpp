@@ -24,8 +24,7 @@ namespace {
 // anything is written.
 bool nameTooLong(const QFileInfo &target)
 {
-    const long most = pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
-    return most > 0 && QFile::encodeName(target.fileName()).size() > most;
+    return QFile::encodeName(target.fileName()).size() > longestName(target.absolutePath());
 }
 
 } // namespace
@@ -92,11 +91,15 @@ bool AtomicFile::mayWrite()
 
 bool AtomicFile::stage()
 {
-    const QString folder = QFileInfo(m_target).absolutePath();
-    m_staged = std::make_unique<StagedFile>(folder, QString(),
+    m_staged = std::make_unique<StagedFile>(QFileInfo(m_target).absolutePath(), QString(),
                                             m_old ? StagedAccess::MakerOnly : StagedAccess::AsNewFile);
+    return staged();
+}
+
+bool AtomicFile::staged()
+{
     const int error = m_staged->creationError();
-    return m_staged->isOpen() || fail(error, folderFailureReason(error, folder));
+    return m_staged->isOpen() || fail(error, folderFailureReason(error, QFileInfo(m_target).absolutePath()));
 }
 
 // The staging file takes the old file's owner, group, mode and extended
@@ -106,14 +109,15 @@ bool AtomicFile::stage()
 // until the new ones are in.
 void AtomicFile::keepIdentity()
 {
-    if (m_old && (!takeIdentity(m_staged->handle(), *m_old) || m_old->st.st_nlink != 1))
+    if (m_old && (m_old->st.st_nlink != 1 || !takeIdentity(m_staged->handle(), *m_old)))
         m_inPlace = true;
 }
 
 // The file may have changed while the new bytes were written (another
 // program gave it other rights, another name, or put another file in its
-// place): the new file takes the rights it has now, and one that has other
-// names now is written in place after all.
+// place): the new bytes move to a new staging file, which takes the rights
+// the file has now, since those the old rights let in may hold the first one
+// open; one that has other names now is written in place after all.
 bool AtomicFile::keepIdentityNow()
 {
     struct stat st;
@@ -125,14 +129,18 @@ bool AtomicFile::keepIdentityNow()
     if (const QString refused = refusalReason(st); !refused.isEmpty())
         return fail(EACCES, refused);
     m_old = now;
-    if (takeIdentity(m_staged->handle(), now) && st.st_nlink == 1)
-        return true;
     std::optional<QByteArray> bytes = m_staged->bytes();
     if (!bytes)
         return fail(errno);
-    m_inPlaceBytes = std::move(*bytes);
-    m_inPlace = true;
-    return stage();
+    m_staged->renew();
+    if (!staged())
+        return false;
+    keepIdentity();
+    if (m_inPlace)
+        m_inPlaceBytes = std::move(*bytes);
+    else
+        write(*bytes);
+    return !m_failed;
 }
 
 void AtomicFile::write(QByteArrayView bytes)
@@ -158,7 +166,7 @@ bool AtomicFile::replace()
     if (!m_staged->renameTo(m_target))
         return fail(errno);
     return !sync || syncFolder(QFileInfo(m_target).absolutePath(), m_staged->handle()) ||
-           fail(errno, QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）"));
+           fail(errno, folderNotSyncedReason());
 }
 
 bool AtomicFile::writeInPlace()

@@ -60,6 +60,7 @@ private:
     bool fail(int errorNumber);
     bool mayWrite();
     bool stage();
+    bool staged();
     void keepIdentity();
     bool keepIdentityNow();
     bool replace();

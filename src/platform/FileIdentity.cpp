@@ -2,12 +2,14 @@
 
 #include <QFile>
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace tovaq {
 
@@ -62,6 +64,11 @@ RealFile realFile(const QString &path)
 
 namespace {
 
+// The name of the attribute that holds a file's POSIX ACL.
+constexpr char AclAttribute[] = "system.posix_acl_access";
+// The mode of a file only its owner may open.
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
 bool hasIdentity(int fd, const struct stat &old)
 {
     struct stat now;
@@ -78,17 +85,34 @@ bool sameIdentity(const Identity &a, const Identity &b)
            a.attributes == b.attributes;
 }
 
-// The mode after the owner, as a change of owner clears setuid and setgid;
-// the attributes last, as a mode changes an ACL's mask. An ACL set gives the
-// group bits its mask, which the old file's group bits are.
+// Everything is taken while the file is its owner's alone (no group or other
+// bits, an ACL's named entries masked out): the owner and group, then every
+// attribute but the ACL, as a change of owner drops some; the ACL that a
+// folder's default ACL gave the file goes with them. The rights of others
+// come last, in one step: the file's ACL, which sets its group's and others'
+// bits with it, or else the mode. The mode follows the ACL all the same, for
+// setuid, setgid and sticky, which a change of owner clears.
 bool takeIdentity(int fd, const Identity &old)
 {
     if (!old.attributes)
         return false;
-    if (!hasIdentity(fd, old.st) &&
-        (::fchown(fd, old.st.st_uid, old.st.st_gid) != 0 || ::fchmod(fd, old.st.st_mode & 07777) != 0))
+    Attributes rest = *old.attributes;
+    const std::optional<QByteArray> acl =
+        rest.contains(AclAttribute) ? std::optional(rest.take(AclAttribute)) : std::nullopt;
+    const mode_t mode = old.st.st_mode & 07777;
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || ((now.st_mode & 07777) != OwnerOnly && ::fchmod(fd, OwnerOnly) != 0))
         return false;
-    return setAttributes(fd, *old.attributes) && hasIdentity(fd, old.st);
+    if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
+        ::fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
+        return false;
+    if (!setAttributes(fd, rest))
+        return false;
+    if (acl && ::fsetxattr(fd, AclAttribute, acl->constData(), size_t(acl->size()), 0) != 0)
+        return false;
+    if (mode != OwnerOnly && ::fchmod(fd, mode) != 0)
+        return false;
+    return hasIdentity(fd, old.st) && (!acl || attributesOf(fd) == *old.attributes);
 }
 
 } // namespace tovaq

@@ -39,7 +39,9 @@ bool sameIdentity(const Identity &a, const Identity &b);
 // and sticky too) and exactly the extended attributes of `old`; false when
 // it could not take them all, as when a user may not give a file away, the
 // system drops a setgid bit or refuses an attribute, or the attributes of
-// `old` are unknown.
+// `old` are unknown. No one but its owner may open it until the last step,
+// which gives everyone else the rights `old` gives them at once; where a
+// step fails, it is still its owner's alone.
 bool takeIdentity(int fd, const Identity &old);
 
 } // namespace tovaq

@@ -2,6 +2,7 @@
 
 #include "platform/HiddenNames.h"
 #include "platform/NewFile.h"
+#include "platform/OpenFile.h"
 #include "platform/WriteNotices.h"
 
 #include <QDir>
@@ -16,9 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 namespace tovaq {
 
@@ -67,17 +70,13 @@ bool changedAt(const QString &folder, timespec *changed)
 bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The copies this run told of that stay hidden, so it tells of each once;
-// known by their time of change too, as a new file may take a number an old
-// one had.
-bool firstTellingOf(const struct stat &copy)
+// known by their names too, as a new file may take a number an old one
+// had, but not by their times, which anyone who may write a copy can change.
+bool firstTellingOf(const struct stat &copy, const QString &path)
 {
     static std::mutex lock;
     static QSet<QString> told;
-    const QString key = QStringLiteral("%1:%2:%3.%4")
-                            .arg(copy.st_dev)
-                            .arg(copy.st_ino)
-                            .arg(copy.st_ctim.tv_sec)
-                            .arg(copy.st_ctim.tv_nsec);
+    const QString key = QStringLiteral("%1:%2:").arg(copy.st_dev).arg(copy.st_ino) + path;
     const std::lock_guard guard(lock);
     if (told.contains(key))
         return false;
@@ -95,16 +94,42 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-// Tells the user of the old bytes of `file` left at `where` by a write that
-// was cut short; and whose run left them, when it was another user's, since
-// any user of the folder may put a file under such a name.
-void tellOldBytes(const QString &file, const QString &where, const struct stat &copy)
+// The old bytes of `file` left at `where` by a write that was cut short,
+// in the copy `copy`.
+struct OldBytes {
+    QString file, where;
+    uid_t leftBy;
+};
+
+// How many copies one notice names; it counts the rest.
+constexpr qsizetype NamedInANotice = 3;
+
+// One sentence of the notice: the file, where its old bytes are, and whose
+// run left them, when it was another user's, since any user of the folder
+// may put a file under such a name.
+QString toldOf(const OldBytes &found)
 {
     QString text = QStringLiteral("上次保存文件 %1 时程序中断了，文件可能不完整。它保存前的内容留在了 %2。")
-                       .arg(file, where);
-    if (copy.st_uid != ::geteuid())
-        text += QStringLiteral("这份内容是用户 %1 的程序留下的。").arg(userName(copy.st_uid));
-    tellWriteNotice(text);
+                       .arg(found.file, found.where);
+    if (found.leftBy != ::geteuid())
+        text += QStringLiteral("这份内容是用户 %1 的程序留下的。").arg(userName(found.leftBy));
+    return text;
+}
+
+// Tells the user, in one notice however many a look found, so that files
+// planted under such names cost a save one message at most.
+void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
+{
+    if (found.isEmpty())
+        return;
+    QStringList lines;
+    for (qsizetype i = 0; i < found.size() && i < NamedInANotice; ++i)
+        lines << toldOf(found[i]);
+    if (found.size() > NamedInANotice)
+        lines << QStringLiteral("文件夹 %1 中另外还有 %2 个这样留下的内容。")
+                     .arg(folder)
+                     .arg(found.size() - NamedInANotice);
+    tellWriteNotice(lines.join(u'\n'));
 }
 
 // Removes the staging file `path` while it holds the file's lock, so that no
@@ -115,22 +140,68 @@ bool removeLeftOver(const QString &path)
     return left.isOpen() && ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-// Gives the kept copy `path` a name the user sees, while it holds the copy's
-// lock, and tells the user; true when it renamed it.
-bool revealLeftOver(const QDir &dir, const QString &name)
+// One look over a folder: what it found to tell, and, for each name a copy
+// is shown under, the number the next copy tries first, so that any number
+// of copies, and of names already taken, cost a look one try each.
+class KeptCopies {
+public:
+    explicit KeptCopies(const QString &folder) : m_dir(folder), m_longest(longestName(folder)) {}
+
+    // Gives the kept copy `name` a name the user sees, while it holds the
+    // copy's lock; true when it renamed it.
+    bool reveal(const QString &name);
+    // Tells the user what the look found, in one notice.
+    void tell() const { tellOldBytes(m_found, m_dir.path()); }
+
+private:
+    QString fileOf(const QString &keptName);
+
+    QDir m_dir;
+    qsizetype m_longest;
+    QHash<QString, int> m_nextNumber;
+    std::optional<QHash<QString, QString>> m_byMark; // the folder's long names by their marks
+    QList<OldBytes> m_found;
+};
+
+// The name of the file a copy was kept for: the one its name holds, or, for
+// a name too long to be held whole, the file in the folder whose name has
+// the copy's mark (the name as cut, when none has it any more).
+QString KeptCopies::fileOf(const QString &keptName)
 {
-    const QString path = dir.filePath(name);
+    const QString mark = keptMark(keptName);
+    if (mark.isEmpty())
+        return keptFor(keptName);
+    if (!m_byMark) {
+        m_byMark.emplace();
+        QDirIterator names(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (names.hasNext()) {
+            names.next();
+            const QString file = names.fileName();
+            if (keptUnderMark(file, m_longest))
+                m_byMark->insert(nameMark(file), file);
+        }
+    }
+    return m_byMark->value(mark, keptFor(keptName));
+}
+
+bool KeptCopies::reveal(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
     const Descriptor left = claimLeftOver(path);
     struct stat copy;
     if (!left.isOpen() || ::fstat(left.fd(), &copy) != 0)
         return false;
-    const QString file = dir.filePath(keptFor(name));
-    if (const QString shown = revealCopy(path, keptFor(name)); !shown.isEmpty()) {
-        tellOldBytes(file, shown, copy);
+    const QString forName = fileOf(name), file = m_dir.filePath(forName);
+    int &next = m_nextNumber[forName];
+    const NewFile shown = moveFreely(
+        path, [&](int n) { return m_dir.filePath(visibleCopyName(forName, n, m_longest)); }, std::max(next, 1));
+    if (!shown.path.isEmpty()) {
+        next = shown.number + 1;
+        m_found << OldBytes{file, shown.path, copy.st_uid};
         return true;
     }
-    if (firstTellingOf(copy))
-        tellOldBytes(file, path, copy);
+    if (firstTellingOf(copy, path))
+        m_found << OldBytes{file, path, copy.st_uid};
     return false;
 }
 
@@ -150,9 +221,10 @@ Descriptor claimLeftOver(const QString &path)
     Descriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    // A run clearing the folder may remove or rename a name between its
-    // creation and its lock.
-    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
+    // The program's own files have one name: one of these shapes given to a
+    // live file by a second name is not a leftover. A run clearing the
+    // folder may remove or rename a name between its creation and its lock.
+    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
         ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && sameFile(file.fd(), path))
         return file;
     return Descriptor();
@@ -161,12 +233,14 @@ Descriptor claimLeftOver(const QString &path)
 QString revealCopy(const QString &kept, const QString &forName)
 {
     const QDir dir = QFileInfo(kept).dir();
-    return moveFreely(kept, [&](int n) { return dir.filePath(visibleCopyName(forName, n)); }).path;
+    const qsizetype longest = longestName(dir.path());
+    return moveFreely(kept, [&](int n) { return dir.filePath(visibleCopyName(forName, n, longest)); }).path;
 }
 
 void sweepFolder(const QString &folder)
 {
     const QDir dir(folder);
+    KeptCopies kept(folder);
     bool changed = false;
     QDirIterator names(folder, QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     while (names.hasNext()) {
@@ -175,11 +249,12 @@ void sweepFolder(const QString &folder)
         if (isStagingFileName(name))
             changed |= removeLeftOver(dir.filePath(name));
         else if (isKeptFileName(name))
-            changed |= revealLeftOver(dir, name);
+            changed |= kept.reveal(name);
     }
     // A power cut after the notice must not bring the hidden names back.
     if (changed)
         syncFolder(folder);
+    kept.tell();
 }
 
 bool sweepFolderIfChanged(const QString &folder)

@@ -1,8 +1,13 @@
 #include "platform/HiddenNames.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace tovaq {
 
@@ -11,28 +16,105 @@ namespace {
 constexpr qsizetype TokenLength = 10;
 const QString KeptPrefix = StagingPrefix + QStringLiteral("kept.");
 const QString KeptMark = QStringLiteral("原来的内容");
+constexpr char TokenLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// What a file system that does not say takes.
+constexpr qsizetype UsualLongest = 255;
 
 bool isTokenLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
 
-// Whether `name` has a token at `at`, followed by its end or a dot.
-bool tokenAt(QStringView name, qsizetype at)
+// Whether `name` has a token at `at`, followed by its end or by `next`.
+bool tokenAt(QStringView name, qsizetype at, QChar next = u'.')
 {
     if (name.size() < at + TokenLength)
         return false;
     const QStringView token = name.sliced(at, TokenLength);
     return std::all_of(token.begin(), token.end(), isTokenLetter) &&
-           (name.size() == at + TokenLength || name[at + TokenLength] == u'.');
+           (name.size() == at + TokenLength || name[at + TokenLength] == next);
+}
+
+qsizetype bytesOf(QStringView text) { return text.toUtf8().size(); }
+
+// `head` cut at its end, a whole character at a time, until it and `tail`
+// take at most `longest` bytes; empty when even `tail` alone does not fit.
+QString fitted(QStringView head, const QString &tail, qsizetype longest)
+{
+    qsizetype room = longest - bytesOf(tail);
+    if (room < 0)
+        return QString();
+    qsizetype kept = 0;
+    for (qsizetype at = 0; at < head.size();) {
+        const qsizetype step = head[at].isHighSurrogate() && at + 1 < head.size() ? 2 : 1;
+        const qsizetype size = bytesOf(head.sliced(at, step));
+        if (size > room)
+            break;
+        room -= size;
+        at += step;
+        kept = at;
+    }
+    return head.first(kept).toString() + tail;
+}
+
+// Where a name's extension begins (its last dot, not a leading one), or its
+// end when it has none.
+qsizetype extensionAt(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? dot : name.size();
+}
+
+// `name` with `inserted` before its extension, cut before them to take at
+// most `longest` bytes; where the extension itself is too long for that,
+// `inserted` goes at the end.
+QString fittedWith(const QString &name, const QString &inserted, qsizetype longest)
+{
+    const qsizetype cut = extensionAt(name);
+    if (QString fits = fitted(QStringView(name).first(cut), inserted + name.mid(cut), longest); !fits.isEmpty())
+        return fits;
+    return fitted(name, inserted, longest);
+}
+
+struct KeptParts {
+    QString mark; // empty when the name is held whole
+    QString file;
+};
+
+std::optional<KeptParts> keptParts(const QString &name)
+{
+    if (!name.startsWith(KeptPrefix))
+        return std::nullopt;
+    const qsizetype token = KeptPrefix.size();
+    KeptParts parts;
+    qsizetype fileAt = token + TokenLength + 1;
+    if (tokenAt(name, token, u'-') && tokenAt(name, token + TokenLength + 1)) {
+        parts.mark = name.sliced(token + TokenLength + 1, TokenLength);
+        fileAt += TokenLength + 1;
+    } else if (!tokenAt(name, token)) {
+        return std::nullopt;
+    }
+    parts.file = name.mid(fileAt);
+    if (parts.file.isEmpty() || parts.file == u"." || parts.file == u"..")
+        return std::nullopt;
+    return parts;
 }
 
 } // namespace
 
+// Drawn from the system's generator in one call, so a watcher who saw
+// earlier tokens cannot work out the next.
 QString randomToken()
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    quint32 drawn[TokenLength];
+    QRandomGenerator::system()->fillRange(drawn);
     QString token;
-    for (qsizetype i = 0; i < TokenLength; ++i)
-        token += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
+    for (const quint32 value : drawn)
+        token += QLatin1Char(TokenLetters[value % 36]);
     return token;
+}
+
+qsizetype longestName(const QString &folder)
+{
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? qsizetype(most) : UsualLongest;
 }
 
 bool isStagingFileName(const QString &name)
@@ -43,30 +125,53 @@ bool isStagingFileName(const QString &name)
     return tail.isEmpty() || (tail.size() > 1 && std::all_of(tail.begin() + 1, tail.end(), isTokenLetter));
 }
 
-bool isKeptFileName(const QString &name)
-{
-    if (!name.startsWith(KeptPrefix) || !tokenAt(name, KeptPrefix.size()))
-        return false;
-    const QString file = keptFor(name);
-    return !file.isEmpty() && file != u"." && file != u"..";
-}
+bool isKeptFileName(const QString &name) { return keptParts(name).has_value(); }
 
 bool isStagingName(const QString &name) { return isStagingFileName(name) || isKeptFileName(name); }
 
-QString keptFileName(const QString &name, const QString &token) { return KeptPrefix + token + u'.' + name; }
+bool keptUnderMark(const QString &name, qsizetype longest)
+{
+    return KeptPrefix.size() + TokenLength + 1 + bytesOf(name) > longest;
+}
 
-QString keptFor(const QString &keptName) { return keptName.mid(KeptPrefix.size() + TokenLength + 1); }
+QString keptFileName(const QString &name, qsizetype longest)
+{
+    const QString token = randomToken();
+    if (!keptUnderMark(name, longest))
+        return KeptPrefix + token + u'.' + name;
+    const QString prefix = KeptPrefix + token + u'-' + nameMark(name) + u'.';
+    const QString cut = prefix + fittedWith(name, QString(), longest - bytesOf(prefix));
+    return isKeptFileName(cut) ? cut : QString();
+}
 
-QString visibleCopyName(const QString &name, int n)
+QString keptFor(const QString &keptName)
+{
+    const std::optional<KeptParts> parts = keptParts(keptName);
+    return parts ? parts->file : QString();
+}
+
+QString keptMark(const QString &keptName)
+{
+    const std::optional<KeptParts> parts = keptParts(keptName);
+    return parts ? parts->mark : QString();
+}
+
+QString nameMark(const QString &name)
+{
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+    QString mark;
+    for (qsizetype i = 0; i < TokenLength; ++i)
+        mark += QLatin1Char(TokenLetters[quint8(digest[i]) % 36]);
+    return mark;
+}
+
+QString visibleCopyName(const QString &name, int n, qsizetype longest)
 {
     qsizetype start = 0;
     while (start < name.size() && name[start] == u'.')
         ++start;
-    const QString shown = name.mid(start);
-    const qsizetype dot = shown.lastIndexOf(u'.');
-    const qsizetype cut = dot > 0 ? dot : shown.size();
     const QString mark = n == 1 ? KeptMark : QStringLiteral("%1 %2").arg(KeptMark).arg(n);
-    return shown.left(cut) + u'（' + mark + u'）' + shown.mid(cut);
+    return fittedWith(name.mid(start), u'（' + mark + u'）', longest);
 }
 
 } // namespace tovaq

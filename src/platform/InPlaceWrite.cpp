@@ -4,6 +4,7 @@
 #include "platform/FileLock.h"
 #include "platform/FolderSweep.h"
 #include "platform/HiddenNames.h"
+#include "platform/NewFile.h"
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 #include "platform/WriteFailure.h"
@@ -21,52 +22,41 @@ namespace tovaq {
 
 namespace {
 
-// The numbers a visible copy's name has room for.
-constexpr int MostCopies = 999;
-
-// Where the old bytes of `target` are kept while it is written.
-QString keptPath(const QFileInfo &target, const QString &token)
-{
-    return target.dir().filePath(keptFileName(target.fileName(), token));
-}
-
-// Whether the folder of `target` takes both names its old bytes may need,
-// hidden under `token` and in sight.
-bool roomForKeptNames(const QFileInfo &target, const QString &token)
-{
-    const long most = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
-    const auto fits = [most](const QString &name) {
-        return most <= 0 || QFile::encodeName(name).size() <= most;
-    };
-    return fits(QFileInfo(keptPath(target, token)).fileName()) &&
-           fits(visibleCopyName(target.fileName(), MostCopies));
-}
-
 // The old bytes of the open file `fd` into the staging file, synced when
-// asked, then under the kept copy's name; that name, empty (errno set) when
-// a step failed.
+// asked, then under a kept copy's name, which takes a new token until it
+// finds one no file has: no one who watches the folder foresees it, and a
+// name taken first costs one more try; that name, empty (errno set) when a
+// step failed.
 QString keepOldBytes(int fd, const QFileInfo &target, StagedFile &staged, bool sync)
 {
-    const QString kept = keptPath(target, staged.token());
-    if (!copyContent(fd, staged.handle()) || !staged.finish(sync) || !staged.renameTo(kept))
+    if (!copyContent(fd, staged.handle()) || !staged.finish(sync))
         return QString();
+    const QDir dir = target.dir();
+    const qsizetype longest = longestName(dir.path());
+    const NewFile named = moveFreely(staged.path(), [&](int) {
+        return dir.filePath(keptFileName(target.fileName(), longest));
+    });
+    if (named.path.isEmpty()) {
+        errno = named.errorNumber;
+        return QString();
+    }
+    staged.movedAway();
     if (!sync || syncFolder(target.absolutePath(), fd))
-        return kept;
+        return named.path;
     // The file is not written, so the copy must not stay to say it was cut short.
     const int error = errno;
-    ::unlink(QFile::encodeName(kept).constData());
+    ::unlink(QFile::encodeName(named.path).constData());
     errno = error;
     return QString();
 }
 
 // Removes the kept copy once its file no longer needs it; synced, so that a
 // power cut after the save does not bring it back as the copy of a write
-// that was cut short.
-void dropKept(const QString &kept, const QFileInfo &target, int fd, bool sync)
+// that was cut short. False (errno set) when the folder could not be synced.
+bool dropKept(const QString &kept, const QFileInfo &target, int fd, bool sync)
 {
     ::unlink(QFile::encodeName(kept).constData());
-    if (sync)
-        syncFolder(target.absolutePath(), fd);
+    return !sync || syncFolder(target.absolutePath(), fd);
 }
 
 bool cut(int fd) { return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0; }
@@ -94,7 +84,7 @@ QString putBack(int fd, const QString &kept, const QFileInfo &target, StagedFile
 InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFile &staged, bool sync)
 {
     const QFileInfo info(target);
-    if (!roomForKeptNames(info, staged.token()))
+    if (keptFileName(info.fileName(), longestName(info.absolutePath())).isEmpty())
         return failed(ENAMETOOLONG);
     // No link is followed and nothing waits on a named pipe: the file is the
     // regular one that was looked at, or nothing is written.
@@ -116,8 +106,9 @@ InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFi
     if (kept.isEmpty())
         return failed(errno);
     if (cut(file.fd()) && writeAll(file.fd(), bytes) && (!sync || ::fsync(file.fd()) == 0)) {
-        dropKept(kept, info, file.fd(), sync);
-        return {};
+        if (dropKept(kept, info, file.fd(), sync))
+            return {};
+        return failed(errno, folderNotSyncedReason());
     }
     const int error = errno;
     return failed(error, putBack(file.fd(), kept, info, staged, error));

@@ -9,8 +9,10 @@
 //
 // Its old bytes are copied from the file itself, opened and locked, into a
 // staging file beside it, which those who could open the file may open (see
-// CopyAccess.h); once all of them are in (and synced), that file is named
-// ".~tovaq.kept.<token>.<name>", and only then is the file cut and written.
+// CopyAccess.h); once all of them are in (and synced), that file is given
+// a kept copy's name (see HiddenNames.h) with a token of its own, and only
+// then is the file cut and written. A name too long to be held whole in the
+// copy's name is written in place all the same.
 // The writer holds the copy's lock until it removes it: at once when the new
 // bytes are in; after putting the old bytes back into the file it holds when
 // the write fails part way. A copy no one holds was left by a write that was

@@ -69,13 +69,13 @@ bool takeName(const QString &from, const QString &target)
 
 } // namespace
 
-NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt)
+NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt, int first)
 {
-    for (int n = 1;; ++n) {
+    for (int n = first;; ++n) {
         const QString target = pathAt(n);
         errno = 0;
         if (takeName(from, target))
-            return {target, 0};
+            return {target, 0, n};
         if (errno != EEXIST)
             return {QString(), errno};
     }

@@ -14,16 +14,18 @@ namespace tovaq {
 struct NewFile {
     QString path;        // the name taken; empty when the write failed
     int errorNumber = 0; // of the step that failed, 0 when none is known
+    int number = 0;      // n of the name taken
 };
 
 // Writes `bytes` into `folder` under the first of nameAt(1), nameAt(2), ...
 // that is free.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
-// Moves the file `from` to the first of pathAt(1), pathAt(2), ... that no
-// file has, in the same folder: in one step, by a rename that never
-// replaces; only where the file system offers no such rename, by a link and
-// the removal of `from`. Either `from` or the new name is left, never both.
-NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt);
+// Moves the file `from` to the first of pathAt(first), pathAt(first + 1),
+// ... that no file has, in the same folder: in one step, by a rename that
+// never replaces; only where the file system offers no such rename, by a
+// link and the removal of `from`. Either `from` or the new name is left,
+// never both.
+NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt, int first = 1);
 
 } // namespace tovaq

@@ -4,7 +4,6 @@
 #include "platform/OpenFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,18 +19,32 @@ constexpr int Attempts = 64;
 
 } // namespace
 
-StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access) : m_folder(folder)
+StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access)
+    : m_folder(folder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
 {
     m_folderSeen = sweepFolderIfChanged(folder);
-    const QString tail = suffix.isEmpty() ? QString() : u'.' + suffix;
+    create(access);
+}
+
+void StagedFile::create(StagedAccess access)
+{
     for (int i = 0; i < Attempts; ++i)
-        if (openNew(QDir(folder).filePath(StagingPrefix + randomToken() + tail), access) || m_errno != EEXIST)
+        if (openNew(QDir(m_folder).filePath(StagingPrefix + randomToken() + m_tail), access) || m_errno != EEXIST)
             return;
 }
 
-QString StagedFile::token() const
+void StagedFile::renew()
 {
-    return QFileInfo(path()).fileName().sliced(StagingPrefix.size()).section(u'.', 0, 0);
+    drop();
+    m_renamed = false;
+    create(StagedAccess::MakerOnly);
+}
+
+void StagedFile::drop()
+{
+    if (m_file.isOpen() && !m_renamed)
+        ::unlink(QFile::encodeName(path()).constData());
+    m_file.close();
 }
 
 bool StagedFile::openNew(const QString &name, StagedAccess access)
@@ -65,9 +78,7 @@ bool StagedFile::openNew(const QString &name, StagedAccess access)
 
 StagedFile::~StagedFile()
 {
-    if (m_file.isOpen() && !m_renamed)
-        ::unlink(QFile::encodeName(path()).constData());
-    m_file.close();
+    drop();
     if (m_folderSeen)
         noteOwnChanges(m_folder);
 }

@@ -40,9 +40,6 @@ public:
     int creationError() const { return m_errno; }
     int handle() const { return m_file.handle(); }
     QString path() const { return m_file.fileName(); }
-    // The random part of its name, which no other staging file in the
-    // folder has.
-    QString token() const;
 
     // The bytes written, read back; nothing (errno set) when they could not
     // be read.
@@ -56,11 +53,17 @@ public:
     // The file was given another name by other means; it is no longer this
     // one's to remove.
     void movedAway() { m_renamed = true; }
+    // Removes the file for a new one in the same folder, its maker's alone,
+    // without a second look over the folder.
+    void renew();
 
 private:
+    void create(StagedAccess access);
     bool openNew(const QString &name, StagedAccess access);
+    void drop();
 
     QString m_folder;
+    QString m_tail; // ".<suffix>", or nothing
     bool m_folderSeen = false; // the sweep has seen all that changed in the folder before it
     QFile m_file;
     int m_errno = 0;

@@ -31,6 +31,8 @@ QString writeFailureReason(int errorNumber)
     }
 }
 
+QString folderNotSyncedReason() { return QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）"); }
+
 QString folderFailureReason(int errorNumber, const QString &folder)
 {
     struct stat st;

@@ -21,6 +21,9 @@ QString writeFailureWith(const QString &path, const QString &reason);
 // parentheses, when the error number tells one ("（磁盘空间不足）");
 // otherwise nothing.
 QString writeFailureReason(int errorNumber);
+// The reason a save fails whose file holds the new bytes, but whose folder
+// could not be synced: they may not be there after a power cut.
+QString folderNotSyncedReason();
 // The reason a folder refused a new file: read-only when it lets no one
 // write, naming the folder when it lets others write but not this user,
 // otherwise as writeFailureReason gives it.

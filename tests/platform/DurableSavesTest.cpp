@@ -95,4 +95,23 @@ TEST_F(DurableSavesTest, AFolderThatCannotBeSyncedFailsTheSave)
               (QStringList{"first.txt", "one.txt", "second.txt"}));
 }
 
+// A write in place whose folder cannot be synced once its copy is gone is
+// not reported saved: after a power cut the copy could come back.
+TEST_F(DurableSavesTest, AWriteInPlaceWhoseLastSyncFailsIsNotSaved)
+{
+    oneFileOfEachKind();
+    test::fileStep = [](const QString &step) {
+        if (step.startsWith(QStringLiteral("unlink ")) && step.contains(QStringLiteral("/.~tovaq.kept.")))
+            test::folderSyncFailure = EIO;
+    };
+    const Failure inPlace = writeBytes(home(QStringLiteral("first.txt")), "new");
+    test::fileStep = nullptr;
+    test::folderSyncFailure = 0;
+    ASSERT_TRUE(inPlace);
+    EXPECT_TRUE(inPlace->contains(home(QStringLiteral("first.txt"))) &&
+                inPlace->contains(QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）")))
+        << inPlace->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("second.txt")), QByteArray("new"));
+}
+
 } // namespace

@@ -134,11 +134,67 @@ TEST_F(FolderSweepTest, OnlyTheProgramsOwnShapesAreSwept)
         }
     }
     EXPECT_EQ(steps, (QStringList{"rename", "rename", "rename"}));
-    ASSERT_EQ(notices.size(), 3) << notices.join(u'\n').toStdString();
-    EXPECT_TRUE(notices.filter(folder + QStringLiteral("/report.txt 时")).size() == 1)
-        << notices.join(u'\n').toStdString();
-    EXPECT_TRUE(notices.filter(folder + QStringLiteral("/.notes 时")).size() == 1)
-        << notices.join(u'\n').toStdString();
+    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices[0].contains(folder + QStringLiteral("/report.txt 时")) &&
+                notices[0].contains(folder + QStringLiteral("/.notes 时")))
+        << notices[0].toStdString();
+}
+
+// Files planted under the kept copies' shape for one name, with many of the
+// names they would be shown under taken already, cost a save one notice,
+// and one try of a name for each copy or name taken.
+TEST_F(FolderSweepTest, ManyCopiesForOneNameCostOneNoticeAndATryEach)
+{
+    const QString folder = home(QStringLiteral("planted"));
+    constexpr int Copies = 300, Taken = 100;
+    writeRaw(QStringLiteral("planted/report（原来的内容）.txt"), "the user's");
+    for (int n = 2; n <= Taken; ++n)
+        writeRaw(QStringLiteral("planted/report（原来的内容 %1）.txt").arg(n), "the user's");
+    for (int i = 0; i < Copies; ++i)
+        writeRaw(QStringLiteral("planted/.~tovaq.kept.%1.report.txt").arg(i, 10, 10, QLatin1Char('0')),
+                 QByteArray::number(i));
+    QStringList notices;
+    int tries = 0;
+    {
+        const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+        test::fileStep = [&](const QString &step) {
+            tries += step.startsWith(QStringLiteral("rename ")) && step.contains(QStringLiteral(".~tovaq.kept."));
+        };
+        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+        test::fileStep = nullptr;
+    }
+    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 %1 个").arg(Copies - 3))) << notices[0].toStdString();
+    EXPECT_EQ(tries, Copies + Taken);
+    EXPECT_EQ(entries(folder).size(), Copies + Taken + 1);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/report（原来的内容 %1）.txt").arg(Taken + Copies)));
+}
+
+// A second name of a live file in one of the program's shapes is not a file
+// the program left: no look over the folder takes it, shows it or removes
+// it, and the file is written in place under its names.
+TEST_F(FolderSweepTest, ASecondNameOfALiveFileIsNotALeftOver)
+{
+    const QString folder = home(QStringLiteral("linked"));
+    const QString report = folder + QStringLiteral("/report.txt");
+    writeRaw(QStringLiteral("linked/report.txt"), "live");
+    const QStringList second{QStringLiteral(".~tovaq.kept.aaaaaaaaaa.report.txt"),
+                             QStringLiteral(".~tovaq.bbbbbbbbbb")};
+    for (const QString &name : second) {
+        ASSERT_EQ(::link(QFile::encodeName(report).constData(), QFile::encodeName(folder + u'/' + name).constData()),
+                  0);
+    }
+    QStringList notices;
+    const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+    ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+    ASSERT_FALSE(writeBytes(report, "written"));
+    sweepFolder(folder);
+    EXPECT_EQ(notices, QStringList());
+    QStringList expected = second;
+    expected << QStringLiteral("other.txt") << QStringLiteral("report.txt");
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+    EXPECT_EQ(test::bytesOf(folder + u'/' + second[0]), QByteArray("written"));
 }
 
 // A save to a name of either shape is refused, so no file the program said

@@ -216,4 +216,49 @@ TEST_F(KilledWritesTest, TheOldBytesOfAFileGoneFromItsNameAreKept)
     }
 }
 
+// A name too long for the hidden copy's name to hold whole, up to the
+// longest the file system takes, is written in place all the same. When the
+// write is killed, the next save finds the copy, gives it a name the user
+// sees that the file system takes, and names the file.
+TEST_F(KilledWritesTest, ALongNameIsWrittenInPlaceAndItsOldBytesFound)
+{
+    const QString cjk = QString(78, QChar(0x7532));
+    const struct {
+        const char *folder;
+        QString name;
+        const char *tail; // how the name shown ends
+    } cases[] = {
+        {"240 bytes", cjk + QStringLiteral("ab.txt"), "）.txt"},
+        {"255 bytes", cjk + QString(5, QChar(0x7532)) + QStringLiteral("ab.txt"), "）.txt"},
+        {"a long extension", QStringLiteral("a.") + QString(253, u'x'), "）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        notices.clear();
+        const QString folder = home(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + u'/' + c.name, second = folder + QStringLiteral("/second.txt");
+        ASSERT_LE(QFile::encodeName(c.name).size(), 255);
+        ASSERT_GT(QFile::encodeName(c.name).size(), 231);
+        killedWriteOf(file, second);
+        const QStringList hidden =
+            QDir(folder).entryList({QStringLiteral(".~tovaq.kept.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(hidden.size(), 1);
+
+        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(file + QStringLiteral(" 时"))) << notices[0].toStdString();
+        const QStringList shown = QDir(folder).entryList({QStringLiteral("*原来的内容*")}, QDir::Files);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(notices[0].contains(folder + u'/' + shown[0])) << notices[0].toStdString();
+        EXPECT_LE(QFile::encodeName(shown[0]).size(), 255);
+        EXPECT_TRUE(shown[0].endsWith(QString::fromUtf8(c.tail))) << shown[0].toStdString();
+        EXPECT_TRUE(c.name.startsWith(shown[0].section(u'（', 0, 0))) << shown[0].toStdString();
+        EXPECT_EQ(test::bytesOf(folder + u'/' + shown[0]), Old);
+
+        ASSERT_FALSE(writeBytes(file, "saved in place"));
+        EXPECT_EQ(test::bytesOf(second), QByteArray("saved in place"));
+    }
+}
+
 } // namespace

@@ -273,22 +273,6 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
                            QStringLiteral("second.txt")}));
 }
 
-// A file of two names whose name leaves no room for the names its old bytes
-// may take is refused before anything is written.
-TEST_F(SaveIdentityTest, AWriteInPlaceWithNoRoomForItsCopysNameIsRefused)
-{
-    const QString first = home(QString(240, u'n') + QStringLiteral(".txt"));
-    writeRaw(first, "old");
-    makeSecondName(first, home(QStringLiteral("second.txt")));
-    const QStringList before = QDir(home()).entryList(QDir::Files | QDir::Hidden);
-    const Failure failed = writeBytes(first, "new");
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->contains(QStringLiteral("（名称太长，超过了文件系统允许的长度）")))
-        << failed->toStdString();
-    EXPECT_EQ(test::bytesOf(first), QByteArray("old"));
-    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), before);
-}
-
 // The old bytes a failed write in place leaves where the user sees them are
 // the file's owner's, readable by those who could read the file, and carry
 // no setuid or setgid bit.

@@ -1,4 +1,5 @@
 #include "FileFacts.h"
+#include "HostileMember.h"
 #include "InChild.h"
 #include "KilledWrite.h"
 #include "OpenFileName.h"
@@ -21,8 +22,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 
 using namespace tovaq;
 
@@ -40,6 +45,8 @@ const User Colleague{1001, 1001, {}};
 const User Clerk{1002, 1002, {1003}};
 const User Outsider{1004, 1004, {}};
 constexpr gid_t Team = 1003;
+// One of the team whom a file's ACL shuts out.
+const User ShutOut{1005, 1005, {Team}};
 
 const QByteArray Old(100000, 'o');
 
@@ -169,6 +176,13 @@ TEST_F(SharedFoldersTest, AnAttributeASaveCannotGiveKeepsTheFileWrittenInPlace)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")});
 }
 
+// The name the system gives the user `uid`, or its number.
+QString nameOf(uid_t uid)
+{
+    const passwd *entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
 // The clerk's write in place of the colleague's file is killed. The old
 // bytes it kept can be read by whoever could read the file and by no one
 // else: not by a user of both the colleague's and the clerk's group where
@@ -222,7 +236,7 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
                 EXPECT_FALSE(writeBytes(report, "the colleague's again"));
                 ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
                 EXPECT_TRUE(notices[0].contains(report) && notices[0].contains(c.shown ? shown : kept) &&
-                            notices[0].contains(QStringLiteral("用户 %1 的程序").arg(Clerk.uid)))
+                            notices[0].contains(QStringLiteral("用户 %1 的程序").arg(nameOf(Clerk.uid))))
                     << notices[0].toStdString();
                 EXPECT_EQ(test::bytesOf(c.shown ? shown : kept), Old);
             });
@@ -269,6 +283,137 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights
     EXPECT_TRUE(readableBy(Outsider, fresh));
     EXPECT_EQ(aclText(report), QString());
     EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
+}
+
+// A member of the team whom the file's rights shut out watches the folder
+// and opens every file of the program's as soon as it can, while every
+// change of a file's rights takes long: a file with an ACL that names the
+// clerk but denies the file's group, a file without one in a folder whose
+// default ACL names the member, and such a file written in place, its old
+// bytes kept beside it. The member opens none of the files many saves make,
+// and the files keep their rights.
+TEST_F(SharedFoldersTest, NoOneTheRightsShutOutOpensAFileASaveMakes)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the member is another user, made by an administrator";
+    struct Case {
+        const char *folder;
+        const char *fileAcl;    // nullptr: none of its own
+        const char *defaultAcl; // the folder's, nullptr: none
+        mode_t fileMode;
+        gid_t group;
+        bool secondName; // written in place
+    } cases[] = {
+        {"file acl", "u::rw-,u:1002:rw-,g::---,m::rw-,o::---", nullptr, 0660, Team, false},
+        {"default acl", nullptr, "u::rwx,u:1005:rwx,g::rwx,m::rwx,o::---", 0640, Colleague.gid, false},
+        {"in place", "u::rw-,u:1002:rw-,g::---,m::rw-,o::---", nullptr, 0660, Team, true},
+    };
+    constexpr int Saves = 15;
+    const auto slowed = [](int fd) {
+        if (test::openFileName(fd).contains(QStringLiteral("/.~tovaq.")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = sharedFolder(c.folder, 0777, c.group, c.fileMode);
+        const QString report = folder + QStringLiteral("/report.txt");
+        if ((c.fileAcl && !setAcl(report, c.fileAcl)) ||
+            (c.defaultAcl && !setAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT)))
+            GTEST_SKIP() << "this file system keeps no ACLs";
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(report).constData(),
+                             QFile::encodeName(folder + QStringLiteral("/copy.txt")).constData()),
+                      0);
+        }
+        const QString acl = aclText(report);
+        ASSERT_FALSE(readableBy(ShutOut, report));
+
+        test::Watcher watcher(folder, ShutOut.uid, ShutOut.gid, ShutOut.groups);
+        ASSERT_TRUE(watcher.isWatching());
+        test::afterRightsChange = slowed;
+        for (int i = 0; i < Saves; ++i) {
+            ASSERT_FALSE(writeBytes(report, "the colleague's figures " + QByteArray::number(i)));
+        }
+        test::afterRightsChange = nullptr;
+        EXPECT_EQ(watcher.stop(), QStringList()) << "the shut-out member opened them";
+        EXPECT_EQ(aclText(report), acl);
+        EXPECT_EQ(test::statOf(report).st_mode & 07777, c.fileMode);
+        EXPECT_EQ(test::statOf(report).st_nlink, c.secondName ? 2u : 1u);
+        EXPECT_FALSE(readableBy(ShutOut, report));
+    }
+}
+
+// Another user plants 2 000 files shaped as kept copies, for 40 files, in
+// a folder where only a file's owner may rename it. The colleague's next
+// save tells of them in one notice, naming a few and counting the rest;
+// once their times change, a look over the folder tells nothing more.
+TEST_F(SharedFoldersTest, PlantedCopiesCostOneNotice)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the colleague and the planter are two users, made by an administrator";
+    const QString folder = sharedFolder("planted", 01777, Colleague.gid, 0666);
+    constexpr int Files = 40, Copies = 2000;
+    {
+        const test::Planter planter(Outsider.uid, Outsider.gid);
+        for (int i = 0; i < Copies; ++i) {
+            const QString name = QStringLiteral(".~tovaq.kept.%1.report%2.txt")
+                                     .arg(i, 10, 10, QLatin1Char('0'))
+                                     .arg(i % Files);
+            ASSERT_TRUE(planter.plant(folder + u'/' + name)) << name.toStdString();
+        }
+    }
+    const test::ChildEnd end = test::inChild(
+        [] { return test::becomeUser(Colleague.uid, Colleague.gid); },
+        [&] {
+            QStringList notices;
+            const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+            EXPECT_FALSE(writeBytes(folder + QStringLiteral("/report.txt"), "the colleague's"));
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 1997 个")) &&
+                        notices[0].contains(QStringLiteral("用户 %1 的程序").arg(nameOf(Outsider.uid))))
+                << notices[0].toStdString();
+            for (const QString &name : QDir(folder).entryList({QStringLiteral(".~tovaq.kept.*")},
+                                                              QDir::Files | QDir::Hidden)) {
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(),
+                                      nullptr, 0),
+                          0);
+            }
+            sweepFolder(folder);
+            EXPECT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+        });
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+}
+
+// A member of the folder makes a file under the name the copy of a write in
+// place is about to take, in a folder where only a file's owner may rename
+// it. The copy takes another name, and the clerk's save goes through.
+TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the clerk and the planter are two users, made by an administrator";
+    const QString folder = sharedFolder("taken", 01777, Team, 0660);
+    const QString report = folder + QStringLiteral("/report.txt");
+    const test::Planter planter(Outsider.uid, Outsider.gid);
+    QString planted;
+    test::fileStep = [&](const QString &step) {
+        const QString to = step.section(u' ', 2);
+        if (step.startsWith(QStringLiteral("rename ")) && to.contains(QStringLiteral("/.~tovaq.kept.")) &&
+            planted.isEmpty() && planter.plant(to))
+            planted = to;
+    };
+    const test::ChildEnd end = test::inChild([] { return test::becomeUser(Clerk.uid, Clerk.gid, Clerk.groups); },
+                                             [&] {
+                                                 const Failure failed = writeBytes(report, "the clerk's");
+                                                 EXPECT_FALSE(failed) << failed->toStdString();
+                                                 EXPECT_FALSE(planted.isEmpty());
+                                             });
+    test::fileStep = nullptr;
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+    EXPECT_EQ(test::bytesOf(report), QByteArray("the clerk's"));
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    EXPECT_EQ(test::statOf(folder + u'/' + left.filter(QStringLiteral(".~tovaq.kept.")).value(0)).st_uid,
+              Outsider.uid);
 }
 
 } // namespace

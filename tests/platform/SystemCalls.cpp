@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@ std::function<void(const QString &path)> beforeUnlink;
 std::function<void(const QString &step)> fileStep;
 int renameat2Failure = 0;
 int folderSyncFailure = 0;
+std::function<void(int fd)> afterRightsChange;
 
 } // namespace tovaq::test
 
@@ -36,6 +38,16 @@ void tell(const char *what, const QString &first, const QString &second = QStrin
 }
 
 QString decoded(const char *path) { return QFile::decodeName(path); }
+
+// The result of a change of the rights of `fd`, once the test has heard of it.
+int rightsChanged(int fd, int result)
+{
+    const int error = errno;
+    if (tovaq::test::afterRightsChange)
+        tovaq::test::afterRightsChange(fd);
+    errno = error;
+    return result;
+}
 
 } // namespace
 
@@ -100,4 +112,28 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
     }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    static const auto call = real<int (*)(int, mode_t)>("fchmod");
+    return rightsChanged(fd, call(fd, mode));
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept
+{
+    static const auto call = real<int (*)(int, uid_t, gid_t)>("fchown");
+    return rightsChanged(fd, call(fd, owner, group));
+}
+
+extern "C" int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags) noexcept
+{
+    static const auto call = real<int (*)(int, const char *, const void *, size_t, int)>("fsetxattr");
+    return rightsChanged(fd, call(fd, name, value, size, flags));
+}
+
+extern "C" int fremovexattr(int fd, const char *name) noexcept
+{
+    static const auto call = real<int (*)(int, const char *)>("fremovexattr");
+    return rightsChanged(fd, call(fd, name));
 }

@@ -26,5 +26,9 @@ extern std::function<void(const QString &step)> fileStep;
 extern int renameat2Failure;
 // Set, every fsync of a folder fails with it, as on a failing disk.
 extern int folderSyncFailure;
+// Set, runs after each change of an open file's rights (fchmod, fchown,
+// fsetxattr, fremovexattr), with the file: another program's moment to try
+// it, or a slow file system.
+extern std::function<void(int fd)> afterRightsChange;
 
 } // namespace tovaq::test
