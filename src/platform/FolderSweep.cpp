@@ -104,13 +104,27 @@ struct OldBytes {
 // How many copies one notice names; it counts the rest.
 constexpr qsizetype NamedInANotice = 3;
 
+// A name as a notice shows it: anyone may put a file under a name of the
+// program's shapes, and a line break or a change of writing direction in it
+// must not make the notice say what it does not.
+QString shownName(QString name)
+{
+    for (QChar &c : name) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control || kind == QChar::Other_Format || kind == QChar::Separator_Line ||
+            kind == QChar::Separator_Paragraph)
+            c = u'?';
+    }
+    return name;
+}
+
 // One sentence of the notice: the file, where its old bytes are, and whose
 // run left them, when it was another user's, since any user of the folder
 // may put a file under such a name.
 QString toldOf(const OldBytes &found)
 {
     QString text = QStringLiteral("上次保存文件 %1 时程序中断了，文件可能不完整。它保存前的内容留在了 %2。")
-                       .arg(found.file, found.where);
+                       .arg(shownName(found.file), shownName(found.where));
     if (found.leftBy != ::geteuid())
         text += QStringLiteral("这份内容是用户 %1 的程序留下的。").arg(userName(found.leftBy));
     return text;
@@ -127,7 +141,7 @@ void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
         lines << toldOf(found[i]);
     if (found.size() > NamedInANotice)
         lines << QStringLiteral("文件夹 %1 中另外还有 %2 个这样留下的内容。")
-                     .arg(folder)
+                     .arg(shownName(folder))
                      .arg(found.size() - NamedInANotice);
     tellWriteNotice(lines.join(u'\n'));
 }

@@ -170,6 +170,22 @@ TEST_F(FolderSweepTest, ManyCopiesForOneNameCostOneNoticeAndATryEach)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/report（原来的内容 %1）.txt").arg(Taken + Copies)));
 }
 
+// A name planted in the kept copies' shape holds a line break and a change
+// of writing direction: the notice shows neither, so the name cannot add a
+// line of its own to it.
+TEST_F(FolderSweepTest, ANoticeShowsNoLineBreakOrDirectionFromAName)
+{
+    const QString folder = home(QStringLiteral("crafted"));
+    const QString name = QStringLiteral("a.txt\n\u202Ereport.txt");
+    writeRaw(QStringLiteral("crafted/.~tovaq.kept.aaaaaaaaaa.") + name, "planted");
+    QStringList notices;
+    const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+    ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_FALSE(notices[0].contains(u'\n') || notices[0].contains(QChar(0x202E))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("a.txt??report.txt"))) << notices[0].toStdString();
+}
+
 // A second name of a live file in one of the program's shapes is not a file
 // the program left: no look over the folder takes it, shows it or removes
 // it, and the file is written in place under its names.
