@@ -20,6 +20,9 @@ int QtDialogs::message(const QString &text, int style, const QString &title)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(titleOrDefault(title));
+    // A message names files, and a file's name may look like markup: it is
+    // shown as it is, never as rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (style & 0xF0) {
     case Critical: box.setIcon(QMessageBox::Critical); break;

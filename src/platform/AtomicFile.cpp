@@ -102,45 +102,77 @@ bool AtomicFile::staged()
     return m_staged->isOpen() || fail(error, folderFailureReason(error, QFileInfo(m_target).absolutePath()));
 }
 
-// The staging file takes the old file's owner, group, mode and extended
-// attributes before any byte is in it, so no one gains or loses a right to
-// the file by its save. Where it cannot, or the old file has other names,
-// the old file is written in place, and the staging file keeps its old bytes
-// until the new ones are in.
+// The staging file takes the old file's owner, group and extended
+// attributes before any byte is in it, and stays its owner's alone while
+// the bytes are written: no one else opens it before the save ends. Where it
+// cannot take them, or the old file has other names, the old file is
+// written in place, and the staging file keeps its old bytes until the new
+// ones are in.
 void AtomicFile::keepIdentity()
 {
-    if (m_old && (m_old->st.st_nlink != 1 || !takeIdentity(m_staged->handle(), *m_old)))
+    if (m_old && (m_old->st.st_nlink != 1 || !takeOwnership(m_staged->handle(), *m_old)))
         m_inPlace = true;
 }
 
-// The file may have changed while the new bytes were written (another
-// program gave it other rights, another name, or put another file in its
-// place): the new bytes move to a new staging file, which takes the rights
-// the file has now, since those the old rights let in may hold the first one
-// open; one that has other names now is written in place after all.
+// The save ends: the new file takes the rights the file has now, everyone's
+// at once. The file may have changed while the new bytes were written
+// (another program gave it other rights, another owner or another name, or
+// put another file in its place): its owner and attributes are taken again,
+// on a new staging file when the owner changed, since the one before may
+// hold the first one open; one that has other names now, or whose rights
+// the new file cannot take, is written in place after all.
 bool AtomicFile::keepIdentityNow()
 {
     struct stat st;
-    if (!m_old || ::stat(QFile::encodeName(m_target).constData(), &st) != 0)
-        return true;
-    const Identity now{st, attributesOf(m_target)};
-    if (sameIdentity(now, *m_old))
-        return true;
-    if (const QString refused = refusalReason(st); !refused.isEmpty())
-        return fail(EACCES, refused);
-    m_old = now;
+    if (m_old && ::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
+        const Identity now{st, attributesOf(m_target)};
+        if (!sameIdentity(now, *m_old)) {
+            if (const QString refused = refusalReason(st); !refused.isEmpty())
+                return fail(EACCES, refused);
+            const bool newOwner = st.st_uid != m_old->st.st_uid;
+            m_old = now;
+            if (newOwner && !restage())
+                return false;
+            if (st.st_nlink != 1 || !takeOwnership(m_staged->handle(), now))
+                return writeInPlaceAfterAll();
+        }
+    }
+    return !m_old || giveRights(m_staged->handle(), *m_old) || writeInPlaceAfterAll();
+}
+
+// The bytes written move to a new staging file, and the one they were in
+// is emptied and removed; false when they could not be read or written.
+std::optional<QByteArray> AtomicFile::takeBack()
+{
     std::optional<QByteArray> bytes = m_staged->bytes();
-    if (!bytes)
-        return fail(errno);
+    if (!bytes) {
+        fail(errno);
+        return std::nullopt;
+    }
     m_staged->renew();
     if (!staged())
-        return false;
-    keepIdentity();
-    if (m_inPlace)
-        m_inPlaceBytes = std::move(*bytes);
-    else
+        return std::nullopt;
+    return bytes;
+}
+
+bool AtomicFile::restage()
+{
+    const std::optional<QByteArray> bytes = takeBack();
+    if (bytes)
         write(*bytes);
     return !m_failed;
+}
+
+// The new bytes are written over the file itself, and the new staging file
+// keeps its old bytes.
+bool AtomicFile::writeInPlaceAfterAll()
+{
+    std::optional<QByteArray> bytes = takeBack();
+    if (!bytes)
+        return false;
+    m_inPlaceBytes = std::move(*bytes);
+    m_inPlace = true;
+    return true;
 }
 
 void AtomicFile::write(QByteArrayView bytes)

@@ -20,7 +20,8 @@
 //
 // The target is the real file behind every link of the path; the links stay
 // links. The saved file keeps the old one's owner, group, mode and extended
-// attributes (its ACL among them). Where the staging file cannot be given
+// attributes (its ACL among them), as the old one has them when the save
+// ends; until then the staging file is its owner's alone. Where the staging file cannot be given
 // them, or the old file has other names (hard links), the old file is
 // written in place instead (see InPlaceWrite.h). A synced save is on the
 // disk, its folder's new name too, before it is reported saved.
@@ -63,6 +64,9 @@ private:
     bool staged();
     void keepIdentity();
     bool keepIdentityNow();
+    std::optional<QByteArray> takeBack();
+    bool restage();
+    bool writeInPlaceAfterAll();
     bool replace();
     bool writeInPlace();
 

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 namespace tovaq {
 
@@ -85,34 +84,43 @@ bool sameIdentity(const Identity &a, const Identity &b)
            a.attributes == b.attributes;
 }
 
-// Everything is taken while the file is its owner's alone (no group or other
-// bits, an ACL's named entries masked out): the owner and group, then every
-// attribute but the ACL, as a change of owner drops some; the ACL that a
-// folder's default ACL gave the file goes with them. The rights of others
-// come last, in one step: the file's ACL, which sets its group's and others'
-// bits with it, or else the mode. The mode follows the ACL all the same, for
-// setuid, setgid and sticky, which a change of owner clears.
-bool takeIdentity(int fd, const Identity &old)
+// Everything but the rights of others is taken while the file is its
+// owner's alone (no group or other bits, an ACL's named entries masked out):
+// the owner and group, then every attribute but the ACL, as a change of
+// owner drops some; the ACL that a folder's default ACL gave the file goes
+// with them.
+bool takeOwnership(int fd, const Identity &old)
 {
     if (!old.attributes)
         return false;
-    Attributes rest = *old.attributes;
-    const std::optional<QByteArray> acl =
-        rest.contains(AclAttribute) ? std::optional(rest.take(AclAttribute)) : std::nullopt;
-    const mode_t mode = old.st.st_mode & 07777;
     struct stat now;
     if (::fstat(fd, &now) != 0 || ((now.st_mode & 07777) != OwnerOnly && ::fchmod(fd, OwnerOnly) != 0))
         return false;
     if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
         ::fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
         return false;
-    if (!setAttributes(fd, rest))
+    Attributes rest = *old.attributes;
+    rest.remove(AclAttribute);
+    return setAttributes(fd, rest);
+}
+
+// The rights of others in one step: the file's ACL, which sets its group's
+// and others' bits with it, or else the mode. The mode follows the ACL all
+// the same, for setuid, setgid and sticky, which a change of owner clears.
+bool giveRights(int fd, const Identity &old)
+{
+    if (!old.attributes)
         return false;
-    if (acl && ::fsetxattr(fd, AclAttribute, acl->constData(), size_t(acl->size()), 0) != 0)
+    const mode_t mode = old.st.st_mode & 07777;
+    const auto acl = old.attributes->constFind(AclAttribute);
+    const bool hasAcl = acl != old.attributes->cend();
+    if (hasAcl && ::fsetxattr(fd, AclAttribute, acl->constData(), size_t(acl->size()), 0) != 0)
         return false;
     if (mode != OwnerOnly && ::fchmod(fd, mode) != 0)
         return false;
-    return hasIdentity(fd, old.st) && (!acl || attributesOf(fd) == *old.attributes);
+    return hasIdentity(fd, old.st) && (!hasAcl || attributesOf(fd) == *old.attributes);
 }
+
+bool takeIdentity(int fd, const Identity &old) { return takeOwnership(fd, old) && giveRights(fd, old); }
 
 } // namespace tovaq

@@ -35,13 +35,18 @@ struct Identity {
 // owner, group, mode and attributes.
 bool sameIdentity(const Identity &a, const Identity &b);
 
-// Gives the open file `fd` the owner, group and mode bits (setuid, setgid
-// and sticky too) and exactly the extended attributes of `old`; false when
-// it could not take them all, as when a user may not give a file away, the
-// system drops a setgid bit or refuses an attribute, or the attributes of
-// `old` are unknown. No one but its owner may open it until the last step,
-// which gives everyone else the rights `old` gives them at once; where a
-// step fails, it is still its owner's alone.
+// Gives the open file `fd`, its maker's alone, the owner and group and every
+// extended attribute of `old` but its ACL; it stays its owner's alone (mode
+// 0600, any ACL it had gone). False when it could not take them all, as
+// when a user may not give a file away or the system refuses an attribute,
+// or the attributes of `old` are unknown; it is still its owner's alone.
+bool takeOwnership(int fd, const Identity &old);
+// Then gives everyone else the rights `old` gives them, at once: its ACL, or
+// its mode; with setuid, setgid and sticky. False when `fd` does not then
+// have the owner, group, mode and attributes of `old` (the system dropped a
+// setgid bit, say).
+bool giveRights(int fd, const Identity &old);
+// Both.
 bool takeIdentity(int fd, const Identity &old);
 
 } // namespace tovaq

@@ -107,15 +107,25 @@ constexpr qsizetype NamedInANotice = 3;
 // A name as a notice shows it: anyone may put a file under a name of the
 // program's shapes, and a line break or a change of writing direction in it
 // must not make the notice say what it does not.
-QString shownName(QString name)
+QString shownName(const QString &name)
 {
-    for (QChar &c : name) {
-        const QChar::Category kind = c.category();
-        if (kind == QChar::Other_Control || kind == QChar::Other_Format || kind == QChar::Separator_Line ||
-            kind == QChar::Separator_Paragraph)
-            c = u'?';
+    QString shown;
+    shown.reserve(name.size());
+    for (qsizetype at = 0; at < name.size();) {
+        const bool pair = name[at].isHighSurrogate() && at + 1 < name.size() && name[at + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(name[at], name[at + 1]) : name[at].unicode();
+        const QChar::Category kind = QChar::category(c);
+        // Joiners only join: they keep emoji and Persian names whole.
+        const bool hidden = kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+                            kind == QChar::Separator_Paragraph ||
+                            (kind == QChar::Other_Format && c != 0x200C && c != 0x200D);
+        if (hidden)
+            shown += u'?';
+        else
+            shown += QStringView(name).sliced(at, pair ? 2 : 1);
+        at += pair ? 2 : 1;
     }
-    return name;
+    return shown;
 }
 
 // One sentence of the notice: the file, where its old bytes are, and whose
@@ -150,13 +160,23 @@ void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
 // run can take it in between; true when it did.
 bool removeLeftOver(const QString &path)
 {
-    const Descriptor left = claimLeftOver(path);
+    const Descriptor left = claimLeftOver(path, LeftOverNames::Any);
     return left.isOpen() && ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-// One look over a folder: what it found to tell, and, for each name a copy
-// is shown under, the number the next copy tries first, so that any number
-// of copies, and of names already taken, cost a look one try each.
+// Whether the name `shown` just given to the copy open as `fd` is still the
+// copy's and its only one: between the look and the rename, anyone who may
+// write the folder can put a second name of a live file in the copy's
+// place, which must not be shown as old bytes.
+bool stillTheCopy(int fd, const QString &shown)
+{
+    struct stat st;
+    return sameFile(fd, shown) && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
+}
+
+// One look over a folder: what it found to tell, and, for each run of names
+// copies are shown under, the number the next copy tries first, so that any
+// number of copies, and of names already taken, cost a look one try each.
 class KeptCopies {
 public:
     explicit KeptCopies(const QString &folder) : m_dir(folder), m_longest(longestName(folder)) {}
@@ -201,14 +221,18 @@ QString KeptCopies::fileOf(const QString &keptName)
 bool KeptCopies::reveal(const QString &name)
 {
     const QString path = m_dir.filePath(name);
-    const Descriptor left = claimLeftOver(path);
+    const Descriptor left = claimLeftOver(path, LeftOverNames::One);
     struct stat copy;
     if (!left.isOpen() || ::fstat(left.fd(), &copy) != 0)
         return false;
     const QString forName = fileOf(name), file = m_dir.filePath(forName);
-    int &next = m_nextNumber[forName];
+    int &next = m_nextNumber[visibleCopyName(forName, 1, m_longest)];
     const NewFile shown = moveFreely(
         path, [&](int n) { return m_dir.filePath(visibleCopyName(forName, n, m_longest)); }, std::max(next, 1));
+    if (!shown.path.isEmpty() && !stillTheCopy(left.fd(), shown.path)) {
+        takeName(shown.path, path);
+        return false;
+    }
     if (!shown.path.isEmpty()) {
         next = shown.number + 1;
         m_found << OldBytes{file, shown.path, copy.st_uid};
@@ -230,16 +254,16 @@ bool lookDue(const Look &last, const Look &now, bool known)
 
 } // namespace
 
-Descriptor claimLeftOver(const QString &path)
+Descriptor claimLeftOver(const QString &path, LeftOverNames names)
 {
     Descriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    // The program's own files have one name: one of these shapes given to a
-    // live file by a second name is not a leftover. A run clearing the
-    // folder may remove or rename a name between its creation and its lock.
-    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-        ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && sameFile(file.fd(), path))
+    // A run clearing the folder may remove or rename a name between its
+    // creation and its lock.
+    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (names == LeftOverNames::Any || st.st_nlink == 1) && ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 &&
+        sameFile(file.fd(), path))
         return file;
     return Descriptor();
 }
@@ -256,6 +280,9 @@ void sweepFolder(const QString &folder)
     const QDir dir(folder);
     KeptCopies kept(folder);
     bool changed = false;
+    // The staging files go first: a copy that a run killed while it moved
+    // it by a link and an unlink still has a staging file's name too.
+    QStringList copies;
     QDirIterator names(folder, QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     while (names.hasNext()) {
         names.next();
@@ -263,8 +290,10 @@ void sweepFolder(const QString &folder)
         if (isStagingFileName(name))
             changed |= removeLeftOver(dir.filePath(name));
         else if (isKeptFileName(name))
-            changed |= kept.reveal(name);
+            copies << name;
     }
+    for (const QString &name : std::as_const(copies))
+        changed |= kept.reveal(name);
     // A power cut after the notice must not bring the hidden names back.
     if (changed)
         syncFolder(folder);

@@ -7,7 +7,8 @@
 // What a killed run leaves in a folder, taken care of by the next save into
 // it, whichever user or machine it runs for:
 // - a staging file no run holds is removed, under its lock, so a run that
-//   has just made a file of that name never loses it;
+//   has just made a file of that name never loses it; only its name goes
+//   where the file has another;
 // - the old bytes a killed write in place kept are given a name the user
 //   sees beside the file ("report（原来的内容）.xlsx"), and the user is told
 //   once, naming both files. Nothing guesses which file they belong in now.
@@ -15,7 +16,8 @@
 //   may rename it), the user is told where it is, once a run, and it stays.
 // Only names of the program's own shapes are touched, and only regular files
 // that no run holds: a link, a named pipe or a folder under such a name is
-// left alone and never waited on.
+// left alone and never waited on, and so is a kept copy's name of a file
+// with other names.
 namespace tovaq {
 
 // Sweeps `folder` when another run may have left something there since
@@ -33,12 +35,18 @@ void noteOwnChanges(const QString &folder);
 // Sweeps `folder` now.
 void sweepFolder(const QString &folder);
 
+// How many names a file a run left may have: a kept copy has one, so one of
+// its shape with more is a live file's second name; a staging file has a
+// second for a moment where it is moved by a link and an unlink, and keeps
+// it when the run is killed then.
+enum class LeftOverNames { One, Any };
+
 // The file `path`, with a hidden name of the program's, opened and locked
-// when a run that was killed left it there: a regular file that no run
-// holds, taken without waiting. Closed when it is not (a link, a named pipe,
-// a folder, a file a running program holds, or a file system without
-// locks).
-Descriptor claimLeftOver(const QString &path);
+// when a run that was killed left it there: a regular file with as many
+// names as `names` allows, that no run holds, taken without waiting. Closed
+// when it is not (a link, a named pipe, a folder, a file a running program
+// holds, or a file system without locks).
+Descriptor claimLeftOver(const QString &path, LeftOverNames names);
 
 // Gives the copy `kept` of the file named `forName` the first visible name
 // free beside it, in one step; that name, or empty (errno set) when it could

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace tovaq {
@@ -34,43 +35,39 @@ bool tokenAt(QStringView name, qsizetype at, QChar next = u'.')
 
 qsizetype bytesOf(QStringView text) { return text.toUtf8().size(); }
 
-// `head` cut at its end, a whole character at a time, until it and `tail`
-// take at most `longest` bytes; empty when even `tail` alone does not fit.
-QString fitted(QStringView head, const QString &tail, qsizetype longest)
+// The longest start of `text`, in whole characters, of at most `room` bytes.
+QString startOf(QStringView text, qsizetype room)
 {
-    qsizetype room = longest - bytesOf(tail);
-    if (room < 0)
-        return QString();
     qsizetype kept = 0;
-    for (qsizetype at = 0; at < head.size();) {
-        const qsizetype step = head[at].isHighSurrogate() && at + 1 < head.size() ? 2 : 1;
-        const qsizetype size = bytesOf(head.sliced(at, step));
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype step = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const qsizetype size = bytesOf(text.sliced(at, step));
         if (size > room)
             break;
         room -= size;
         at += step;
         kept = at;
     }
-    return head.first(kept).toString() + tail;
+    return text.first(kept).toString();
 }
 
-// Where a name's extension begins (its last dot, not a leading one), or its
-// end when it has none.
-qsizetype extensionAt(const QString &name)
+// A name parted where something of `room` bytes goes into it: before its
+// extension (its last dot, not a leading one), or at its end where the
+// extension leaves no room; the head cut so that the whole takes at most
+// `longest` bytes. Nothing when even that does not fit.
+struct Parted {
+    QString head, tail;
+};
+std::optional<Parted> parted(const QString &name, qsizetype room, qsizetype longest)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? dot : name.size();
-}
-
-// `name` with `inserted` before its extension, cut before them to take at
-// most `longest` bytes; where the extension itself is too long for that,
-// `inserted` goes at the end.
-QString fittedWith(const QString &name, const QString &inserted, qsizetype longest)
-{
-    const qsizetype cut = extensionAt(name);
-    if (QString fits = fitted(QStringView(name).first(cut), inserted + name.mid(cut), longest); !fits.isEmpty())
-        return fits;
-    return fitted(name, inserted, longest);
+    const qsizetype at = dot > 0 ? dot : name.size();
+    const QString extension = name.mid(at);
+    if (room + bytesOf(extension) <= longest)
+        return Parted{startOf(QStringView(name).first(at), longest - room - bytesOf(extension)), extension};
+    if (room <= longest)
+        return Parted{startOf(name, longest - room), QString()};
+    return std::nullopt;
 }
 
 struct KeptParts {
@@ -140,8 +137,9 @@ QString keptFileName(const QString &name, qsizetype longest)
     if (!keptUnderMark(name, longest))
         return KeptPrefix + token + u'.' + name;
     const QString prefix = KeptPrefix + token + u'-' + nameMark(name) + u'.';
-    const QString cut = prefix + fittedWith(name, QString(), longest - bytesOf(prefix));
-    return isKeptFileName(cut) ? cut : QString();
+    const std::optional<Parted> cut = parted(name, 0, longest - bytesOf(prefix));
+    const QString kept = cut ? prefix + cut->head + cut->tail : QString();
+    return isKeptFileName(kept) ? kept : QString();
 }
 
 QString keptFor(const QString &keptName)
@@ -170,8 +168,14 @@ QString visibleCopyName(const QString &name, int n, qsizetype longest)
     qsizetype start = 0;
     while (start < name.size() && name[start] == u'.')
         ++start;
+    // The name is cut as for the widest mark, so every n gives it the same
+    // start, and names that give one copy name give all the same ones.
+    static const qsizetype widest = bytesOf(QStringLiteral("（%1 %2）").arg(KeptMark).arg(INT_MAX));
+    const std::optional<Parted> cut = parted(name.mid(start), widest, longest);
+    if (!cut)
+        return QString();
     const QString mark = n == 1 ? KeptMark : QStringLiteral("%1 %2").arg(KeptMark).arg(n);
-    return fittedWith(name.mid(start), u'（' + mark + u'）', longest);
+    return cut->head + u'（' + mark + u'）' + cut->tail;
 }
 
 } // namespace tovaq

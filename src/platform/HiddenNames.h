@@ -54,8 +54,9 @@ QString nameMark(const QString &name);
 // The n-th name the old bytes of the file `name` may take where the user
 // sees them: the name with a mark before its extension, so the copy opens as
 // the file did ("report（原来的内容）.xlsx", then "report（原来的内容 2）.xlsx"),
-// cut before the mark where it would be longer than `longest` bytes. A
-// hidden file's copy drops the leading dots, so it is not hidden too.
+// cut before the mark where it could be longer than `longest` bytes. A
+// hidden file's copy drops the leading dots, so it is not hidden too. Two
+// names with the same first copy name have all the same copy names.
 QString visibleCopyName(const QString &name, int n, qsizetype longest);
 
 } // namespace tovaq

@@ -56,7 +56,8 @@ bool linkThenUnlink(const QString &from, const QString &to)
     return false;
 }
 
-// Gives the file `from` the name `target` unless a file has it (EEXIST).
+} // namespace
+
 bool takeName(const QString &from, const QString &target)
 {
     const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(target);
@@ -66,8 +67,6 @@ bool takeName(const QString &from, const QString &target)
         return false;
     return linkThenUnlink(from, target);
 }
-
-} // namespace
 
 NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt, int first)
 {

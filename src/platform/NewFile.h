@@ -21,6 +21,12 @@ struct NewFile {
 // that is free.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
+// Gives the file `from` the name `target` in its folder, in one step, unless
+// a file has it (EEXIST); only where the file system offers no rename that
+// never replaces, by a link and the removal of `from`. False (errno set)
+// when it did not.
+bool takeName(const QString &from, const QString &target);
+
 // Moves the file `from` to the first of pathAt(first), pathAt(first + 1),
 // ... that no file has, in the same folder: in one step, by a rename that
 // never replaces; only where the file system offers no such rename, by a

@@ -40,10 +40,14 @@ void StagedFile::renew()
     create(StagedAccess::MakerOnly);
 }
 
+// Emptied before it goes, so that no one who holds it open reads what it
+// held.
 void StagedFile::drop()
 {
-    if (m_file.isOpen() && !m_renamed)
+    if (m_file.isOpen() && !m_renamed) {
+        ::ftruncate(m_file.handle(), 0);
         ::unlink(QFile::encodeName(path()).constData());
+    }
     m_file.close();
 }
 

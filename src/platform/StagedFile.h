@@ -30,7 +30,8 @@ public:
     // in the folder is seen to first.
     explicit StagedFile(const QString &folder, const QString &suffix = QString(),
                         StagedAccess access = StagedAccess::MakerOnly);
-    // Removes the file unless it was renamed into place or moved away.
+    // Empties and removes the file unless it was renamed into place or
+    // moved away.
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -53,8 +54,8 @@ public:
     // The file was given another name by other means; it is no longer this
     // one's to remove.
     void movedAway() { m_renamed = true; }
-    // Removes the file for a new one in the same folder, its maker's alone,
-    // without a second look over the folder.
+    // Empties and removes the file for a new one in the same folder, its
+    // maker's alone, without a second look over the folder.
     void renew();
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,22 @@ TEST(QtDialogsTest, EscAnswersCancelOrNothingAsAsked)
         box.button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(dialogs.message(QStringLiteral("q"), YesNoCancel | CloseAnswersNothing, QString()), AnswerYes);
+}
+
+// A message that names a file whose name looks like markup shows the name
+// as it is.
+TEST(QtDialogsTest, AMessageIsShownAsPlainText)
+{
+    QtDialogs dialogs;
+    const QString text = QStringLiteral("无法写入文件：/tmp/<b>a&#x202E;b<br>c<!--.txt");
+    whenShown([text](QMessageBox &box) {
+        const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), text);
+        box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs.message(text, OkOnly, QString()), AnswerOk);
 }
 
 Qt::CursorShape overrideShape()

@@ -3,6 +3,7 @@
 #include "SystemCalls.h"
 
 #include "platform/FolderSweep.h"
+#include "platform/HiddenNames.h"
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "platform/WriteNotices.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -140,34 +142,55 @@ TEST_F(FolderSweepTest, OnlyTheProgramsOwnShapesAreSwept)
         << notices[0].toStdString();
 }
 
-// Files planted under the kept copies' shape for one name, with many of the
-// names they would be shown under taken already, cost a save one notice,
-// and one try of a name for each copy or name taken.
-TEST_F(FolderSweepTest, ManyCopiesForOneNameCostOneNoticeAndATryEach)
+// Files planted under the kept copies' shape cost a save one notice, and
+// one try of a name for each copy or name taken: many for one name, with
+// many of the names they would be shown under taken already; one each for
+// names that differ only in their leading dots, or only past the room a
+// copy's name has for them.
+TEST_F(FolderSweepTest, ManyCopiesCostOneNoticeAndATryEach)
 {
-    const QString folder = home(QStringLiteral("planted"));
-    constexpr int Copies = 300, Taken = 100;
-    writeRaw(QStringLiteral("planted/report（原来的内容）.txt"), "the user's");
-    for (int n = 2; n <= Taken; ++n)
-        writeRaw(QStringLiteral("planted/report（原来的内容 %1）.txt").arg(n), "the user's");
-    for (int i = 0; i < Copies; ++i)
-        writeRaw(QStringLiteral("planted/.~tovaq.kept.%1.report.txt").arg(i, 10, 10, QLatin1Char('0')),
-                 QByteArray::number(i));
-    QStringList notices;
-    int tries = 0;
-    {
-        const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
-        test::fileStep = [&](const QString &step) {
-            tries += step.startsWith(QStringLiteral("rename ")) && step.contains(QStringLiteral(".~tovaq.kept."));
-        };
-        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
-        test::fileStep = nullptr;
+    const QString cjk(80, QChar(0x7532));
+    const struct {
+        const char *folder;
+        std::function<QString(int i)> fileName; // of the i-th copy's file
+        int copies, taken;
+    } cases[] = {
+        {"one name", [](int) { return QStringLiteral("report.txt"); }, 300, 100},
+        {"leading dots", [](int i) { return QString(i + 1, u'.') + QStringLiteral("report.txt"); }, 200, 0},
+        {"long names", [&](int i) { return cjk + QStringLiteral("%1.txt").arg(i, 3, 10, QLatin1Char('0')); },
+         200, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = home(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString shownName = visibleCopyName(c.fileName(0), 1, 255);
+        for (int n = 1; n <= c.taken; ++n)
+            writeRaw(folder + u'/' + visibleCopyName(c.fileName(0), n, 255), "the user's");
+        for (int i = 0; i < c.copies; ++i) {
+            if (QFile::encodeName(c.fileName(i)).size() > 200)
+                writeRaw(folder + u'/' + c.fileName(i), "live");
+            writeRaw(folder + u'/' + keptFileName(c.fileName(i), 255), QByteArray::number(i));
+        }
+        QStringList notices;
+        int tries = 0;
+        {
+            const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+            test::fileStep = [&](const QString &step) {
+                tries += step.startsWith(QStringLiteral("rename ")) && step.contains(QStringLiteral(".~tovaq.kept."));
+            };
+            ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+            test::fileStep = nullptr;
+        }
+        ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+        EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 %1 个").arg(c.copies - 3)))
+            << notices[0].toStdString();
+        EXPECT_EQ(tries, c.copies + c.taken);
+        EXPECT_TRUE(QFile::exists(folder + u'/' + visibleCopyName(c.fileName(0), c.taken + c.copies, 255)))
+            << shownName.toStdString();
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".~tovaq.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
     }
-    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 %1 个").arg(Copies - 3))) << notices[0].toStdString();
-    EXPECT_EQ(tries, Copies + Taken);
-    EXPECT_EQ(entries(folder).size(), Copies + Taken + 1);
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/report（原来的内容 %1）.txt").arg(Taken + Copies)));
 }
 
 // A name planted in the kept copies' shape holds a line break and a change
@@ -176,41 +199,85 @@ TEST_F(FolderSweepTest, ManyCopiesForOneNameCostOneNoticeAndATryEach)
 TEST_F(FolderSweepTest, ANoticeShowsNoLineBreakOrDirectionFromAName)
 {
     const QString folder = home(QStringLiteral("crafted"));
-    const QString name = QStringLiteral("a.txt\n\u202Ereport.txt");
+    const QString name = QStringLiteral("a.txt\n\u202Ereport\U000E0041\u200D.txt");
     writeRaw(QStringLiteral("crafted/.~tovaq.kept.aaaaaaaaaa.") + name, "planted");
     QStringList notices;
     const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
     ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_FALSE(notices[0].contains(u'\n') || notices[0].contains(QChar(0x202E))) << notices[0].toStdString();
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("a.txt??report.txt"))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("a.txt??report?\u200D.txt"))) << notices[0].toStdString();
 }
 
-// A second name of a live file in one of the program's shapes is not a file
-// the program left: no look over the folder takes it, shows it or removes
-// it, and the file is written in place under its names.
-TEST_F(FolderSweepTest, ASecondNameOfALiveFileIsNotALeftOver)
+// A second name of a live file in a kept copy's shape is not a copy the
+// program left: no look over the folder shows it, whether it was there
+// before the look or put in the copy's place between the look and the
+// rename, and the file is written in place under its names. A second name
+// in a staging file's shape is only a name, which goes.
+TEST_F(FolderSweepTest, ASecondNameOfALiveFileIsNotACopy)
 {
-    const QString folder = home(QStringLiteral("linked"));
-    const QString report = folder + QStringLiteral("/report.txt");
-    writeRaw(QStringLiteral("linked/report.txt"), "live");
-    const QStringList second{QStringLiteral(".~tovaq.kept.aaaaaaaaaa.report.txt"),
-                             QStringLiteral(".~tovaq.bbbbbbbbbb")};
-    for (const QString &name : second) {
-        ASSERT_EQ(::link(QFile::encodeName(report).constData(), QFile::encodeName(folder + u'/' + name).constData()),
+    for (const bool swappedIn : {false, true}) {
+        SCOPED_TRACE(swappedIn ? "swapped in" : "there before");
+        const QString folder = home(swappedIn ? QStringLiteral("swapped") : QStringLiteral("linked"));
+        const QString report = folder + QStringLiteral("/report.txt"),
+                      kept = folder + QStringLiteral("/.~tovaq.kept.aaaaaaaaaa.report.txt"),
+                      spare = folder + QStringLiteral("/spare");
+        writeRaw(report, "live");
+        const auto link = [](const QString &from, const QString &to) {
+            return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        if (swappedIn) {
+            writeRaw(kept, "planted");
+            ASSERT_TRUE(link(report, spare));
+            test::fileStep = [&](const QString &step) {
+                if (step.startsWith(QStringLiteral("rename ") + kept + u' '))
+                    std::rename(QFile::encodeName(spare).constData(), QFile::encodeName(kept).constData());
+            };
+        } else {
+            ASSERT_TRUE(link(report, kept));
+        }
+        ASSERT_TRUE(link(report, folder + QStringLiteral("/.~tovaq.bbbbbbbbbb")));
+        QStringList notices;
+        const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+        ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
+        test::fileStep = nullptr;
+        ASSERT_FALSE(writeBytes(report, "written"));
+        sweepFolder(folder);
+        EXPECT_EQ(notices, QStringList());
+        EXPECT_EQ(entries(folder),
+                  (QStringList{QStringLiteral(".~tovaq.kept.aaaaaaaaaa.report.txt"), QStringLiteral("other.txt"),
+                               QStringLiteral("report.txt")}));
+        EXPECT_EQ(test::bytesOf(kept), QByteArray("written"));
+    }
+}
+
+// A run killed while it moved a file by a link and an unlink (a file system
+// without a rename that never replaces) leaves it under a staging file's
+// name too: the next look removes that name, and the file is what it was
+// to be, a new file of one name or a copy shown as such.
+TEST_F(FolderSweepTest, AStagingNameLeftBesideAMovedFileGoes)
+{
+    const QString folder = home(QStringLiteral("moved"));
+    const struct {
+        const char *staged, *movedTo, *bytes;
+    } cases[] = {
+        {".~tovaq.cccccccccc", "new.txt", "a new file"},
+        {".~tovaq.dddddddddd", ".~tovaq.kept.eeeeeeeeee.report.txt", "old bytes"},
+    };
+    for (const auto &c : cases) {
+        writeRaw(QStringLiteral("moved/") + QString::fromLatin1(c.staged), c.bytes);
+        ASSERT_EQ(::link(QFile::encodeName(folder + u'/' + QString::fromLatin1(c.staged)).constData(),
+                         QFile::encodeName(folder + u'/' + QString::fromLatin1(c.movedTo)).constData()),
                   0);
     }
     QStringList notices;
     const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
-    ASSERT_FALSE(writeBytes(folder + QStringLiteral("/other.txt"), "other"));
-    ASSERT_FALSE(writeBytes(report, "written"));
     sweepFolder(folder);
-    EXPECT_EQ(notices, QStringList());
-    QStringList expected = second;
-    expected << QStringLiteral("other.txt") << QStringLiteral("report.txt");
-    expected.sort();
-    EXPECT_EQ(entries(folder), expected);
-    EXPECT_EQ(test::bytesOf(folder + u'/' + second[0]), QByteArray("written"));
+    EXPECT_EQ(entries(folder), (QStringList{QStringLiteral("new.txt"), QStringLiteral("report（原来的内容）.txt")}));
+    EXPECT_EQ(test::statOf(folder + QStringLiteral("/new.txt")).st_nlink, 1u);
+    EXPECT_EQ(test::bytesOf(folder + QStringLiteral("/new.txt")), QByteArray("a new file"));
+    EXPECT_EQ(test::bytesOf(folder + QStringLiteral("/report（原来的内容）.txt")), QByteArray("old bytes"));
+    EXPECT_EQ(notices.size(), 1);
 }
 
 // A save to a name of either shape is refused, so no file the program said

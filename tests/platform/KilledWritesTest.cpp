@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 using namespace tovaq;
 
@@ -107,6 +109,9 @@ TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
         ASSERT_TRUE(QDir().mkpath(folder));
         if (c.savedThereBefore) {
             ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
+            // A change another run makes in the clock tick of this run's own
+            // goes unseen for two seconds: the kill comes ticks later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         const QString first = folder + QStringLiteral("/first.txt"),
                       second = folder + QStringLiteral("/second.txt");

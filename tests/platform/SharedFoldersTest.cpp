@@ -5,6 +5,7 @@
 #include "OpenFileName.h"
 #include "SystemCalls.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/FolderSweep.h"
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
@@ -414,6 +415,30 @@ TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
     ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     EXPECT_EQ(test::statOf(folder + u'/' + left.filter(QStringLiteral(".~tovaq.kept.")).value(0)).st_uid,
               Outsider.uid);
+}
+
+// The file may be read by others when a save begins and by its owner alone
+// when it ends: no one else opens the staging file while the bytes are
+// written, and the saved file takes the rights it has at the end.
+TEST_F(SharedFoldersTest, AStagingFileIsItsOwnersAloneUntilTheSaveEnds)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's rights are tried by an administrator";
+    const QString folder = sharedFolder("narrowed", 0777, Colleague.gid, 0666);
+    const QString report = folder + QStringLiteral("/report.txt");
+    AtomicFile file(report);
+    file.write("the colleague's new salary figures");
+    const QStringList staged =
+        QDir(folder).entryList({QStringLiteral(".~tovaq.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_FALSE(readableBy(Outsider, folder + u'/' + staged[0]));
+    ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0600), 0);
+    const Failure failed = file.commit();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    EXPECT_EQ(test::bytesOf(report), QByteArray("the colleague's new salary figures"));
+    EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
+    EXPECT_EQ(test::statOf(report).st_uid, Colleague.uid);
+    EXPECT_FALSE(readableBy(Outsider, report));
 }
 
 } // namespace
