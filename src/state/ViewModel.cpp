@@ -1,6 +1,7 @@
 #include "state/ViewModel.h"
 
 #include "platform/Strings.h"
+#include "platform/TextRoom.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,12 +17,7 @@ quint64 nextRevision()
     return ++last;
 }
 
-// Texts shorter than this (512 KiB) cost little to copy when they grow.
-constexpr qsizetype BigText = qsizetype(1) << 18;
-
 } // namespace
-
-qsizetype textCapacity(qsizetype size) { return size < BigText ? size : size + size / 16; }
 
 TextModel::TextModel(const QString &name, const QString &text, bool visible, QObject *parent)
     : QObject(parent), m_text(text), m_revision(nextRevision()), m_visible(visible)

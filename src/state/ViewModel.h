@@ -69,13 +69,6 @@ protected:
     bool m_visible;
 };
 
-// The capacity a view's text of `size` characters keeps: a big text has room
-// to grow by a sixteenth, so that typing or pasting into it stays in its block.
-// A block that cannot grow where it stands is copied whole into a new one by
-// the C library, which costs what the whole text costs; with the room, an
-// edit costs what it changes (and, within the text, what it moves).
-qsizetype textCapacity(qsizetype size);
-
 // The content of one rich text view, with the formats applied to it.
 class ViewModel : public TextModel {
     Q_OBJECT
