@@ -87,6 +87,23 @@ void ViewModel::setText(QString text)
     if (text.isDetached() && text.capacity() < textCapacity(text.size()))
         text.reserve(textCapacity(text.size()));
     assignText(std::move(text));
+    textWasReset();
+}
+
+void ViewModel::appendText(QString more)
+{
+    // What fits the room left stays in the block; what does not goes with
+    // the text into a new block with room again, as does a text held elsewhere.
+    const qsizetype size = m_text.size() + more.size();
+    if (!m_text.isDetached() || m_text.capacity() < size)
+        m_text.reserve(textCapacity(size));
+    m_text += more;
+    textEdited();
+    textWasReset();
+}
+
+void ViewModel::textWasReset()
+{
     m_selStart = 0;
     m_selLength = 0;
     m_formats.clear();

@@ -211,7 +211,7 @@ Failure listResultLines(ProgramState &st, const QString &name, const QStringList
         return writeAndShow(name, lines, st.ui.resultView);
     if (Failure f = writeResultLines(name, {}))
         return f;
-    st.ui.resultView.setText(st.ui.resultView.text() + listingOf(lines));
+    st.ui.resultView.appendText(listingOf(lines));
     return std::nullopt;
 }
 
