@@ -202,6 +202,47 @@ void BM_ViewOpenOneLineText(benchmark::State &state)
 }
 BENCHMARK(BM_ViewOpenOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
+// The 45 MB table opened through the open dialog into the shown whole-text
+// view at the window's page size, from a heap that holds no freed memory.
+// Counters, the median of the iterations: the milliseconds; the most the open
+// added to what was resident before it (peak_growth_MiB) and what it left
+// resident (rss_growth_MiB), both right after it; the text and its pages as
+// they are held (text_MiB, pages_MiB); and the peak growth over the two
+// (peak_ratio): about 1 when the text is held once beside its pages.
+void BM_ViewOpenTable(benchmark::State &state)
+{
+    OpenDialogs dialogs(tableFile(GeneratedRecords));
+    std::vector<double> open, peak, resident, ratio;
+    double textMiB = 0, pagesMiB = 0;
+    for (auto _ : state) {
+        auto st = std::make_unique<ProgramState>();
+        auto view = shownView(st->ui.wholeView);
+        malloc_trim(0);
+        const double before = residentMiB();
+        resetPeakRss();
+        open.push_back(timed([&] {
+            if (!openText(*st, dialogs))
+                state.SkipWithError("the table did not open");
+        }));
+        peak.push_back(peakRssMiB() - before);
+        resident.push_back(residentMiB() - before);
+        qsizetype pageChars = 0;
+        for (qsizetype k = 0; k < st->pages.used(); ++k)
+            pageChars += st->pages.at(k).size();
+        textMiB = static_cast<double>(st->ui.wholeView.text().size()) * sizeof(QChar) / (1 << 20);
+        pagesMiB = static_cast<double>(pageChars) * sizeof(QChar) / (1 << 20);
+        ratio.push_back(peak.back() / (textMiB + pagesMiB));
+        state.SetIterationTime(open.back());
+    }
+    state.counters["open_ms"] = spreadOf(open).median * 1000;
+    state.counters["peak_growth_MiB"] = spreadOf(peak).median;
+    state.counters["rss_growth_MiB"] = spreadOf(resident).median;
+    state.counters["text_MiB"] = textMiB;
+    state.counters["pages_MiB"] = pagesMiB;
+    state.counters["peak_ratio"] = spreadOf(ratio).median;
+}
+BENCHMARK(BM_ViewOpenTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 // The view's part of opening it: the one-line text set into the whole-text view and shown.
 void BM_ViewShowOneLineText(benchmark::State &state) { timeLoading(state, oneLine()); }
 BENCHMARK(BM_ViewShowOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
