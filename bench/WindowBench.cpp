@@ -6,6 +6,7 @@
 #include "reader/HitDisplay.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
+#include "views/RichViewAccessible.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -201,6 +202,66 @@ void BM_ViewOpenOneLineText(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_ViewOpenOneLineText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The 45 MB table opened through the open dialog into the shown whole-text
+// view at the window's page size, from a heap that holds no freed memory, and
+// the first key typed at its end (Ctrl+End, then a letter) with assistive
+// technology listening. Counters, the median of the iterations: the
+// milliseconds of the open; the most it added to what was resident before it
+// (peak_growth_MiB) and what it left resident (rss_growth_MiB), both right
+// after it; the text and its pages as they are held (text_MiB, pages_MiB);
+// the peak growth over the two (peak_ratio): about 1 when the text is held
+// once beside its pages; and the key's milliseconds and the most it added to
+// what was resident (key_ms, key_added_MiB).
+void BM_ViewOpenTable(benchmark::State &state)
+{
+    OpenDialogs dialogs(tableFile(GeneratedRecords));
+    setAccessibilityListener([](QAccessibleEvent *) {});
+    std::vector<double> open, peak, resident, ratio, key, keyAdded;
+    double textMiB = 0, pagesMiB = 0;
+    for (auto _ : state) {
+        auto st = std::make_unique<ProgramState>();
+        auto view = shownView(st->ui.wholeView);
+        malloc_trim(0);
+        const double before = residentMiB();
+        resetPeakRss();
+        open.push_back(timed([&] {
+            if (!openText(*st, dialogs))
+                state.SkipWithError("the table did not open");
+        }));
+        peak.push_back(peakRssMiB() - before);
+        resident.push_back(residentMiB() - before);
+        qsizetype pageChars = 0;
+        for (qsizetype k = 0; k < st->pages.used(); ++k)
+            pageChars += st->pages.at(k).size();
+        textMiB = static_cast<double>(st->ui.wholeView.text().size()) * sizeof(QChar) / (1 << 20);
+        pagesMiB = static_cast<double>(pageChars) * sizeof(QChar) / (1 << 20);
+        ratio.push_back(peak.back() / (textMiB + pagesMiB));
+
+        const double beforeKey = residentMiB();
+        resetPeakRss();
+        key.push_back(timed([&] {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(view.get(), &end);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(view.get(), &press);
+        }));
+        keyAdded.push_back(peakRssMiB() - beforeKey);
+        if (!st->ui.wholeView.text().endsWith(QStringLiteral("\r\na")))
+            state.SkipWithError("the key was not typed at the end");
+        state.SetIterationTime(open.back());
+    }
+    setAccessibilityListener({});
+    state.counters["open_ms"] = spreadOf(open).median * 1000;
+    state.counters["peak_growth_MiB"] = spreadOf(peak).median;
+    state.counters["rss_growth_MiB"] = spreadOf(resident).median;
+    state.counters["text_MiB"] = textMiB;
+    state.counters["pages_MiB"] = pagesMiB;
+    state.counters["peak_ratio"] = spreadOf(ratio).median;
+    state.counters["key_ms"] = spreadOf(key).median * 1000;
+    state.counters["key_added_MiB"] = spreadOf(keyAdded).median;
+}
+BENCHMARK(BM_ViewOpenTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The view's part of opening it: the one-line text set into the whole-text view and shown.
 void BM_ViewShowOneLineText(benchmark::State &state) { timeLoading(state, oneLine()); }

@@ -21,6 +21,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace tovaq {
 
@@ -400,9 +401,9 @@ void Form1::Form_Load()
     st.ni = 0;
     st.mi = 0;
     // An empty start text, like a missing one, leaves the view's design text.
-    const TextRead start = readTextFile(programFile(QStringLiteral("coclus.txt")));
+    TextRead start = readTextFile(programFile(QStringLiteral("coclus.txt")));
     if (start.ok() && !start.text.isEmpty())
-        st.ui.wholeView.setText(start.text);
+        st.ui.wholeView.setText(std::move(start.text));
     setBackground(this, WindowColour);
     st.ui.queryBox().setText(QStringLiteral("查寻条件"));
     st.ui.countBox().setText(QStringLiteral("数目"));

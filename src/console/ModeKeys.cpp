@@ -5,6 +5,8 @@
 #include "platform/TextFiles.h"
 #include "state/ProgramState.h"
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -46,13 +48,13 @@ void hideResults(ProgramState &st, Dialogs &dialogs)
 void showInstructions(ProgramState &st, Dialogs &dialogs)
 {
     // The file is read before disp is looked at, so a missing file is reported either way.
-    const TextRead instructions = readTextFile(programFile(QStringLiteral("admin123456.txt")));
+    TextRead instructions = readTextFile(programFile(QStringLiteral("admin123456.txt")));
     if (!instructions.ok()) {
         dialogs.message(*instructions.error, OkOnly, QStringLiteral("Tovaq"));
         return;
     }
     if (st.disp && !instructions.text.isEmpty())
-        st.ui.resultView.setText(instructions.text);
+        st.ui.resultView.setText(std::move(instructions.text));
 }
 
 } // namespace tovaq

@@ -3,11 +3,13 @@
 #include "platform/AppendedFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/TextRoom.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace tovaq {
 
@@ -20,25 +22,31 @@ bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to)
     return false;
 }
 
+void appendWithCrLf(QString &to, QStringView text)
+{
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+        const bool afterCr = i > 0 ? text[i - 1] == u'\r' : !to.isEmpty() && to.back() == u'\r';
+        if (afterCr)
+            continue;
+        to += text.sliced(copied, i - copied);
+        to += u'\r';
+        copied = i;
+    }
+    to += text.sliced(copied);
+}
+
 QString withCrLf(const QString &text)
 {
     if (!hasLoneLineFeed(text, 0, text.size()))
         return text;
     QString out;
-    out.reserve(text.size() + text.count(u'\n'));
-    qsizetype copied = 0;
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
-        if (i > 0 && text[i - 1] == u'\r')
-            continue;
-        out += QStringView(text).sliced(copied, i - copied);
-        out += u'\r';
-        copied = i;
-    }
-    out += QStringView(text).sliced(copied);
+    out.reserve(textCapacity(text.size() + text.count(u'\n')));
+    appendWithCrLf(out, text);
     return out;
 }
 
-TextRead readTextFile(const QString &path, qsizetype chunkBytes)
+TextRead readTextFile(const QString &path, qsizetype chunkBytes, qsizetype spare)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -53,8 +61,10 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes)
     const QString unreadable = QStringLiteral("无法读取文件：%1").arg(path);
     try {
         AnsiDecoder decoder;
+        // A byte decodes to one character at most, so the text fits the
+        // file's size unless lone line feeds gain their carriage returns.
         QString text;
-        text.reserve(size);
+        text.reserve(textCapacity(size + spare));
         qint64 read = 0;
         QByteArray chunk;
         while (read <= MaxTextFileBytes) {
@@ -63,16 +73,16 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes)
             if (chunk.isEmpty())
                 break;
             read += chunk.size();
-            text += decoder.decode(chunk);
+            appendWithCrLf(text, decoder.decode(chunk));
         }
-        text += decoder.finish();
+        appendWithCrLf(text, decoder.finish());
         if (file.error() != QFileDevice::NoError || read > MaxTextFileBytes)
             return {QString(), unreadable};
         // Bytes that decode to nothing are a failed decode, never an empty text.
         if (read > 0 && text.isEmpty())
             return {QString(), QStringLiteral("无法按代码页 %1 解码文件：%2")
                                    .arg(QString::fromLatin1(codePageName()), path)};
-        return {withCrLf(text), std::nullopt};
+        return {std::move(text), std::nullopt};
     } catch (const std::bad_alloc &) {
         return {QString(), QStringLiteral("内存不足，无法读入文件：%1").arg(path)};
     }

@@ -25,14 +25,27 @@ struct TextRead {
 // in memory takes several times its size on disk.
 constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
 
+// Bytes a whole-file read takes and decodes at a time: small beside the text
+// they are added to, so that what a big read leaves freed behind is small too.
+constexpr qsizetype ReadChunkBytes = qsizetype(1) << 20;
+
 // Lone LF -> CR LF; CR LF and lone CR stay. A text without a lone LF comes
-// back as it is, shared rather than copied.
+// back as it is, shared rather than copied; one with a lone LF is made anew
+// with the room a big text keeps (textCapacity).
 QString withCrLf(const QString &text);
+// Appends text to `to` with each lone LF made CR LF; a line feed at the start
+// of text follows the last character of `to`, so a text appended piece by
+// piece comes out as withCrLf makes it whole.
+void appendWithCrLf(QString &to, QStringView text);
 // Whether a line feed within from..to - 1 of text has no carriage return before it.
 bool hasLoneLineFeed(QStringView text, qsizetype from, qsizetype to);
 // Reads and decodes a whole file (a mapped path), chunkBytes at a time. A file
-// above MaxTextFileBytes is refused, with its size, before it is read.
-TextRead readTextFile(const QString &path, qsizetype chunkBytes = DecodeChunkBytes);
+// above MaxTextFileBytes is refused, with its size, before it is read. The
+// text is built once, in a block with the room a big text keeps
+// (textCapacity) for itself and `spare` characters the caller adds, so it can
+// be shown and typed into without being copied; only a file with more lone
+// line feeds than that room makes it grow while it is read.
+TextRead readTextFile(const QString &path, qsizetype chunkBytes = ReadChunkBytes, qsizetype spare = 0);
 // Writes text encoded in the code page, as it stands.
 Failure writeTextFile(const QString &path, const QString &text);
 // Writes each line followed by CR LF.

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tovaq {
 
 namespace {
@@ -32,7 +34,7 @@ std::optional<QString> dictionaryText(ProgramState &st, Dialogs &dialogs, const 
     } else {
         TextRead read = readTextFile(path);
         if (read.ok())
-            return read.text;
+            return std::move(read.text);
         failure = *read.error;
     }
     st.X = dialogs.message(failure, OkOnly | Exclamation, QStringLiteral("Tovaq"));

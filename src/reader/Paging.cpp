@@ -93,12 +93,17 @@ bool openText(ProgramState &st, Dialogs &dialogs)
         dialogs.openFile(QStringLiteral("打开"), QStringLiteral("文本文件*.txt|*.txt"), QString());
     if (path.isEmpty())
         return false;
+    // The text is read into the block the view keeps it in, with room for
+    // the line end added here: a big file is never held twice.
+    const QString lineEnd = QStringLiteral("\r\n");
     const Failure refused = pathRefusal(path);
-    const TextRead read = refused ? TextRead{QString(), refused} : readTextFile(mapPath(path));
+    TextRead read =
+        refused ? TextRead{QString(), refused} : readTextFile(mapPath(path), ReadChunkBytes, lineEnd.size());
     QString failure = read.error.value_or(QString());
     if (failure.isEmpty() && read.text.isEmpty())
         failure = QStringLiteral("文件是空的，没有可以阅读的内容：%1").arg(path);
-    QString text = read.text + QStringLiteral("\r\n");
+    QString text = std::move(read.text);
+    text += lineEnd;
     const double pagesNeeded = std::floor(static_cast<double>(text.size()) / size.size) + 1;
     if (failure.isEmpty() && pagesNeeded > static_cast<double>(HitSlots))
         failure = tooManyPages();

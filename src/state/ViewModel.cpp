@@ -1,6 +1,7 @@
 #include "state/ViewModel.h"
 
 #include "platform/Strings.h"
+#include "platform/TextRoom.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,12 +17,7 @@ quint64 nextRevision()
     return ++last;
 }
 
-// Texts shorter than this (512 KiB) cost little to copy when they grow.
-constexpr qsizetype BigText = qsizetype(1) << 18;
-
 } // namespace
-
-qsizetype textCapacity(qsizetype size) { return size < BigText ? size : size + size / 16; }
 
 TextModel::TextModel(const QString &name, const QString &text, bool visible, QObject *parent)
     : QObject(parent), m_text(text), m_revision(nextRevision()), m_visible(visible)
@@ -91,6 +87,23 @@ void ViewModel::setText(QString text)
     if (text.isDetached() && text.capacity() < textCapacity(text.size()))
         text.reserve(textCapacity(text.size()));
     assignText(std::move(text));
+    textWasReset();
+}
+
+void ViewModel::appendText(QString more)
+{
+    // What fits the room left stays in the block; what does not goes with
+    // the text into a new block with room again, as does a text held elsewhere.
+    const qsizetype size = m_text.size() + more.size();
+    if (!m_text.isDetached() || m_text.capacity() < size)
+        m_text.reserve(textCapacity(size));
+    m_text += more;
+    textEdited();
+    textWasReset();
+}
+
+void ViewModel::textWasReset()
+{
     m_selStart = 0;
     m_selLength = 0;
     m_formats.clear();

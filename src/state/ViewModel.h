@@ -69,13 +69,6 @@ protected:
     bool m_visible;
 };
 
-// The capacity a view's text of `size` characters keeps: a big text has room
-// to grow by a sixteenth, so that typing or pasting into it stays in its block.
-// A block that cannot grow where it stands is copied whole into a new one by
-// the C library, which costs what the whole text costs; with the room, an
-// edit costs what it changes (and, within the text, what it moves).
-qsizetype textCapacity(qsizetype size);
-
 // The content of one rich text view, with the formats applied to it.
 class ViewModel : public TextModel {
     Q_OBJECT
@@ -86,6 +79,10 @@ public:
     // formats are dropped. A big text handed over whole (shared with no one)
     // is given the room textCapacity asks for, where it lacks it.
     void setText(QString text);
+    // The text with `more` added at its end, set as setText sets a text: it
+    // grows in its block where its room allows, instead of being copied into
+    // a new text first.
+    void appendText(QString more);
     // Replaces the selection with text and leaves the insertion point after
     // it; the formats of the rest of the text stay where their text went.
     void setSelText(const QString &text);
@@ -104,6 +101,9 @@ signals:
     void textReplaced(qsizetype from, const QString &removed, qsizetype added);
 
 private:
+    // The selection becomes an insertion point at 0 and all formats are
+    // dropped, as for a text set whole.
+    void textWasReset();
     void applyFormat(CharFormatSpan span);
     // Formats after the text from..to was replaced by a text `shift` longer.
     void keepFormatsAround(qsizetype from, qsizetype to, qsizetype shift);

@@ -141,14 +141,14 @@ bool countColumn(ProgramState &st, Dialogs &dialogs, int c, CountListener *liste
         return false;
     if (listener)
         listener->listed();
-    if (!st.printboo)
-        listing.prepend(st.ui.resultView.text());
-    if (listing.isEmpty()) {
-        st.ui.resultView.setText(st.ui.resultView.text() + totalLine);
-    } else {
-        listing += totalLine;
+    // The listing replaces the view's text only when it was written to the
+    // file and has lines; otherwise it goes onto the end of the view.
+    const bool replaces = st.printboo && !listing.isEmpty();
+    listing += totalLine;
+    if (replaces)
         st.ui.resultView.setText(std::move(listing));
-    }
+    else
+        st.ui.resultView.appendText(std::move(listing));
     return true;
 }
 

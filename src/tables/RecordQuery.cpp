@@ -122,7 +122,7 @@ std::optional<double> runQuery(ProgramState &st, Dialogs &dialogs, const QString
     } else {
         QString none;
         if (!reportFailure(dialogs, writeListing(ResultName, none)) && st.disp)
-            st.ui.resultView.setText(st.ui.resultView.text() + listing);
+            st.ui.resultView.appendText(std::move(listing));
     }
     const double count = static_cast<double>(n);
     if (st.comp) {

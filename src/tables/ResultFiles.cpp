@@ -5,6 +5,7 @@
 #include "platform/Memory.h"
 #include "platform/Parallel.h"
 #include "platform/Paths.h"
+#include "platform/TextRoom.h"
 #include "state/ProgramState.h"
 #include "state/ViewModel.h"
 
@@ -169,7 +170,7 @@ Failure writeListing(const QString &name, QString &listing)
             size += r ? r->size() : starts[static_cast<size_t>(part) + 1] - starts[static_cast<size_t>(part)];
         }
         QString joined;
-        joined.reserve(size);
+        joined.reserve(textCapacity(size));
         for (qsizetype part = 0; part < parts; ++part) {
             auto &r = readBack[static_cast<size_t>(part)];
             const qsizetype from = starts[static_cast<size_t>(part)],
@@ -210,7 +211,7 @@ Failure listResultLines(ProgramState &st, const QString &name, const QStringList
         return writeAndShow(name, lines, st.ui.resultView);
     if (Failure f = writeResultLines(name, {}))
         return f;
-    st.ui.resultView.setText(st.ui.resultView.text() + listingOf(lines));
+    st.ui.resultView.appendText(listingOf(lines));
     return std::nullopt;
 }
 

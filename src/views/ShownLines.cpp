@@ -85,6 +85,11 @@ qsizetype ShownLines::contentEnd(const QString &text, qsizetype line) const
 
 qsizetype ShownLines::shownStart(const QString &text, qsizetype line) const
 {
+    // Room for every line asked for at once: a caret at the end of a big
+    // text counts them all, and a vector grown a step at a time would take
+    // and copy about twice the memory for it, all of it fresh pages.
+    if (static_cast<size_t>(line) >= m_shownStarts.capacity())
+        m_shownStarts.reserve(std::max(static_cast<size_t>(line) + 1, 2 * m_shownStarts.capacity()));
     if (m_shownStarts.empty())
         m_shownStarts.push_back(0);
     for (auto k = static_cast<qsizetype>(m_shownStarts.size()); k <= line; ++k) {

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "platform/TextRoom.h"
 #include "support/ProgramFolderTest.h"
 
 #include <QDir>
@@ -58,13 +59,54 @@ TEST_F(FilesTest, NamesFromDataNeverChooseTheFolder)
     EXPECT_EQ(safeFileName(QStringLiteral(".hidden.doc")), QStringLiteral(".hidden.doc"));
 }
 
-TEST_F(FilesTest, ReadGivesCrLfLineEnds)
+TEST_F(FilesTest, ReadGivesCrLfLineEndsWhereverTheChunksAreCut)
 {
-    writeRaw(QStringLiteral("a.txt"), ansi(QStringLiteral("一\n二\r\n三\r四\n")));
-    const TextRead r = readTextFile(home(QStringLiteral("a.txt")));
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.text, QStringLiteral("一\r\n二\r\n三\r四\r\n"));
+    // A line feed is lone or not by the character before it, also when that
+    // character came in the chunk before.
+    const struct Case {
+        QString file;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("一\n二\r\n三\r四\n"), QStringLiteral("一\r\n二\r\n三\r四\r\n")},
+        {QStringLiteral("\n\n\n"), QStringLiteral("\r\n\r\n\r\n")},
+        {QStringLiteral("a\r\n\nb\r"), QStringLiteral("a\r\n\r\nb\r")},
+        {QStringLiteral("no line end"), QStringLiteral("no line end")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = ansi(c.file);
+        writeRaw(QStringLiteral("a.txt"), bytes);
+        for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+            const TextRead r = readTextFile(home(QStringLiteral("a.txt")), chunk);
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r.text, c.text) << c.file.toStdString() << " in chunks of " << chunk;
+        }
+        EXPECT_EQ(withCrLf(c.file), c.text);
+    }
     EXPECT_FALSE(readTextFile(home(QStringLiteral("missing.txt"))).ok());
+}
+
+TEST_F(FilesTest, ATextIsReadIntoABlockWithRoomToGrowAndForWhatTheCallerAdds)
+{
+    // What a view asks of a text it is handed: room for a sixteenth more once
+    // it is big, after the caller added its two characters, so the view keeps
+    // the block the file was read into. Sizes below, at and above where a
+    // text counts as big, in ASCII and in two-byte characters.
+    const auto lines = [](const QString &line, qsizetype size) {
+        return line.repeated(size / line.size()) + QString(size % line.size(), u'x');
+    };
+    const QString ascii = QStringLiteral("0123456789abcdef\r\n");
+    for (const QString &text :
+         {lines(ascii, 1000), lines(ascii, 262'141), lines(ascii, 262'142), lines(ascii, 262'143),
+          lines(ascii, 1'000'000), lines(QStringLiteral("中文的一行字\r\n"), 300'000)}) {
+        writeAnsi(QStringLiteral("a.txt"), text);
+        TextRead r = readTextFile(home(QStringLiteral("a.txt")), ReadChunkBytes, 2);
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.text, text);
+        const QChar *block = r.text.constData();
+        r.text += QStringLiteral("\r\n");
+        EXPECT_EQ(r.text.constData(), block) << text.size();
+        EXPECT_GE(r.text.capacity(), textCapacity(r.text.size())) << text.size();
+    }
 }
 
 TEST_F(FilesTest, TextsAboveTheLimitAreRefusedBeforeReading)

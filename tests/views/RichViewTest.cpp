@@ -69,11 +69,11 @@ TEST_F(RichViewTest, KeysMoveTheCaretOverCrLfAsOneBreakAndEditTheModel)
     EXPECT_EQ(view->mapToGlobal(imRect.topLeft()), view->viewport()->mapToGlobal(view->caretRect().topLeft()));
 }
 
-// A big text handed to the view whole keeps room to grow: keys and a paste at
-// its end stay in its block even with memory taken right after it, where the
-// C library could only have copied it into a new one. A big text its maker
-// still holds is shown as it is, not copied.
-TEST_F(RichViewTest, KeysTypedIntoABigTextStayInItsBlock)
+// A big text handed to the view whole keeps room to grow: keys, a paste and a
+// listing the program adds at its end stay in its block even with memory
+// taken right after it, where the C library could only have copied it into a
+// new one. A big text its maker still holds is shown as it is, not copied.
+TEST_F(RichViewTest, WhatIsAddedToABigTextStaysInItsBlock)
 {
     const QString lines = numberedLines(100'000);
     model.setText(QString(lines.constData(), lines.size()));
@@ -90,6 +90,10 @@ TEST_F(RichViewTest, KeysTypedIntoABigTextStayInItsBlock)
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(model.text(), lines + QStringLiteral("abcpasted\r\nhere"));
     EXPECT_EQ(model.text().constData(), block);
+    model.appendText(QStringLiteral("\r\nlisted\r\n"));
+    EXPECT_EQ(model.text(), lines + QStringLiteral("abcpasted\r\nhere\r\nlisted\r\n"));
+    EXPECT_EQ(model.text().constData(), block);
+    EXPECT_EQ(model.selStart(), 0);
 
     setText(lines);
     EXPECT_EQ(model.text().constData(), lines.constData());
