@@ -147,8 +147,9 @@ TEST_F(KilledWritesTest, ANewFileUnderTheOldInodeNumberKeepsItsOwnBytes)
     const QString folder = home(QStringLiteral("reports"));
     ASSERT_TRUE(QDir().mkpath(folder));
     // This run has saved there before the kill, so nothing is found until a
-    // write in place.
+    // write in place; the kill comes ticks later (see above).
     ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const QString report = folder + QStringLiteral("/report.xlsx"),
                   copy = folder + QStringLiteral("/copy.xlsx");
     killedWriteOf(report, copy);
