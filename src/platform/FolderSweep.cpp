@@ -164,6 +164,14 @@ bool removeLeftOver(const QString &path)
     return left.isOpen() && ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
+// Gives the copy `kept` of the file named `forName` the first name free
+// beside it from the n-th on, in one step.
+NewFile showCopy(const QString &kept, const QString &forName, qsizetype longest, int first)
+{
+    const QDir dir = QFileInfo(kept).dir();
+    return moveFreely(kept, [&](int n) { return dir.filePath(visibleCopyName(forName, n, longest)); }, first);
+}
+
 // Whether the name `shown` just given to the copy open as `fd` is still the
 // copy's and its only one: between the look and the rename, anyone who may
 // write the folder can put a second name of a live file in the copy's
@@ -227,20 +235,19 @@ bool KeptCopies::reveal(const QString &name)
         return false;
     const QString forName = fileOf(name), file = m_dir.filePath(forName);
     int &next = m_nextNumber[visibleCopyName(forName, 1, m_longest)];
-    const NewFile shown = moveFreely(
-        path, [&](int n) { return m_dir.filePath(visibleCopyName(forName, n, m_longest)); }, std::max(next, 1));
-    if (!shown.path.isEmpty() && !stillTheCopy(left.fd(), shown.path)) {
+    const NewFile shown = showCopy(path, forName, m_longest, std::max(next, 1));
+    if (shown.path.isEmpty()) {
+        if (firstTellingOf(copy, path))
+            m_found << OldBytes{file, path, copy.st_uid};
+        return false;
+    }
+    if (!stillTheCopy(left.fd(), shown.path)) {
         takeName(shown.path, path);
         return false;
     }
-    if (!shown.path.isEmpty()) {
-        next = shown.number + 1;
-        m_found << OldBytes{file, shown.path, copy.st_uid};
-        return true;
-    }
-    if (firstTellingOf(copy, path))
-        m_found << OldBytes{file, path, copy.st_uid};
-    return false;
+    next = shown.number + 1;
+    m_found << OldBytes{file, shown.path, copy.st_uid};
+    return true;
 }
 
 // Whether a look at a folder is due, now that it shows `now`.
@@ -270,9 +277,7 @@ Descriptor claimLeftOver(const QString &path, LeftOverNames names)
 
 QString revealCopy(const QString &kept, const QString &forName)
 {
-    const QDir dir = QFileInfo(kept).dir();
-    const qsizetype longest = longestName(dir.path());
-    return moveFreely(kept, [&](int n) { return dir.filePath(visibleCopyName(forName, n, longest)); }).path;
+    return showCopy(kept, forName, longestName(QFileInfo(kept).absolutePath()), 1).path;
 }
 
 void sweepFolder(const QString &folder)
