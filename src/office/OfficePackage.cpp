@@ -161,7 +161,7 @@ Failure OfficePackage::printOut(const PackageChanges &changes)
     if (!job)
         return fail(error);
     StagedFile staged(file.absolutePath(), m_kind.openXmlFormat);
-    if (!staged.isOpen() || !writeAll(staged.handle(), *job) || !staged.finish(false))
+    if (!staged.isOpen() || !writeAll(staged.handle(), *job) || !staged.ensureNamed())
         return fail(QStringLiteral("无法准备打印文件。"));
     const QString jobName =
         m_legacy ? file.completeBaseName() + u'.' + m_kind.openXmlFormat : file.fileName();

@@ -1,6 +1,7 @@
 #include "platform/AppendedFile.h"
 
 #include "platform/FileLock.h"
+#include "platform/FolderWalk.h"
 #include "platform/OpenFile.h"
 #include "platform/WriteFailure.h"
 
@@ -36,21 +37,51 @@ Failure appendLocked(const QString &path, int fd, QByteArrayView bytes)
     return writeFailure(path, error);
 }
 
+// The file at its place, opened to append, or made when there is none: only
+// a regular file is opened, once it is known to be one (a named pipe is
+// never opened, nor a device), and a link put in its name since the walk is
+// not followed. Closed (errno EAGAIN) when the name changed under it.
+Descriptor openToAppend(const Place &place, struct stat *file)
+{
+    const int folder = place.folder.fd();
+    if (::fstatat(folder, QFile::encodeName(place.name).constData(), file, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return Descriptor();
+        Descriptor made(::openat(folder, QFile::encodeName(place.name).constData(),
+                                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!made.isOpen() && errno == EEXIST)
+            errno = EAGAIN;
+        return made;
+    }
+    if (S_ISLNK(file->st_mode)) {
+        errno = EAGAIN;
+        return Descriptor();
+    }
+    if (!refusalReason(*file).isEmpty())
+        return Descriptor();
+    return openRegular(folder, place.name, O_WRONLY | O_APPEND, file);
+}
+
 } // namespace
 
-// The file is looked at before it is opened (a named pipe is never opened
-// for writing, a read-only file is refused with its reason) and again once
-// it is open, which never waits, in case it was replaced in between.
+// The path is walked as a save walks it, so a link another user planted in
+// a sticky folder refuses the append too. The file is looked at before it
+// is opened (a read-only file is refused with its reason) and again once
+// it is locked, in case another file took its name in between.
 Failure appendBytes(const QString &path, QByteArrayView bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat file;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (::stat(name.constData(), &file) == 0 && !refusalReason(file).isEmpty())
+        const Place place = placeOf(path);
+        if (place.error)
+            return place.reason.isEmpty() ? writeFailure(path, place.error) : writeFailureWith(path, place.reason);
+        struct stat file {};
+        errno = 0;
+        const Descriptor opened = openToAppend(place, &file);
+        if (file.st_mode && !refusalReason(file).isEmpty())
             return writeFailureWith(path, refusalReason(file));
-        const Descriptor opened(
-            ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-        if (opened.fd() < 0 || ::fstat(opened.fd(), &file) != 0)
+        if (!opened.isOpen() && errno == EAGAIN)
+            continue;
+        if (!opened.isOpen() || ::fstat(opened.fd(), &file) != 0)
             return writeFailure(path, errno);
         if (!refusalReason(file).isEmpty())
             return writeFailureWith(path, refusalReason(file));
@@ -59,7 +90,7 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
             return writeFailure(path, errno);
         // Another program may have put a new file in the name meanwhile (a
         // save by rename): the line goes into the file the name shows.
-        if (sameFile(opened.fd(), path))
+        if (sameFile(opened.fd(), place.folder.fd(), place.name))
             return appendLocked(path, opened.fd(), bytes);
     }
     return writeFailure(path, EWOULDBLOCK);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,17 +16,6 @@
 #include <csignal>
 
 namespace tovaq {
-
-namespace {
-
-// A name longer than its folder's file system allows is refused before
-// anything is written.
-bool nameTooLong(const QFileInfo &target)
-{
-    return QFile::encodeName(target.fileName()).size() > longestName(target.absolutePath());
-}
-
-} // namespace
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
@@ -39,25 +27,30 @@ std::optional<QString> makeFolder(const QString &path)
     return writeFailureReason(errno);
 }
 
-// Unbuffered, so every write reaches the file at once and a failure shows in
-// its result.
 AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_sync(sync)
 {
     // A link is written through, as an editor saves the file it points to.
-    const RealFile real = realFile(path);
-    m_target = real.path;
-    if (real.error || nameTooLong(QFileInfo(m_target))) {
-        fail(real.error ? real.error : ENAMETOOLONG);
+    Place place = placeOf(path);
+    if (place.error) {
+        fail(place.error, place.reason.isEmpty() ? writeFailureReason(place.error) : place.reason);
         return;
     }
-    if (isStagingName(QFileInfo(m_target).fileName())) {
+    m_folder = std::move(place.folder);
+    m_name = place.name;
+    // A name longer than its folder's file system allows is refused before
+    // anything is written.
+    if (QFile::encodeName(m_name).size() > longestName(m_folder.fd())) {
+        fail(ENAMETOOLONG);
+        return;
+    }
+    if (isStagingName(m_name)) {
         fail(EINVAL, QStringLiteral("（这个名称是本程序临时文件的名称）"));
         return;
     }
-    if (!mayWrite())
-        return;
-    if (stage())
-        keepIdentity();
+    // A file of more than one name is written in place, its new bytes kept
+    // until then.
+    if (mayWrite() && stage() && m_old && m_old->st.st_nlink != 1)
+        m_inPlace = true;
 }
 
 AtomicFile::~AtomicFile() = default;
@@ -74,24 +67,39 @@ bool AtomicFile::fail(int errorNumber, const QString &reason)
 
 bool AtomicFile::fail(int errorNumber) { return fail(errorNumber, writeFailureReason(errorNumber)); }
 
+// A link put in the file's name since the walk went past it is not followed
+// now: refused as the walk would refuse it, or as a file that changed under
+// the save.
+bool AtomicFile::failAtLink(const struct stat &link)
+{
+    struct stat folder;
+    if (::fstat(m_folder.fd(), &folder) == 0 && !mayFollow(folder, link))
+        return fail(EPERM, plantedLinkReason(m_folder.filePath(m_name), link.st_uid));
+    return fail(EAGAIN);
+}
+
 // Only a regular file is written, and one that no one may write is refused,
 // as the shell refuses it, even where the program could replace it (run as
 // an administrator, or through its folder).
 bool AtomicFile::mayWrite()
 {
-    const QByteArray target = QFile::encodeName(m_target);
-    struct stat old;
-    if (::stat(target.constData(), &old) != 0)
-        return true;
-    if (const QString refused = refusalReason(old); !refused.isEmpty())
-        return fail(S_ISDIR(old.st_mode) ? EISDIR : EACCES, refused);
-    m_old = Identity{old, attributesOf(m_target)};
-    return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0 || fail(errno);
+    errno = 0;
+    std::optional<Identity> old = identityAt(m_folder.fd(), m_name);
+    if (!old)
+        return errno == ENOENT || fail(errno);
+    if (S_ISLNK(old->st.st_mode))
+        return failAtLink(old->st);
+    if (const QString refused = refusalReason(old->st); !refused.isEmpty())
+        return fail(S_ISDIR(old->st.st_mode) ? EISDIR : EACCES, refused);
+    m_old = std::move(old);
+    return ::faccessat(m_folder.fd(), QFile::encodeName(m_name).constData(), W_OK,
+                       AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 ||
+           fail(errno);
 }
 
 bool AtomicFile::stage()
 {
-    m_staged = std::make_unique<StagedFile>(QFileInfo(m_target).absolutePath(), QString(),
+    m_staged = std::make_unique<StagedFile>(m_folder, QString(),
                                             m_old ? StagedAccess::MakerOnly : StagedAccess::AsNewFile);
     return staged();
 }
@@ -99,76 +107,49 @@ bool AtomicFile::stage()
 bool AtomicFile::staged()
 {
     const int error = m_staged->creationError();
-    return m_staged->isOpen() || fail(error, folderFailureReason(error, QFileInfo(m_target).absolutePath()));
+    return m_staged->isOpen() || fail(error, folderFailureReason(error, m_folder.path()));
 }
 
-// The staging file takes the old file's owner, group and extended
-// attributes before any byte is in it, and stays its owner's alone while
-// the bytes are written: no one else opens it before the save ends. Where it
-// cannot take them, or the old file has other names, the old file is
-// written in place, and the staging file keeps its old bytes until the new
-// ones are in.
-void AtomicFile::keepIdentity()
-{
-    if (m_old && (m_old->st.st_nlink != 1 || !takeOwnership(m_staged->handle(), *m_old)))
-        m_inPlace = true;
-}
-
-// The save ends: the new file takes the rights the file has now, everyone's
-// at once. The file may have changed while the new bytes were written
+// The save ends: the new bytes are on the disk, and the new file takes the
+// rights the file has now, everyone's at once, while no one else can open
+// it. The file may have changed while the new bytes were written or synced
 // (another program gave it other rights, another owner or another name, or
-// put another file in its place): its owner and attributes are taken again,
-// on a new staging file when the owner changed, since the one before may
-// hold the first one open; one that has other names now, or whose rights
-// the new file cannot take, is written in place after all.
+// put another file in its place). One that has other names now, or whose
+// rights the new file cannot take, is written in place after all, with the
+// bytes this run wrote.
 bool AtomicFile::keepIdentityNow()
 {
-    struct stat st;
-    if (m_old && ::stat(QFile::encodeName(m_target).constData(), &st) == 0) {
-        const Identity now{st, attributesOf(m_target)};
-        if (!sameIdentity(now, *m_old)) {
-            if (const QString refused = refusalReason(st); !refused.isEmpty())
-                return fail(EACCES, refused);
-            const bool newOwner = st.st_uid != m_old->st.st_uid;
-            m_old = now;
-            if (newOwner && !restage())
-                return false;
-            if (st.st_nlink != 1 || !takeOwnership(m_staged->handle(), now))
-                return writeInPlaceAfterAll();
-        }
+    if (!m_old)
+        return true;
+    errno = 0;
+    if (std::optional<Identity> now = identityAt(m_folder.fd(), m_name)) {
+        if (S_ISLNK(now->st.st_mode))
+            return failAtLink(now->st);
+        if (const QString refused = refusalReason(now->st); !refused.isEmpty())
+            return fail(EACCES, refused);
+        m_old = std::move(now);
     }
-    return !m_old || giveRights(m_staged->handle(), *m_old) || writeInPlaceAfterAll();
+    // A staging file with a name (where the file system offers no file
+    // without one) may be opened by the owner it is given: its bytes are
+    // read back before, in case they are needed.
+    std::optional<QByteArray> own;
+    if (m_staged->isNamed() && m_old->st.st_uid != ::geteuid() && !(own = m_staged->bytes()))
+        return fail(errno);
+    if (m_old->st.st_nlink != 1 || !takeIdentity(m_staged->handle(), *m_old))
+        return writeInPlaceAfterAll(std::move(own));
+    return true;
 }
 
-// The bytes written move to a new staging file, and the one they were in
-// is emptied and removed; false when they could not be read or written.
-std::optional<QByteArray> AtomicFile::takeBack()
+// The new bytes are to be written over the file itself, and a new staging
+// file keeps its old bytes.
+bool AtomicFile::writeInPlaceAfterAll(std::optional<QByteArray> bytes)
 {
-    std::optional<QByteArray> bytes = m_staged->bytes();
-    if (!bytes) {
-        fail(errno);
-        return std::nullopt;
-    }
+    if (!bytes)
+        bytes = m_staged->bytes();
+    if (!bytes)
+        return fail(errno);
     m_staged->renew();
     if (!staged())
-        return std::nullopt;
-    return bytes;
-}
-
-bool AtomicFile::restage()
-{
-    const std::optional<QByteArray> bytes = takeBack();
-    if (bytes)
-        write(*bytes);
-    return !m_failed;
-}
-
-// The new bytes are written over the file itself, and the new staging file
-// keeps its old bytes.
-bool AtomicFile::writeInPlaceAfterAll()
-{
-    std::optional<QByteArray> bytes = takeBack();
-    if (!bytes)
         return false;
     m_inPlaceBytes = std::move(*bytes);
     m_inPlace = true;
@@ -190,28 +171,32 @@ void AtomicFile::write(QByteArrayView bytes)
 // the file holds the new bytes, and the user is told it may not keep them.
 bool AtomicFile::replace()
 {
-    const bool sync = m_sync == FileSync::Synced;
     errno = 0;
-    if (!m_staged->finish(sync))
+    if (!m_staged->renameTo(m_name))
         return fail(errno);
-    errno = 0;
-    if (!m_staged->renameTo(m_target))
-        return fail(errno);
-    return !sync || syncFolder(QFileInfo(m_target).absolutePath(), m_staged->handle()) ||
+    return m_sync == FileSync::Unsynced || syncFolder(m_folder.fd(), m_staged->handle()) ||
            fail(errno, folderNotSyncedReason());
 }
 
 bool AtomicFile::writeInPlace()
 {
     const InPlaceResult written =
-        tovaq::writeInPlace(m_target, m_inPlaceBytes, *m_staged, m_sync == FileSync::Synced);
+        tovaq::writeInPlace(m_folder, m_name, m_inPlaceBytes, *m_staged, m_sync == FileSync::Synced);
     return written.ok || fail(written.errorNumber, written.reason);
 }
 
+// The bytes reach the disk before the rights are read and given, so a
+// change made to the file's rights while they were synced is kept; the
+// rights given are synced in their turn.
 Failure AtomicFile::commit()
 {
-    if (!m_failed && !m_inPlace)
-        keepIdentityNow();
+    const bool sync = m_sync == FileSync::Synced;
+    if (!m_failed && !m_inPlace) {
+        if (!m_staged->finish(sync))
+            fail(errno);
+        else if (keepIdentityNow() && !m_inPlace && m_old && !m_staged->finish(sync))
+            fail(errno);
+    }
     if (!m_failed)
         m_inPlace ? writeInPlace() : replace();
     if (m_failed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "platform/FolderWalk.h"
 #include "platform/WriteFailure.h"
 
 #include <QByteArray>
@@ -12,22 +13,26 @@
 #include <memory>
 #include <optional>
 
-// The one way a file is written: into a staging file beside the target
-// (a hidden name in the target's folder), renamed over it only when every
-// byte was written (and, unless told otherwise, reached the disk). A write
-// that fails part way (a full disk, a file-size limit, a name too long for
-// the file system) leaves the old file as it was.
+// The one way a file is written: into a staging file in the target's folder,
+// renamed over it only when every byte was written (and, unless told
+// otherwise, reached the disk). A write that fails part way (a full disk, a
+// file-size limit, a name too long for the file system) leaves the old file
+// as it was.
 //
-// The target is the real file behind every link of the path; the links stay
-// links. The saved file keeps the old one's owner, group, mode and extended
-// attributes (its ACL among them), as the old one has them when the save
-// ends; until then the staging file is its owner's alone. Where the staging file cannot be given
+// The target is the real file behind every link of the path, reached as the
+// folder walk reaches it (see FolderWalk.h: a link another user planted in a
+// sticky folder refuses the save); the links stay links, and every step
+// is taken in the folder the walk opened. The staging file is its maker's
+// alone while the bytes go in and reach the disk (it has no name at all
+// where the file system allows it); only then does it take the owner, group,
+// mode and extended attributes (its ACL among them) the old file has at that
+// moment, and is renamed over it. Where the staging file cannot be given
 // them, or the old file has other names (hard links), the old file is
 // written in place instead (see InPlaceWrite.h). A synced save is on the
-// disk, its folder's new name too, before it is reported saved.
-// A file no one may write, anything but a regular file (a device, a named
-// pipe), and a name of the shape of the program's own hidden files, which a
-// sweep may remove, are refused before anything is written.
+// disk, its rights and its folder's new name too, before it is reported
+// saved. A file no one may write, anything but a regular file (a device, a
+// named pipe), and a name of the shape of the program's own hidden files,
+// which a sweep may remove, are refused before anything is written.
 namespace tovaq {
 
 class StagedFile;
@@ -59,19 +64,18 @@ public:
 private:
     bool fail(int errorNumber, const QString &reason);
     bool fail(int errorNumber);
+    bool failAtLink(const struct stat &link);
     bool mayWrite();
     bool stage();
     bool staged();
-    void keepIdentity();
     bool keepIdentityNow();
-    std::optional<QByteArray> takeBack();
-    bool restage();
-    bool writeInPlaceAfterAll();
+    bool writeInPlaceAfterAll(std::optional<QByteArray> bytes);
     bool replace();
     bool writeInPlace();
 
     QString m_path;
-    QString m_target; // the real file behind m_path
+    Folder m_folder; // the real folder of the file behind m_path
+    QString m_name;  // the file's name there
     FileSync m_sync;
     std::optional<Identity> m_old; // the regular file the save replaces
     // The new bytes; for a file written in place, its old bytes.

@@ -1,5 +1,7 @@
 #include "platform/ExtendedAttributes.h"
 
+#include "platform/OpenFile.h"
+
 #include <QFile>
 
 #include <sys/xattr.h>
@@ -69,8 +71,18 @@ std::optional<Attributes> attributesOf(const QString &path)
         });
 }
 
+// A file held as a mere place has its attributes read through the name the
+// system's list of open files gives it, which reaches that very file.
 std::optional<Attributes> attributesOf(int fd)
 {
+    if (::flistxattr(fd, nullptr, 0) < 0 && errno == EBADF) {
+        const QByteArray file = placePath(fd);
+        return attributesFrom(
+            [&](char *buffer, size_t size) { return ::listxattr(file.constData(), buffer, size); },
+            [&](const char *name, char *buffer, size_t size) {
+                return ::getxattr(file.constData(), name, buffer, size);
+            });
+    }
     return attributesFrom(
         [fd](char *buffer, size_t size) { return ::flistxattr(fd, buffer, size); },
         [fd](const char *name, char *buffer, size_t size) { return ::fgetxattr(fd, name, buffer, size); });

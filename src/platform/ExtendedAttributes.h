@@ -15,8 +15,9 @@ namespace tovaq {
 using Attributes = QMap<QByteArray, QByteArray>;
 
 // The attributes of the file `path` (not followed when it is a link), or of
-// the open file `fd`, as far as the program may see them; none on a file
-// system without them. Nothing when they could not be read.
+// the open file `fd`, opened or held as a mere place, as far as the program
+// may see them; none on a file system without them. Nothing when they could
+// not be read.
 std::optional<Attributes> attributesOf(const QString &path);
 std::optional<Attributes> attributesOf(int fd);
 

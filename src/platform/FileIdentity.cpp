@@ -1,7 +1,10 @@
 #include "platform/FileIdentity.h"
 
+#include "platform/OpenFile.h"
+
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -11,55 +14,6 @@
 #include <memory>
 
 namespace tovaq {
-
-namespace {
-
-// As many links as the kernel follows in one path.
-constexpr int MostLinks = 40;
-
-// The folder of a path as the system resolves it, with no link left in it.
-QByteArray realFolder(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr),
-                                                           &std::free);
-    return real ? QByteArray(real.get()) : QByteArray();
-}
-
-QByteArray linkText(const QByteArray &link)
-{
-    char text[PATH_MAX];
-    const ssize_t n = ::readlink(link.constData(), text, sizeof text);
-    return n > 0 ? QByteArray(text, n) : QByteArray();
-}
-
-} // namespace
-
-RealFile realFile(const QString &path)
-{
-    if (path.isEmpty())
-        return {QString(), ENOENT};
-    QByteArray at = QFile::encodeName(path);
-    for (int links = 0; links <= MostLinks; ++links) {
-        errno = 0;
-        const QByteArray folder = realFolder(at);
-        if (folder.isEmpty())
-            return {QString(), errno ? errno : ENOENT};
-        const QByteArray file = (folder == "/" ? folder : folder + '/') + at.mid(at.lastIndexOf('/') + 1);
-        struct stat st;
-        if (::lstat(file.constData(), &st) != 0)
-            return {QFile::decodeName(file), errno == ENOENT ? 0 : errno};
-        if (!S_ISLNK(st.st_mode))
-            return {QFile::decodeName(file), 0};
-        const QByteArray text = linkText(file);
-        if (text.isEmpty())
-            return {QString(), errno ? errno : ENOENT};
-        // A relative link counts from the real folder it stands in.
-        at = text.startsWith('/') ? text : folder + '/' + text;
-    }
-    return {QString(), ELOOP};
-}
 
 namespace {
 
@@ -77,11 +31,15 @@ bool hasIdentity(int fd, const struct stat &old)
 
 } // namespace
 
-bool sameIdentity(const Identity &a, const Identity &b)
+std::optional<Identity> identityAt(int folder, const QString &name)
 {
-    return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino && a.st.st_nlink == b.st.st_nlink &&
-           a.st.st_uid == b.st.st_uid && a.st.st_gid == b.st.st_gid && a.st.st_mode == b.st.st_mode &&
-           a.attributes == b.attributes;
+    const Descriptor place(::openat(folder, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    Identity identity{};
+    if (!place.isOpen() || ::fstat(place.fd(), &identity.st) != 0)
+        return std::nullopt;
+    if (S_ISREG(identity.st.st_mode))
+        identity.attributes = attributesOf(place.fd());
+    return identity;
 }
 
 // Everything but the rights of others is taken while the file is its

@@ -8,21 +8,9 @@
 
 #include <optional>
 
-// What makes a file the one it is, beyond its bytes: where it really is,
-// behind every link, and who owns it with which mode and which extended
-// attributes (its ACL among them). A save keeps both.
+// What makes a file the one it is, beyond its bytes: who owns it, with which
+// mode and which extended attributes (its ACL among them). A save keeps it.
 namespace tovaq {
-
-// The file a path names, every link on the way resolved by the system: the
-// folders as realpath gives them, then each link of the name, relative to
-// the real folder it stands in. A link that points nowhere gives where it
-// points. `error` (ENOENT, ELOOP, EACCES, ...) when the folder it ends in is
-// missing or the links go round.
-struct RealFile {
-    QString path;
-    int error = 0;
-};
-RealFile realFile(const QString &path);
 
 // Who a file is: its owner, group and mode, and its extended attributes,
 // which are unknown when they could not be read.
@@ -31,9 +19,10 @@ struct Identity {
     std::optional<Attributes> attributes;
 };
 
-// Whether two looks at a file saw one file with the same names count,
-// owner, group, mode and attributes.
-bool sameIdentity(const Identity &a, const Identity &b);
+// Who the file `name` of the open folder `folder` is, itself and not through
+// a link, its attributes read only when it is a regular file; nothing (errno
+// set) when there is no such name.
+std::optional<Identity> identityAt(int folder, const QString &name);
 
 // Gives the open file `fd`, its maker's alone, the owner and group and every
 // extended attribute of `old` but its ACL; it stays its owner's alone (mode

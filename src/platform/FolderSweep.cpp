@@ -3,16 +3,15 @@
 #include "platform/HiddenNames.h"
 #include "platform/NewFile.h"
 #include "platform/OpenFile.h"
+#include "platform/UserNames.h"
 #include "platform/WriteNotices.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,10 +57,10 @@ Looks &looks()
     return all;
 }
 
-bool changedAt(const QString &folder, timespec *changed)
+bool changedAt(const Folder &folder, timespec *changed)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+    if (::fstat(folder.fd(), &st) != 0)
         return false;
     *changed = st.st_mtim;
     return true;
@@ -69,30 +68,55 @@ bool changedAt(const QString &folder, timespec *changed)
 
 bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The copies this run told of that stay hidden, so it tells of each once;
-// known by their names too, as a new file may take a number an old one
-// had, but not by their times, which anyone who may write a copy can change.
-bool firstTellingOf(const struct stat &copy, const QString &path)
-{
-    static std::mutex lock;
-    static QSet<QString> told;
-    const QString key = QStringLiteral("%1:%2:").arg(copy.st_dev).arg(copy.st_ino) + path;
-    const std::lock_guard guard(lock);
-    if (told.contains(key))
-        return false;
-    told.insert(key);
-    return true;
-}
+// The copies this run told of that stayed hidden, by folder, so it tells of
+// each once; known by their names too, as a new file may take a number an
+// old one had, but not by their times, which anyone who may write a copy can
+// change. A look keeps only those it still found, so a folder where planted
+// copies come and go under new names costs no more than it holds.
+class ToldCopies {
+public:
+    explicit ToldCopies(const QString &folder) : m_folder(folder) {}
 
-// The user a file belongs to, by name where the system knows one.
-QString userName(uid_t uid)
-{
-    struct passwd entry, *found = nullptr;
-    char text[1024];
-    if (::getpwuid_r(uid, &entry, text, sizeof text, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(uid);
-}
+    // Whether the copy `copy`, under the name `name`, is told of for the
+    // first time.
+    bool firstTelling(const struct stat &copy, const QString &name)
+    {
+        const QString key = QStringLiteral("%1:%2:").arg(copy.st_dev).arg(copy.st_ino) + name;
+        m_found.insert(key);
+        const std::lock_guard guard(lock());
+        QSet<QString> &told = byFolder()[m_folder];
+        if (told.contains(key))
+            return false;
+        told.insert(key);
+        return true;
+    }
+    // Forgets the copies of the folder that the look no longer found.
+    void forgetTheGone()
+    {
+        const std::lock_guard guard(lock());
+        const auto told = byFolder().find(m_folder);
+        if (told == byFolder().end())
+            return;
+        told->intersect(m_found);
+        if (told->isEmpty())
+            byFolder().erase(told);
+    }
+
+private:
+    static std::mutex &lock()
+    {
+        static std::mutex all;
+        return all;
+    }
+    static QHash<QString, QSet<QString>> &byFolder()
+    {
+        static QHash<QString, QSet<QString>> all;
+        return all;
+    }
+
+    QString m_folder;
+    QSet<QString> m_found;
+};
 
 // The old bytes of `file` left at `where` by a write that was cut short,
 // in the copy `copy`.
@@ -156,30 +180,52 @@ void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
     tellWriteNotice(lines.join(u'\n'));
 }
 
-// Removes the staging file `path` while it holds the file's lock, so that no
-// run can take it in between; true when it did.
-bool removeLeftOver(const QString &path)
+// The names in the folder that have the program's hidden shapes (every
+// name, with `all`), in name order; a name the system lists as anything but
+// a regular file is left out at once.
+QStringList namesIn(const Folder &folder, bool all = false)
 {
-    const Descriptor left = claimLeftOver(path, LeftOverNames::Any);
-    return left.isOpen() && ::unlink(QFile::encodeName(path).constData()) == 0;
+    Descriptor listed = folder.openForReading();
+    DIR *dir = listed.isOpen() ? ::fdopendir(listed.fd()) : nullptr;
+    if (!dir)
+        return {};
+    listed.release();
+    const QByteArray prefix(StagingPrefix.data(), StagingPrefix.size());
+    QStringList names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const bool maybeFile = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+        if (all ? qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0
+                : maybeFile && qstrncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
+// Removes the staging file `name` while it holds the file's lock, so that no
+// run can take it in between; true when it did.
+bool removeLeftOver(const Folder &folder, const QString &name)
+{
+    const Descriptor left = claimLeftOver(folder, name, LeftOverNames::Any);
+    return left.isOpen() && ::unlinkat(folder.fd(), QFile::encodeName(name).constData(), 0) == 0;
 }
 
 // Gives the copy `kept` of the file named `forName` the first name free
 // beside it from the n-th on, in one step.
-NewFile showCopy(const QString &kept, const QString &forName, qsizetype longest, int first)
+NewFile showCopy(const Folder &folder, const QString &kept, const QString &forName, qsizetype longest, int first)
 {
-    const QDir dir = QFileInfo(kept).dir();
-    return moveFreely(kept, [&](int n) { return dir.filePath(visibleCopyName(forName, n, longest)); }, first);
+    return moveFreely(folder, kept, [&](int n) { return visibleCopyName(forName, n, longest); }, first);
 }
 
 // Whether the name `shown` just given to the copy open as `fd` is still the
 // copy's and its only one: between the look and the rename, anyone who may
 // write the folder can put a second name of a live file in the copy's
 // place, which must not be shown as old bytes.
-bool stillTheCopy(int fd, const QString &shown)
+bool stillTheCopy(int fd, const Folder &folder, const QString &shown)
 {
     struct stat st;
-    return sameFile(fd, shown) && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
+    return sameFile(fd, folder.fd(), shown) && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
 }
 
 // One look over a folder: what it found to tell, and, for each run of names
@@ -187,19 +233,28 @@ bool stillTheCopy(int fd, const QString &shown)
 // number of copies, and of names already taken, cost a look one try each.
 class KeptCopies {
 public:
-    explicit KeptCopies(const QString &folder) : m_dir(folder), m_longest(longestName(folder)) {}
+    explicit KeptCopies(const Folder &folder)
+        : m_folder(folder), m_longest(longestName(folder.fd())), m_told(folder.path())
+    {
+    }
 
     // Gives the kept copy `name` a name the user sees, while it holds the
     // copy's lock; true when it renamed it.
     bool reveal(const QString &name);
     // Tells the user what the look found, in one notice.
-    void tell() const { tellOldBytes(m_found, m_dir.path()); }
+    void tell()
+    {
+        m_told.forgetTheGone();
+        tellOldBytes(m_found, m_folder.path());
+    }
 
 private:
     QString fileOf(const QString &keptName);
+    void hide(const QString &shown, const QString &kept, const QString &forName);
 
-    QDir m_dir;
+    const Folder &m_folder;
     qsizetype m_longest;
+    ToldCopies m_told;
     QHash<QString, int> m_nextNumber;
     std::optional<QHash<QString, QString>> m_byMark; // the folder's long names by their marks
     QList<OldBytes> m_found;
@@ -215,34 +270,39 @@ QString KeptCopies::fileOf(const QString &keptName)
         return keptFor(keptName);
     if (!m_byMark) {
         m_byMark.emplace();
-        QDirIterator names(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (names.hasNext()) {
-            names.next();
-            const QString file = names.fileName();
+        for (const QString &file : namesIn(m_folder, true))
             if (keptUnderMark(file, m_longest))
                 m_byMark->insert(nameMark(file), file);
-        }
     }
     return m_byMark->value(mark, keptFor(keptName));
 }
 
+// The name `shown` the sweep just gave, which is not the copy's, goes out of
+// sight again: back to the copy's name `kept`, or, where someone took that
+// meanwhile, to a new hidden name of a kept copy's shape, which is never
+// shown while the file it names has another name. A rename loses no file.
+void KeptCopies::hide(const QString &shown, const QString &kept, const QString &forName)
+{
+    if (!takeName(m_folder, shown, kept) && errno == EEXIST)
+        moveFreely(m_folder, shown, [&](int) { return keptFileName(forName, m_longest); });
+}
+
 bool KeptCopies::reveal(const QString &name)
 {
-    const QString path = m_dir.filePath(name);
-    const Descriptor left = claimLeftOver(path, LeftOverNames::One);
+    const Descriptor left = claimLeftOver(m_folder, name, LeftOverNames::One);
     struct stat copy;
     if (!left.isOpen() || ::fstat(left.fd(), &copy) != 0)
         return false;
-    const QString forName = fileOf(name), file = m_dir.filePath(forName);
+    const QString forName = fileOf(name), file = m_folder.filePath(forName);
     int &next = m_nextNumber[visibleCopyName(forName, 1, m_longest)];
-    const NewFile shown = showCopy(path, forName, m_longest, std::max(next, 1));
+    const NewFile shown = showCopy(m_folder, name, forName, m_longest, std::max(next, 1));
     if (shown.path.isEmpty()) {
-        if (firstTellingOf(copy, path))
-            m_found << OldBytes{file, path, copy.st_uid};
+        if (m_told.firstTelling(copy, name))
+            m_found << OldBytes{file, m_folder.filePath(name), copy.st_uid};
         return false;
     }
-    if (!stillTheCopy(left.fd(), shown.path)) {
-        takeName(shown.path, path);
+    if (!stillTheCopy(left.fd(), m_folder, shown.name)) {
+        hide(shown.name, name, forName);
         return false;
     }
     next = shown.number + 1;
@@ -261,39 +321,33 @@ bool lookDue(const Look &last, const Look &now, bool known)
 
 } // namespace
 
-Descriptor claimLeftOver(const QString &path, LeftOverNames names)
+Descriptor claimLeftOver(const Folder &folder, const QString &name, LeftOverNames names)
 {
-    Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
+    Descriptor file = openRegular(folder.fd(), name, O_RDONLY, &st);
     // A run clearing the folder may remove or rename a name between its
     // creation and its lock.
-    if (file.isOpen() && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
-        (names == LeftOverNames::Any || st.st_nlink == 1) && ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 &&
-        sameFile(file.fd(), path))
+    if (file.isOpen() && (names == LeftOverNames::Any || st.st_nlink == 1) &&
+        ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && sameFile(file.fd(), folder.fd(), name))
         return file;
     return Descriptor();
 }
 
-QString revealCopy(const QString &kept, const QString &forName)
+QString revealCopy(const Folder &folder, const QString &kept, const QString &forName)
 {
-    return showCopy(kept, forName, longestName(QFileInfo(kept).absolutePath()), 1).path;
+    return showCopy(folder, kept, forName, longestName(folder.fd()), 1).path;
 }
 
-void sweepFolder(const QString &folder)
+void sweepFolder(const Folder &folder)
 {
-    const QDir dir(folder);
     KeptCopies kept(folder);
     bool changed = false;
     // The staging files go first: a copy that a run killed while it moved
     // it by a link and an unlink still has a staging file's name too.
     QStringList copies;
-    QDirIterator names(folder, QStringList{StagingPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    while (names.hasNext()) {
-        names.next();
-        const QString name = names.fileName();
+    for (const QString &name : namesIn(folder)) {
         if (isStagingFileName(name))
-            changed |= removeLeftOver(dir.filePath(name));
+            changed |= removeLeftOver(folder, name);
         else if (isKeptFileName(name))
             copies << name;
     }
@@ -301,15 +355,22 @@ void sweepFolder(const QString &folder)
         changed |= kept.reveal(name);
     // A power cut after the notice must not bring the hidden names back.
     if (changed)
-        syncFolder(folder);
+        syncFolder(folder.fd());
     kept.tell();
 }
 
-bool sweepFolderIfChanged(const QString &folder)
+void sweepFolder(const QString &folder)
 {
-    const QString key = QDir(folder).absolutePath();
+    const Place place = folderAt(folder);
+    if (!place.error)
+        sweepFolder(place.folder);
+}
+
+bool sweepFolderIfChanged(const Folder &folder)
+{
+    const QString &key = folder.path();
     Look now{{}, Clock::now(), {}};
-    const bool known = changedAt(key, &now.changed);
+    const bool known = changedAt(folder, &now.changed);
     {
         const std::lock_guard guard(looks().lock);
         const auto last = looks().byFolder.constFind(key);
@@ -317,21 +378,20 @@ bool sweepFolderIfChanged(const QString &folder)
             return !known || sameTime(last->changed, now.changed);
         looks().byFolder.insert(key, now);
     }
-    sweepFolder(key);
+    sweepFolder(folder);
     const Clock::duration took = Clock::now() - now.at;
     const std::lock_guard guard(looks().lock);
     looks().byFolder[key].took = took;
     return true;
 }
 
-void noteOwnChanges(const QString &folder)
+void noteOwnChanges(const Folder &folder)
 {
-    const QString key = QDir(folder).absolutePath();
     timespec changed;
-    if (!changedAt(key, &changed))
+    if (!changedAt(folder, &changed))
         return;
     const std::lock_guard guard(looks().lock);
-    const auto last = looks().byFolder.find(key);
+    const auto last = looks().byFolder.find(folder.path());
     if (last != looks().byFolder.end())
         last->changed = changed;
 }

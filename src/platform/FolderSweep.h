@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderWalk.h"
 #include "platform/OpenFile.h"
 
 #include <QString>
@@ -15,9 +16,12 @@
 //   Where the copy may not be renamed (a folder where only a file's owner
 //   may rename it), the user is told where it is, once a run, and it stays.
 // Only names of the program's own shapes are touched, and only regular files
-// that no run holds: a link, a named pipe or a folder under such a name is
-// left alone and never waited on, and so is a kept copy's name of a file
-// with other names.
+// that no run holds: a link, a device, a named pipe or a folder under such a
+// name is left alone, never opened nor waited on, and so is a kept copy's
+// name of a file with other names. A name given to a copy that turns out to
+// be a second name of a live file (put in the copy's place meanwhile) goes
+// out of sight again. What a run remembers of the copies it told of is only
+// what a folder still holds.
 namespace tovaq {
 
 // Sweeps `folder` when another run may have left something there since
@@ -26,13 +30,15 @@ namespace tovaq {
 // after a look that took long (a big folder), never again before twenty
 // times as long, so a big folder costs a batch of saves little. False when a look was due but put
 // off: the changes seen are still to be looked at.
-bool sweepFolderIfChanged(const QString &folder);
+bool sweepFolderIfChanged(const Folder &folder);
 // Tells the sweep that this run has just changed `folder` itself (a save
 // renamed or removed its files), which gives it nothing new to look at;
 // only for a save whose sweepFolderIfChanged left nothing still to look at,
 // so a look put off is never forgotten.
-void noteOwnChanges(const QString &folder);
-// Sweeps `folder` now.
+void noteOwnChanges(const Folder &folder);
+// Sweeps the open folder `folder` now.
+void sweepFolder(const Folder &folder);
+// Sweeps the folder `folder` now, walked to as a save walks.
 void sweepFolder(const QString &folder);
 
 // How many names a file a run left may have: a kept copy has one, so one of
@@ -41,16 +47,17 @@ void sweepFolder(const QString &folder);
 // it when the run is killed then.
 enum class LeftOverNames { One, Any };
 
-// The file `path`, with a hidden name of the program's, opened and locked
-// when a run that was killed left it there: a regular file with as many
-// names as `names` allows, that no run holds, taken without waiting. Closed
-// when it is not (a link, a named pipe, a folder, a file a running program
-// holds, or a file system without locks).
-Descriptor claimLeftOver(const QString &path, LeftOverNames names);
+// The file `name` of the open folder `folder`, with a hidden name of the
+// program's, opened and locked when a run that was killed left it there: a
+// regular file with as many names as `names` allows, that no run holds,
+// taken without waiting. Closed when it is not (a link, a device, a named
+// pipe, a folder, a file a running program holds, or a file system without
+// locks).
+Descriptor claimLeftOver(const Folder &folder, const QString &name, LeftOverNames names);
 
-// Gives the copy `kept` of the file named `forName` the first visible name
-// free beside it, in one step; that name, or empty (errno set) when it could
-// not be renamed.
-QString revealCopy(const QString &kept, const QString &forName);
+// Gives the copy `kept` in the open folder `folder` of the file named
+// `forName` the first visible name free beside it, in one step; that name's
+// path, or empty (errno set) when it could not be renamed.
+QString revealCopy(const Folder &folder, const QString &kept, const QString &forName);
 
 } // namespace tovaq

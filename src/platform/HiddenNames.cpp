@@ -1,7 +1,6 @@
 #include "platform/HiddenNames.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <unistd.h>
@@ -108,9 +107,9 @@ QString randomToken()
     return token;
 }
 
-qsizetype longestName(const QString &folder)
+qsizetype longestName(int folder)
 {
-    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const long most = ::fpathconf(folder, _PC_NAME_MAX);
     return most > 0 ? qsizetype(most) : UsualLongest;
 }
 

@@ -24,8 +24,9 @@ inline constexpr QLatin1String StagingPrefix(".~tovaq.");
 // A new random token, which no one can foresee.
 QString randomToken();
 
-// The longest name, in bytes, that the file system of `folder` takes.
-qsizetype longestName(const QString &folder);
+// The longest name, in bytes, that the file system of the open folder
+// `folder` takes.
+qsizetype longestName(int folder);
 
 // Whether `name` has the shape of a staging file.
 bool isStagingFileName(const QString &name);

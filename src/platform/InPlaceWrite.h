@@ -8,10 +8,10 @@
 // keeps its inode, its names, its owner and its attributes.
 //
 // Its old bytes are copied from the file itself, opened and locked, into a
-// staging file beside it, which those who could open the file may open (see
-// CopyAccess.h); once all of them are in (and synced), that file is given
-// a kept copy's name (see HiddenNames.h) with a token of its own, and only
-// then is the file cut and written. A name too long to be held whole in the
+// staging file beside it, its maker's alone; once all of them are in (and
+// synced), it is given the rights of those who could open the file (see
+// CopyAccess.h) and a kept copy's name (see HiddenNames.h) with a token of
+// its own, and only then is the file cut and written. A name too long to be held whole in the
 // copy's name is written in place all the same.
 // The writer holds the copy's lock until it removes it: at once when the new
 // bytes are in; after putting the old bytes back into the file it holds when
@@ -25,10 +25,12 @@ struct InPlaceResult {
     QString reason;      // in parentheses, and where the old bytes are when not back
 };
 
+class Folder;
 class StagedFile;
 
-// Writes `bytes` over the regular file `target` (a real path), its old
-// bytes kept in `staged`, an open staging file in its folder.
-InPlaceResult writeInPlace(const QString &target, QByteArrayView bytes, StagedFile &staged, bool sync);
+// Writes `bytes` over the regular file `name` of the open folder `folder`,
+// its old bytes kept in `staged`, an open staging file there.
+InPlaceResult writeInPlace(const Folder &folder, const QString &name, QByteArrayView bytes, StagedFile &staged,
+                           bool sync);
 
 } // namespace tovaq

@@ -4,9 +4,7 @@
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -22,11 +20,10 @@ namespace {
 // Whether this user may remove the name `from` from its folder (errno set
 // when not): a folder with the sticky bit lets only the file's owner, the
 // folder's owner and an administrator remove a name.
-bool mayRemoveName(const QString &from)
+bool mayRemoveName(const Folder &folder, const QByteArray &from)
 {
     struct stat dir, file;
-    if (::stat(QFile::encodeName(QFileInfo(from).absolutePath()).constData(), &dir) != 0 ||
-        ::lstat(QFile::encodeName(from).constData(), &file) != 0)
+    if (::fstat(folder.fd(), &dir) != 0 || ::fstatat(folder.fd(), from.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     const uid_t me = ::geteuid();
     if (!(dir.st_mode & S_ISVTX) || me == 0 || me == dir.st_uid || me == file.st_uid)
@@ -38,64 +35,85 @@ bool mayRemoveName(const QString &from)
 // Where the file system has no rename that never replaces: a link, which
 // fails when the name is taken, then the old name goes. A link is made only
 // where the old name may go, so the file never keeps two names.
-bool linkThenUnlink(const QString &from, const QString &to)
+bool linkThenUnlink(const Folder &folder, const QByteArray &from, const QByteArray &to)
 {
-    if (!mayRemoveName(from))
+    if (!mayRemoveName(folder, from))
         return false;
-    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(to);
-    if (::link(source.constData(), name.constData()) != 0) {
+    if (::linkat(folder.fd(), from.constData(), folder.fd(), to.constData(), 0) != 0) {
         if (errno == EPERM || errno == ENOSYS)
             errno = EOPNOTSUPP;
         return false;
     }
-    if (::unlink(source.constData()) == 0)
+    if (::unlinkat(folder.fd(), from.constData(), 0) == 0)
         return true;
     const int error = errno;
-    ::unlink(name.constData());
+    ::unlinkat(folder.fd(), to.constData(), 0);
     errno = error;
     return false;
 }
 
+NewFile notWritten(int error)
+{
+    NewFile none;
+    none.errorNumber = error;
+    return none;
+}
+
+// Tries nameAt(first), nameAt(first + 1), ... with `take` until one is
+// taken or a try fails for another reason than a name already taken.
+NewFile firstFree(const Folder &folder, const std::function<QString(int)> &nameAt, int first,
+                  const std::function<bool(const QByteArray &name)> &take)
+{
+    for (int n = first;; ++n) {
+        const QString name = nameAt(n);
+        errno = 0;
+        if (take(QFile::encodeName(name)))
+            return {folder.filePath(name), 0, n, name};
+        if (errno != EEXIST)
+            return notWritten(errno ? errno : EIO);
+    }
+}
+
 } // namespace
 
-bool takeName(const QString &from, const QString &target)
+bool takeName(const Folder &folder, const QString &from, const QString &target)
 {
     const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder.fd(), source.constData(), folder.fd(), name.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    return linkThenUnlink(from, target);
+    return linkThenUnlink(folder, source, name);
 }
 
-NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt, int first)
+NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt, int first)
 {
-    for (int n = first;; ++n) {
-        const QString target = pathAt(n);
-        errno = 0;
-        if (takeName(from, target))
-            return {target, 0, n};
-        if (errno != EEXIST)
-            return {QString(), errno};
-    }
+    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
+        return takeName(folder, from, QFile::decodeName(name));
+    });
+}
+
+NewFile linkFreely(int fd, const Folder &folder, const std::function<QString(int)> &nameAt, int first)
+{
+    const QByteArray place = placePath(fd);
+    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
+        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)
 {
     // A name of the program's own shapes would be swept away.
     if (isStagingName(nameAt(1)))
-        return {QString(), EINVAL};
+        return notWritten(EINVAL);
     StagedFile staged(folder, QString(), StagedAccess::AsNewFile);
     if (!staged.isOpen())
-        return {QString(), staged.creationError()};
+        return notWritten(staged.creationError());
     if (!writeAll(staged.handle(), bytes) || !staged.finish(true))
-        return {QString(), errno};
-    const QDir dir(folder);
-    const NewFile named = moveFreely(staged.path(), [&](int n) { return dir.filePath(nameAt(n)); });
-    if (named.path.isEmpty())
-        return named;
-    staged.movedAway();
-    syncFolder(folder, staged.handle());
+        return notWritten(errno);
+    const NewFile named = staged.nameFreely(nameAt);
+    if (!named.path.isEmpty())
+        syncFolder(staged.folder().fd(), staged.handle());
     return named;
 }
 

@@ -1,37 +1,45 @@
 #pragma once
 
+#include "platform/FolderWalk.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
 
 // A file written under a name that no file has yet, never over another: the
-// bytes are staged in the folder and synced, then moved to the name by a
-// rename that fails when the name is taken, and the next name is tried.
-// Programs writing under one name at once each get a name of their own.
+// bytes are staged in the folder and synced, then given the name by a step
+// that fails when the name is taken, and the next name is tried. Programs
+// writing under one name at once each get a name of their own.
 namespace tovaq {
 
 struct NewFile {
-    QString path;        // the name taken; empty when the write failed
+    QString path;        // the name taken, with its folder; empty when the write failed
     int errorNumber = 0; // of the step that failed, 0 when none is known
     int number = 0;      // n of the name taken
+    QString name;        // the name taken
 };
 
 // Writes `bytes` into `folder` under the first of nameAt(1), nameAt(2), ...
 // that is free.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
-// Gives the file `from` the name `target` in its folder, in one step, unless
-// a file has it (EEXIST); only where the file system offers no rename that
-// never replaces, by a link and the removal of `from`. False (errno set)
-// when it did not.
-bool takeName(const QString &from, const QString &target);
+// Gives the file `from` of the open folder `folder` the name `target` there,
+// in one step, unless a file has it (EEXIST); only where the file system
+// offers no rename that never replaces, by a link and the removal of
+// `from`. False (errno set) when it did not.
+bool takeName(const Folder &folder, const QString &from, const QString &target);
 
-// Moves the file `from` to the first of pathAt(first), pathAt(first + 1),
-// ... that no file has, in the same folder: in one step, by a rename that
-// never replaces; only where the file system offers no such rename, by a
-// link and the removal of `from`. Either `from` or the new name is left,
-// never both.
-NewFile moveFreely(const QString &from, const std::function<QString(int)> &pathAt, int first = 1);
+// Moves the file `from` of the open folder `folder` to the first of
+// nameAt(first), nameAt(first + 1), ... that no file has there: in one
+// step, by a rename that never replaces; only where the file system offers
+// no such rename, by a link and the removal of `from`. Either `from` or the
+// new name is left, never both.
+NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt,
+                   int first = 1);
+
+// Gives the open file `fd`, which has no name, the first of nameAt(first),
+// nameAt(first + 1), ... that no file of the open folder `folder` has.
+NewFile linkFreely(int fd, const Folder &folder, const std::function<QString(int)> &nameAt, int first = 1);
 
 } // namespace tovaq

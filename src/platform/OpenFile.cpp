@@ -78,16 +78,46 @@ bool copyContent(int from, int to)
     }
 }
 
-bool sameFile(int fd, const QString &path)
+bool sameFile(int fd, int folder, const QString &name)
 {
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+    return ::fstat(fd, &open) == 0 &&
+           ::fstatat(folder, QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-bool syncFolder(const QString &folder, int there)
+Descriptor openRegular(int folder, const QString &name, int flags, struct stat *st)
 {
-    const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat seen;
+    struct stat &looked = st ? *st : seen;
+    const QByteArray encoded = QFile::encodeName(name);
+    const Descriptor place(::openat(folder, encoded.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!place.isOpen() || ::fstat(place.fd(), &looked) != 0)
+        return Descriptor();
+    if (!S_ISREG(looked.st_mode)) {
+        errno = EINVAL;
+        return Descriptor();
+    }
+    Descriptor file(::open(placePath(place.fd()).constData(), (flags & ~O_NOFOLLOW) | O_CLOEXEC));
+    // Without the system's list of open files (/proc), the name is opened
+    // again, never through a link, and must still be the file looked at.
+    if (!file.isOpen() && errno == ENOENT)
+        file = Descriptor(::openat(folder, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!file.isOpen() || ::fstat(file.fd(), &opened) != 0)
+        return Descriptor();
+    if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+        errno = EINVAL;
+        return Descriptor();
+    }
+    return file;
+}
+
+QByteArray placePath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
+bool syncFolder(int folder, int there)
+{
+    const Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.isOpen() && ::fsync(dir.fd()) == 0)
         return true;
     if (there < 0 || (errno != EACCES && errno != EINVAL))

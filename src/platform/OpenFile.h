@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -23,6 +25,8 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
     int fd() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Gives the file up to whoever closes it next.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -37,15 +41,31 @@ bool writeAll(int fd, QByteArrayView bytes);
 // a read or a write failed.
 bool copyContent(int from, int to);
 
-// Whether `path` still names the open file `fd`: another program may have
-// removed the name, or put a new file in its place by a rename.
-bool sameFile(int fd, const QString &path);
+// Whether `name` in the open folder `folder` still names the open file
+// `fd`, itself and not through a link: another program may have removed the
+// name, or put a new file in its place by a rename.
+bool sameFile(int fd, int folder, const QString &name);
 
-// Syncs a folder, so the names made or changed in it are on the disk; false
-// (errno set) when it could not. Where the folder may not be opened (one its
-// user may write but not read) or not synced alone, an open file `there` on
-// its file system, when given, has the whole file system synced instead.
-bool syncFolder(const QString &folder, int there = -1);
+// The name the system gives the open file `fd` in its list of open files
+// (/proc/self/fd/<fd>): opening it, or reading its attributes, reaches that
+// very file, whatever has since become of its names.
+QByteArray placePath(int fd);
+
+// The regular file `name` of the open folder `folder` (no link followed),
+// opened with `flags` (O_RDONLY, O_RDWR, O_WRONLY | O_APPEND) only once it is
+// known to be one: it is first taken as a mere place, which opens no device
+// and waits on no pipe, looked at, and then opened through that very place,
+// so the file opened is the one looked at. `st` gets what was looked at,
+// when it could be. Closed (errno set, EINVAL for anything but a regular
+// file) when it is not one or could not be opened.
+Descriptor openRegular(int folder, const QString &name, int flags, struct stat *st = nullptr);
+
+// Syncs the open folder `folder`, so the names made or changed in it are on
+// the disk; false (errno set) when it could not. Where the folder may not be
+// read (one its user may write but not read) or not synced alone, an open
+// file `there` on its file system, when given, has the whole file system
+// synced instead.
+bool syncFolder(int folder, int there = -1);
 
 // Where writeAll's bytes go: tests put a write that fails like a full disk,
 // or ends the program part way, in its place. Returns the bytes written, -1

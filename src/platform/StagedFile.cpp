@@ -1,15 +1,15 @@
 #include "platform/StagedFile.h"
 
 #include "platform/FolderSweep.h"
-#include "platform/OpenFile.h"
 
-#include <QDir>
+#include <QFile>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace tovaq {
 
@@ -17,25 +17,138 @@ namespace {
 
 constexpr int Attempts = 64;
 
+// The mode a staging file is made with: a folder's default ACL then gives
+// the maker's file no one else either, its mask being the mode's empty
+// group bits.
+mode_t modeFor(StagedAccess access) { return access == StagedAccess::MakerOnly ? 0600 : 0666; }
+
+// A file made without a name is named later through the system's list of
+// open files, which must be there.
+bool unnamedFilesNameable()
+{
+    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
+    return there;
+}
+
+// Whether the file system refused a file without a name as one that offers
+// none (NFS, SMB), rather than for a reason a named file would meet too.
+bool offersNoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Where the file system offers no locks (some network mounts), the file goes
+// on without one: no run clearing the folder can lock it to remove it.
+bool locked(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// The same folder, held anew.
+Folder heldAgain(const Folder &folder)
+{
+    return Folder(Descriptor(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0)), folder.path());
+}
+
 } // namespace
 
-StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access)
-    : m_folder(folder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+StagedFile::StagedFile(const Folder &folder, const QString &suffix, StagedAccess access)
+    : m_folder(heldAgain(folder)), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
 {
-    m_folderSeen = sweepFolderIfChanged(folder);
+    if (!m_folder.isOpen()) {
+        m_errno = errno;
+        return;
+    }
+    m_folderSeen = sweepFolderIfChanged(m_folder);
+    create(access);
+}
+
+StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access)
+    : m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+{
+    Place place = folderAt(folder);
+    if (place.error) {
+        m_errno = place.error;
+        return;
+    }
+    m_folder = std::move(place.folder);
+    m_folderSeen = sweepFolderIfChanged(m_folder);
     create(access);
 }
 
 void StagedFile::create(StagedAccess access)
 {
+    const mode_t mode = modeFor(access);
+    if (createUnnamed(mode) || m_errno)
+        return;
     for (int i = 0; i < Attempts; ++i)
-        if (openNew(QDir(m_folder).filePath(StagingPrefix + randomToken() + m_tail), access) || m_errno != EEXIST)
+        if (openNew(StagingPrefix + randomToken() + m_tail, mode) || m_errno != EEXIST)
             return;
+}
+
+// No one can open a file without a name, nor take it to remove it; false
+// with no error where the file system offers none.
+bool StagedFile::createUnnamed(mode_t mode)
+{
+    if (!unnamedFilesNameable())
+        return false;
+    errno = 0;
+    m_file = Descriptor(::openat(m_folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (!m_file.isOpen()) {
+        m_errno = offersNoUnnamedFiles(errno) ? 0 : errno;
+        return false;
+    }
+    locked(m_file.fd());
+    m_errno = 0;
+    return true;
+}
+
+bool StagedFile::openNew(const QString &name, mode_t mode)
+{
+    errno = 0;
+    m_file = Descriptor(::openat(m_folder.fd(), QFile::encodeName(name).constData(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!m_file.isOpen()) {
+        m_errno = errno ? errno : EIO;
+        return false;
+    }
+    if (locked(m_file.fd()) && sameFile(m_file.fd(), m_folder.fd(), name)) {
+        m_name = name;
+        m_errno = 0;
+        return true;
+    }
+    // A run sweeping the folder took the file between its creation and its
+    // lock: it holds it to remove it, or has removed it already. The name is
+    // that run's to remove, and another is tried.
+    m_file = Descriptor();
+    m_errno = EEXIST;
+    return false;
+}
+
+bool StagedFile::ensureNamed()
+{
+    if (isNamed())
+        return true;
+    const NewFile named = nameFreely([this](int) { return StagingPrefix + randomToken() + m_tail; });
+    if (named.path.isEmpty())
+        return false;
+    // Named, it is still this one's to rename into place or remove.
+    m_renamed = false;
+    return true;
+}
+
+NewFile StagedFile::nameFreely(const std::function<QString(int)> &nameAt, int first)
+{
+    NewFile named = isNamed() ? moveFreely(m_folder, m_name, nameAt, first)
+                              : linkFreely(m_file.fd(), m_folder, nameAt, first);
+    if (named.path.isEmpty()) {
+        m_errno = named.errorNumber;
+        errno = named.errorNumber;
+        return named;
+    }
+    m_name = named.name;
+    m_renamed = true;
+    return named;
 }
 
 void StagedFile::renew()
 {
     drop();
+    m_name.clear();
     m_renamed = false;
     create(StagedAccess::MakerOnly);
 }
@@ -45,39 +158,11 @@ void StagedFile::renew()
 void StagedFile::drop()
 {
     if (m_file.isOpen() && !m_renamed) {
-        ::ftruncate(m_file.handle(), 0);
-        ::unlink(QFile::encodeName(path()).constData());
+        ::ftruncate(m_file.fd(), 0);
+        if (isNamed())
+            ::unlinkat(m_folder.fd(), QFile::encodeName(m_name).constData(), 0);
     }
-    m_file.close();
-}
-
-bool StagedFile::openNew(const QString &name, StagedAccess access)
-{
-    // A folder's default ACL then gives the maker's file no one else either:
-    // its mask is the mode's empty group bits.
-    const QFileDevice::Permissions makerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QFileDevice::Permissions asNew = makerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                           QFileDevice::ReadOther | QFileDevice::WriteOther;
-    m_file.setFileName(name);
-    errno = 0;
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
-                     access == StagedAccess::MakerOnly ? makerOnly : asNew)) {
-        m_errno = errno ? errno : EIO;
-        return false;
-    }
-    // Where the file system offers no locks (some network mounts), the file
-    // goes on without one: no run clearing the folder can lock it to remove it.
-    const int lockError = ::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    if (lockError != EWOULDBLOCK && sameFile(m_file.handle(), name)) {
-        m_errno = 0;
-        return true;
-    }
-    // A run sweeping the folder took the file between its creation and its
-    // lock: it holds it to remove it, or has removed it already. The name is
-    // that run's to remove, and another is tried.
-    m_file.close();
-    m_errno = EEXIST;
-    return false;
+    m_file = Descriptor();
 }
 
 StagedFile::~StagedFile()
@@ -89,29 +174,44 @@ StagedFile::~StagedFile()
 
 std::optional<QByteArray> StagedFile::bytes()
 {
-    QByteArray all(m_file.size(), Qt::Uninitialized);
+    struct stat st;
     errno = 0;
-    if (!m_file.seek(0) || m_file.read(all.data(), all.size()) != all.size())
+    if (::fstat(m_file.fd(), &st) != 0)
         return std::nullopt;
+    QByteArray all(st.st_size, Qt::Uninitialized);
+    for (qsizetype at = 0; at < all.size();) {
+        const ssize_t n = ::pread(m_file.fd(), all.data() + at, size_t(all.size() - at), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return std::nullopt;
+        }
+        at += n;
+    }
     return all;
 }
 
 bool StagedFile::finish(bool sync)
 {
     errno = 0;
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError ||
-        (sync && ::fsync(m_file.handle()) != 0)) {
+    if (sync && ::fsync(m_file.fd()) != 0) {
         m_errno = errno;
         return false;
     }
     return true;
 }
 
-bool StagedFile::renameTo(const QString &target)
+bool StagedFile::renameTo(const QString &name)
 {
-    errno = 0;
-    if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (!ensureNamed())
         return false;
+    errno = 0;
+    if (::renameat(m_folder.fd(), QFile::encodeName(m_name).constData(), m_folder.fd(),
+                   QFile::encodeName(name).constData()) != 0)
+        return false;
+    m_name = name;
     m_renamed = true;
     return true;
 }

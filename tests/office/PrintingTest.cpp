@@ -3,14 +3,17 @@
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "support/ProcessesAtOnce.h"
+#include "support/OpenAt.h"
 #include "support/ProgramFolderTest.h"
 
 #include <QDir>
 #include <QSet>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 
 #include <cerrno>
+#include <cstdarg>
 
 using namespace tovaq;
 
@@ -22,15 +25,27 @@ int linkFailure = 0;
 int renameFailure = 0;
 } // namespace
 
-// Stands in for the C library's link in this binary.
-extern "C" int link(const char *from, const char *to) noexcept
+// Stands in for the C library's linkat in this binary.
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
 {
     if (linkFailure) {
         errno = linkFailure;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
-    return real(from, to);
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+// Stands in for the C library's openat in this binary: a file system
+// without hard links offers no file without a name either.
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = tovaq::test::openAtUnless(linkFailure ? EOPNOTSUPP : 0, folder, name, flags, rest);
+    va_end(rest);
+    return fd;
 }
 
 // Stands in for the C library's renameat2 in this binary.

@@ -23,8 +23,9 @@ namespace {
 class DurableSavesTest : public test::ProgramFolderTest {
 protected:
     // The steps a save takes that put something on the disk, in order, with
-    // the folder written shown as "<folder>", a staging file's name as
-    // "<staged>" and a kept copy's as "<kept>".
+    // the folder written shown as "<folder>", a staging file's name, or the
+    // one the system gives it while it has none, as "<staged>" and a kept
+    // copy's as "<kept>".
     QStringList stepsOf(const std::function<void()> &save)
     {
         QStringList steps;
@@ -34,6 +35,8 @@ protected:
             shown.replace(QRegularExpression(QStringLiteral("\\S*/\\.~tovaq\\.kept\\.[a-z0-9]{10}\\.\\S*")),
                           QStringLiteral("<kept>"));
             shown.replace(QRegularExpression(QStringLiteral("\\S*/\\.~tovaq\\.[a-z0-9]{10}")),
+                          QStringLiteral("<staged>"));
+            shown.replace(QRegularExpression(QStringLiteral("(\\S*/#[0-9]+|/proc/self/fd/[0-9]+)")),
                           QStringLiteral("<staged>"));
             shown.replace(folder + u'/', QString());
             shown.replace(folder, QStringLiteral("<folder>"));
@@ -62,16 +65,19 @@ TEST_F(DurableSavesTest, TheFolderIsSyncedBeforeASaveIsReported)
     // save's own step.
     ASSERT_FALSE(writeBytes(home(QStringLiteral("other.txt")), "other"));
 
+    // The new bytes are synced, then the rights the file has then, given to
+    // the staging file, before it takes a name and the file's place.
     EXPECT_EQ(stepsOf([&] { ASSERT_FALSE(writeBytes(home(QStringLiteral("one.txt")), "new")); }),
-              (QStringList{"fsync <staged>", "rename <staged> one.txt", "fsync <folder>"}));
+              (QStringList{"fsync <staged>", "fsync <staged>", "link <staged> <staged>",
+                           "rename <staged> one.txt", "fsync <folder>"}));
     EXPECT_EQ(stepsOf([&] { ASSERT_FALSE(writeBytes(home(QStringLiteral("first.txt")), "new")); }),
-              (QStringList{"fsync <staged>", "rename <staged> <kept>", "fsync <folder>", "fsync first.txt",
+              (QStringList{"fsync <staged>", "link <staged> <kept>", "fsync <folder>", "fsync first.txt",
                            "unlink <kept>", "fsync <folder>"}));
     // The result files, made anew from the tables each time, are not synced.
     EXPECT_EQ(stepsOf([&] {
                   ASSERT_FALSE(writeBytes(home(QStringLiteral("one.txt")), "result", FileSync::Unsynced));
               }),
-              (QStringList{"rename <staged> one.txt"}));
+              (QStringList{"link <staged> <staged>", "rename <staged> one.txt"}));
 }
 
 // A folder that cannot be synced (a failing disk) fails the save: a file of

@@ -31,12 +31,14 @@ protected:
     }
 };
 
-// Another run sweeps the folder at the worst moment: between this run's
-// making its staging file and locking it, its unlink held back until this
-// run has locked the file and begun to write. The save keeps a file of its
-// own and ends saved; the one the sweep took is gone.
+// On a file system that offers no file without a name, another run sweeps
+// the folder at the worst moment: between this run's making its staging
+// file and locking it, its unlink held back until this run has locked the
+// file and begun to write. The save keeps a file of its own and ends saved;
+// the one the sweep took is gone.
 TEST_F(FolderSweepTest, ASweepNeverRemovesAFileARunHasJustMade)
 {
+    test::unnamedFileFailure = EOPNOTSUPP;
     const QString folder = home(QStringLiteral("race"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::thread::id saving = std::this_thread::get_id();
@@ -80,6 +82,7 @@ TEST_F(FolderSweepTest, ASweepNeverRemovesAFileARunHasJustMade)
     }
     test::beforeFlock = nullptr;
     test::beforeUnlink = nullptr;
+    test::unnamedFileFailure = 0;
     ASSERT_TRUE(started && unlinking) << "the sweep never came to remove the file";
     EXPECT_FALSE(failed) << failed->toStdString();
     EXPECT_EQ(test::bytesOf(folder + QStringLiteral("/report.txt")), QByteArray("the clerk's report"));

@@ -12,6 +12,7 @@
 #include "tables/ResultFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QMap>
 
 #include <fcntl.h>
@@ -136,8 +137,9 @@ TEST_F(SafeWritesTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram)
     setrlimit(RLIMIT_FSIZE, &old);
 }
 
-// Every save is staged under a hidden name in its target's folder, and
-// nothing of a workbook lands in the system's temporary folder. A staging
+// Every save is staged in its target's folder, under a hidden name or, where
+// the file system allows, none at all (the system then calls it "#<inode>"),
+// and nothing of a workbook lands in the system's temporary folder. A staging
 // file a killed run left goes at the next save into its folder; one that a
 // running program holds stays.
 TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo)
@@ -176,8 +178,9 @@ TEST_F(SafeWritesTest, SavesAreStagedBesideTheirTargetAndLeftoversOfAKilledRunGo
     EXPECT_EQ(QFileInfo(staged[1]).absolutePath(), out);
     EXPECT_EQ(QFileInfo(staged[2]).absolutePath(), QFileInfo(printDir()).absoluteFilePath());
     EXPECT_EQ(QDir(printDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r1.xlsx")});
+    const QRegularExpression stagingName(QStringLiteral("^(\\.~tovaq\\.|#[0-9]+$)"));
     for (const QString &path : staged)
-        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral(".~tovaq."))) << path.toStdString();
+        EXPECT_TRUE(stagingName.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral(".~tovaq.running001"), QStringLiteral("r1.xlsx")}));
     EXPECT_TRUE(QDir(temp).isEmpty());

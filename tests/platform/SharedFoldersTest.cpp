@@ -254,14 +254,16 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
     }
 }
 
-// The file a save stages beside a file it replaces is its maker's alone
-// until it takes the file's rights, so no one opens it in between, even
-// where the folder's default ACL would let them; a new file is as open as
-// the folder makes new files.
+// Where the file system offers no file without a name, the file a save
+// stages beside a file it replaces is its maker's alone until it takes the
+// file's rights, so no one opens it in between, even where the folder's
+// default ACL would let them; a new file is as open as the folder makes new
+// files.
 TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "another user's rights are tried by an administrator";
+    test::unnamedFileFailure = EOPNOTSUPP;
     const QString folder = sharedFolder("default acl", 0777, Colleague.gid, 0600);
     if (!setAcl(folder, "u::rwx,u:1004:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT))
         GTEST_SKIP() << "this file system keeps no ACLs";
@@ -277,6 +279,7 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights
     const Failure replaced = writeBytes(report, "the colleague's figures");
     const Failure made = writeBytes(fresh, "a new file");
     test::beforeFlock = nullptr;
+    test::unnamedFileFailure = 0;
     ASSERT_FALSE(replaced);
     ASSERT_FALSE(made);
     EXPECT_EQ(stagedOpenToOutsider, (QList<bool>{false, true}));
@@ -398,7 +401,8 @@ TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
     QString planted;
     test::fileStep = [&](const QString &step) {
         const QString to = step.section(u' ', 2);
-        if (step.startsWith(QStringLiteral("rename ")) && to.contains(QStringLiteral("/.~tovaq.kept.")) &&
+        if ((step.startsWith(QStringLiteral("rename ")) || step.startsWith(QStringLiteral("link "))) &&
+            to.contains(QStringLiteral("/.~tovaq.kept.")) &&
             planted.isEmpty() && planter.plant(to))
             planted = to;
     };
@@ -419,26 +423,36 @@ TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
 
 // The file may be read by others when a save begins and by its owner alone
 // when it ends: no one else opens the staging file while the bytes are
-// written, and the saved file takes the rights it has at the end.
+// written (it has no name then, or, where the file system offers no file
+// without one, one that no one else may open), and the saved file takes the
+// rights it has at the end.
 TEST_F(SharedFoldersTest, AStagingFileIsItsOwnersAloneUntilTheSaveEnds)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "another user's rights are tried by an administrator";
-    const QString folder = sharedFolder("narrowed", 0777, Colleague.gid, 0666);
-    const QString report = folder + QStringLiteral("/report.txt");
-    AtomicFile file(report);
-    file.write("the colleague's new salary figures");
-    const QStringList staged =
-        QDir(folder).entryList({QStringLiteral(".~tovaq.*")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(staged.size(), 1);
-    EXPECT_FALSE(readableBy(Outsider, folder + u'/' + staged[0]));
-    ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0600), 0);
-    const Failure failed = file.commit();
-    ASSERT_FALSE(failed) << failed->toStdString();
-    EXPECT_EQ(test::bytesOf(report), QByteArray("the colleague's new salary figures"));
-    EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
-    EXPECT_EQ(test::statOf(report).st_uid, Colleague.uid);
-    EXPECT_FALSE(readableBy(Outsider, report));
+    for (const int unnamedFailure : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(unnamedFailure ? "named" : "unnamed");
+        test::unnamedFileFailure = unnamedFailure;
+        const QString folder = sharedFolder(unnamedFailure ? "narrowed named" : "narrowed", 0777,
+                                            Colleague.gid, 0666);
+        const QString report = folder + QStringLiteral("/report.txt");
+        AtomicFile file(report);
+        file.write("the colleague's new salary figures");
+        const QStringList staged =
+            QDir(folder).entryList({QStringLiteral(".~tovaq.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(staged.size(), unnamedFailure ? 1 : 0);
+        for (const QString &name : staged) {
+            EXPECT_FALSE(readableBy(Outsider, folder + u'/' + name));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0600), 0);
+        const Failure failed = file.commit();
+        test::unnamedFileFailure = 0;
+        ASSERT_FALSE(failed) << failed->toStdString();
+        EXPECT_EQ(test::bytesOf(report), QByteArray("the colleague's new salary figures"));
+        EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
+        EXPECT_EQ(test::statOf(report).st_uid, Colleague.uid);
+        EXPECT_FALSE(readableBy(Outsider, report));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SystemCalls.h"
 
 #include "OpenFileName.h"
+#include "support/OpenAt.h"
 
 #include <QFile>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 
 namespace tovaq::test {
 
@@ -21,6 +23,7 @@ std::function<void(int fd)> beforeFlock;
 std::function<void(const QString &path)> beforeUnlink;
 std::function<void(const QString &step)> fileStep;
 int renameat2Failure = 0;
+int unnamedFileFailure = 0;
 int folderSyncFailure = 0;
 std::function<void(int fd)> afterRightsChange;
 
@@ -38,6 +41,14 @@ void tell(const char *what, const QString &first, const QString &second = QStrin
 }
 
 QString decoded(const char *path) { return QFile::decodeName(path); }
+
+// A name taken in the open folder `folder`, as a path.
+QString decoded(int folder, const char *name)
+{
+    if (folder == AT_FDCWD || name[0] == '/')
+        return decoded(name);
+    return tovaq::test::openFileName(folder) + u'/' + decoded(name);
+}
 
 // The result of a change of the rights of `fd`, once the test has heard of it.
 int rightsChanged(int fd, int result)
@@ -74,6 +85,17 @@ extern "C" int unlink(const char *path) noexcept
     return call(path);
 }
 
+extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
+{
+    using namespace tovaq::test;
+    const QString path = decoded(folder, name);
+    if (beforeUnlink)
+        beforeUnlink(path);
+    tell("unlink", path);
+    static const auto call = real<int (*)(int, const char *, int)>("unlinkat");
+    return call(folder, name, flags);
+}
+
 extern "C" int fsync(int fd)
 {
     using tovaq::test::folderSyncFailure;
@@ -101,17 +123,40 @@ extern "C" int rename(const char *from, const char *to) noexcept
     return call(from, to);
 }
 
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
+{
+    tell("rename", decoded(fromFolder, from), decoded(toFolder, to));
+    static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
+    return call(fromFolder, from, toFolder, to);
+}
+
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
                          unsigned int flags) noexcept
 {
     using tovaq::test::renameat2Failure;
-    tell("rename", decoded(from), decoded(to));
+    tell("rename", decoded(fromFolder, from), decoded(toFolder, to));
     if (renameat2Failure) {
         errno = renameat2Failure;
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
+{
+    tell("link", decoded(fromFolder, from), decoded(toFolder, to));
+    static const auto call = real<int (*)(int, const char *, int, const char *, int)>("linkat");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = tovaq::test::openAtUnless(tovaq::test::unnamedFileFailure, folder, name, flags, rest);
+    va_end(rest);
+    return fd;
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept

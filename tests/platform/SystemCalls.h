@@ -17,13 +17,17 @@ extern std::function<void(int fd)> beforeFlock;
 // Set, runs before each unlink, with the name it removes.
 extern std::function<void(const QString &path)> beforeUnlink;
 // Set, hears each step that puts a file or a name on the disk, as it is
-// taken: "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat2
-// too) and "unlink <path>", paths as the program gave them or, for an open
-// file, as the system names it.
+// taken: "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat
+// and renameat2 too), "link <from> <to>" and "unlink <path>" (unlinkat
+// too), paths as the program gave them, a name in an open folder with the
+// folder's path before it, or, for an open file, as the system names it.
 extern std::function<void(const QString &step)> fileStep;
 // Set, every renameat2 fails with it: EINVAL as on a file system without a
 // rename that never replaces (NFS).
 extern int renameat2Failure;
+// Set, every file made without a name (O_TMPFILE) fails with it: EOPNOTSUPP
+// as on a file system that offers none (NFS, SMB).
+extern int unnamedFileFailure;
 // Set, every fsync of a folder fails with it, as on a failing disk.
 extern int folderSyncFailure;
 // Set, runs after each change of an open file's rights (fchmod, fchown,
