@@ -421,7 +421,7 @@ void Form1::Form_Load()
     setTWidth(this, std::max(tLeft(Command6) + tWidth(Command6) + 200, tLeft(Frame2) + tWidth(Frame2) + 100));
     fitCaptions(this);
     st.resizebo = true;
-    QDir().mkpath(mapPath(QStringLiteral("d:\\Atovaq output\\")));
+    makeFolder(mapPath(QStringLiteral("d:\\Atovaq output\\")));
 }
 
 void Form1::Text1_Change(int index) { tovaq::Text1_Change(st, index); }

@@ -1,6 +1,7 @@
 #include "console/OutputFolder.h"
 
 #include "console/KeyPress.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
@@ -43,7 +44,7 @@ bool outputFolderPrompt(KeyPress &press)
         refuse(press, QStringLiteral("存储路径须带盘符（如 d:\\Atovaq output\\）或为绝对路径：") + folder);
         return false;
     }
-    if (!QDir().mkpath(mapPath(folder))) {
+    if (makeFolder(mapPath(folder))) {
         refuse(press, QStringLiteral("无法建立存储路径：") + folder);
         return false;
     }

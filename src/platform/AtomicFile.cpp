@@ -6,7 +6,6 @@
 #include "platform/OpenFile.h"
 #include "platform/StagedFile.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -21,10 +20,10 @@ void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::optional<QString> makeFolder(const QString &path)
 {
-    errno = 0;
-    if (QDir().mkpath(path))
+    const Place made = madeFolderAt(path);
+    if (!made.error)
         return std::nullopt;
-    return writeFailureReason(errno);
+    return made.reason.isEmpty() ? writeFailureReason(made.error) : made.reason;
 }
 
 AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_sync(sync)

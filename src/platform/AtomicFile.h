@@ -91,8 +91,10 @@ private:
 // signal in the middle of a write; ignored, the write fails and is reported.
 void ignoreFileSizeSignal();
 
-// Makes a folder and those above it: nothing when it is there, otherwise the
-// reason it could not be made, as writeFailureReason gives it.
+// Makes a folder and those above it, walking the path as a save does (a link
+// another user planted in a sticky folder leads it nowhere): nothing when it
+// is there, otherwise the reason it could not be made, as writeFailureReason
+// gives it, or the planted link's.
 std::optional<QString> makeFolder(const QString &path);
 
 } // namespace tovaq

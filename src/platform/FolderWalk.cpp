@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,8 +61,9 @@ QByteArray parentOf(const QByteArray &folder)
 // One walk down a path: the folder it stands in, open, and its real path.
 class Walk {
 public:
-    // Starts where `path` starts: the root, or the working folder.
-    explicit Walk(const QByteArray &path);
+    // Starts where `path` starts: the root, or the working folder. With
+    // `make`, a folder of the path that is missing is made.
+    Walk(const QByteArray &path, bool make);
     // Goes down every name of the path; the last one, when `file`, only
     // when it is a link (then into where it leads) or a folder it must be.
     Place walk(bool file);
@@ -72,6 +74,7 @@ private:
     // when it is not one.
     bool enter(const QByteArray &name, const struct stat &st);
     bool up();
+    bool madeAgain(const QByteArray &name);
     // Reads the link `name` of the current folder into the names still to
     // walk; false with `m_reason` when it may not be followed.
     bool follow(const QByteArray &name, const struct stat &st);
@@ -84,10 +87,11 @@ private:
     QList<QByteArray> m_todo;
     int m_links = 0;
     int m_changes = 0;
+    bool m_make;
     QString m_reason;
 };
 
-Walk::Walk(const QByteArray &path) : m_todo(namesOf(path))
+Walk::Walk(const QByteArray &path, bool make) : m_todo(namesOf(path)), m_make(make)
 {
     start(path.startsWith('/'));
 }
@@ -156,6 +160,20 @@ bool Walk::enter(const QByteArray &name, const struct stat &st)
     return true;
 }
 
+// Makes the missing folder `name` of the current one, to be walked into
+// next; one that another program made meanwhile will do.
+bool Walk::madeAgain(const QByteArray &name)
+{
+    if (::mkdirat(m_at.fd(), name.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    if (++m_changes > MostChanges) {
+        errno = EAGAIN;
+        return false;
+    }
+    m_todo.prepend(name);
+    return true;
+}
+
 bool Walk::follow(const QByteArray &name, const struct stat &st)
 {
     struct stat folder;
@@ -194,7 +212,9 @@ Place Walk::walk(bool file)
         if (::fstatat(m_at.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last && file)
                 return here(name);
-            return failed(errno);
+            if (errno != ENOENT || !m_make || !madeAgain(name))
+                return failed(errno);
+            continue;
         }
         if (S_ISLNK(st.st_mode)) {
             if (!follow(name, st))
@@ -236,14 +256,14 @@ QString plantedLinkReason(const QString &link, uid_t owner)
 
 namespace {
 
-Place walked(const QString &path, bool file)
+Place walked(const QString &path, bool file, bool make = false)
 {
     if (path.isEmpty()) {
         Place none;
         none.error = ENOENT;
         return none;
     }
-    return Walk(QFile::encodeName(path)).walk(file);
+    return Walk(QFile::encodeName(path), make).walk(file);
 }
 
 } // namespace
@@ -251,5 +271,7 @@ Place walked(const QString &path, bool file)
 Place placeOf(const QString &path) { return walked(path, true); }
 
 Place folderAt(const QString &path) { return walked(path, false); }
+
+Place madeFolderAt(const QString &path) { return walked(path, false, true); }
 
 } // namespace tovaq

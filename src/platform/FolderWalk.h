@@ -56,6 +56,8 @@ struct Place {
 Place placeOf(const QString &path);
 // The folder `path` itself, walked the same way.
 Place folderAt(const QString &path);
+// The same, each folder of the path that is missing made on the way.
+Place madeFolderAt(const QString &path);
 
 // The reason a link `link` (a path), that the user `owner` made, is not
 // followed: another user made it in a sticky folder open to others.

@@ -1,6 +1,7 @@
 #include "reports/PrintFolderBatch.h"
 
 #include "office/OfficeSpreadsheets.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
@@ -45,7 +46,7 @@ QString folderPath(const QString &folder)
 void lockPrintFolder(ProgramState &st, Dialogs &dialogs)
 {
     TextBoxModel &pageBox = st.ui.pageBox();
-    if (!QDir().mkpath(mapPath(PrintFolder))) {
+    if (makeFolder(mapPath(PrintFolder))) {
         dialogs.message(QStringLiteral("打印文件夹 %1 无法建立。").arg(PrintFolder), OkOnly, Title);
         pageBox.setText(QString());
         return;
@@ -99,7 +100,7 @@ bool printAndMove(ProgramState &st, Spreadsheets &spreadsheets, const QDir &fold
 std::optional<QString> moveRefusal(const QDir &folder, const QString &printname)
 {
     const QString target = mapPath(PrintFolder);
-    if (!QDir().mkpath(target))
+    if (makeFolder(target))
         return QStringLiteral("打印文件夹 %1 无法建立").arg(PrintFolder);
     if (QFileInfo::exists(printTarget(printname)))
         return QStringLiteral("打印文件夹 %1 中已有同名文件").arg(PrintFolder);
