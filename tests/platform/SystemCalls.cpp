@@ -39,6 +39,18 @@ void tell(const char *what, const QString &first, const QString &second = QStrin
 
 QString decoded(const char *path) { return QFile::decodeName(path); }
 
+// The path of the name `name` within the folder open as `folder` (the
+// working folder for AT_FDCWD); an empty name stands for the open file
+// itself.
+QString pathAt(int folder, const char *name)
+{
+    const QString given = decoded(name);
+    if (given.startsWith(u'/') || (folder == AT_FDCWD && !given.isEmpty()))
+        return given;
+    const QString open = tovaq::test::openFileName(folder);
+    return given.isEmpty() ? open : open + u'/' + given;
+}
+
 // The result of a change of the rights of `fd`, once the test has heard of it.
 int rightsChanged(int fd, int result)
 {
@@ -101,17 +113,45 @@ extern "C" int rename(const char *from, const char *to) noexcept
     return call(from, to);
 }
 
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
+{
+    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
+    static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
+    return call(fromFolder, from, toFolder, to);
+}
+
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
                          unsigned int flags) noexcept
 {
     using tovaq::test::renameat2Failure;
-    tell("rename", decoded(from), decoded(to));
+    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
     if (renameat2Failure) {
         errno = renameat2Failure;
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
+{
+    tell("link", pathAt(fromFolder, from), pathAt(toFolder, to));
+    static const auto call = real<int (*)(int, const char *, int, const char *, int)>("linkat");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
+{
+    using namespace tovaq::test;
+    // A folder's removal is no file's.
+    if (!(flags & AT_REMOVEDIR)) {
+        const QString path = pathAt(folder, name);
+        if (beforeUnlink)
+            beforeUnlink(path);
+        tell("unlink", path);
+    }
+    static const auto call = real<int (*)(int, const char *, int)>("unlinkat");
+    return call(folder, name, flags);
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept
