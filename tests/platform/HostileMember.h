@@ -3,22 +3,35 @@
 #include "InChild.h"
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 
 // A member of a shared folder who means harm, run as a user of its own in a
 // process of its own, which it keeps when the test's process gives up its
 // rights: one watches the folder and opens every file of the program's it
-// can; one plants a file under a name as soon as asked.
+// can; one writes over every such file it can open; one plants a file under
+// a name as soon as asked; one makes, moves and links names as asked.
 namespace tovaq::test {
 
 // Keeps opening, to read and to write, every file of the folder whose name
@@ -165,6 +178,254 @@ private:
 
     pid_t m_child = -1;
     int m_ask = -1, m_answer = -1;
+};
+
+// Keeps opening, to write, every file of the folder whose name begins as the
+// program's hidden files do, as the user `uid` of the group `gid`, and
+// writes `text` over the first bytes of each as soon as it has it open,
+// until it is stopped. It keeps who owned each file it opened, and how many
+// bytes it held, at that moment (the first few hundred opens), and counts
+// its looks over the folder.
+class Scribbler {
+public:
+    struct Opened {
+        char name[64];
+        uid_t owner;
+        off_t size;
+    };
+
+    Scribbler(const QString &folder, uid_t uid, gid_t gid, const QByteArray &text)
+    {
+        void *shared =
+            ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return;
+        m_shared = new (shared) Shared;
+        const QByteArray path = QFile::encodeName(folder);
+        m_child = fork();
+        if (m_child == 0) {
+            if (::close_range(3, ~0U, 0) != 0 || !becomeUser(uid, gid))
+                _exit(1);
+            scribble(path.constData(), text, *m_shared);
+        }
+        m_watching = m_child > 0 && lookedAgain();
+    }
+    ~Scribbler()
+    {
+        stop();
+        if (m_shared)
+            ::munmap(m_shared, sizeof(Shared));
+    }
+    Scribbler(const Scribbler &) = delete;
+    Scribbler &operator=(const Scribbler &) = delete;
+
+    bool isWatching() const { return m_watching; }
+
+    // Waits until it has looked over the whole folder once from the start
+    // since the call; false when it did not within `most`.
+    bool lookedAgain(std::chrono::milliseconds most = std::chrono::seconds(10)) const
+    {
+        if (!m_shared)
+            return false;
+        const unsigned from = m_shared->looks.load();
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (m_shared->looks.load() < from + 2) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+    // Stops it; the files it opened, as it found them.
+    QList<Opened> stop()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+        QList<Opened> opened;
+        if (m_shared)
+            for (unsigned i = 0; i < std::min<unsigned>(m_shared->opens.load(), MostKept); ++i)
+                opened << m_shared->opened[i];
+        return opened;
+    }
+
+private:
+    static constexpr unsigned MostKept = 512;
+    struct Shared {
+        std::atomic<unsigned> looks{0};
+        std::atomic<unsigned> opens{0};
+        Opened opened[MostKept];
+    };
+
+    [[noreturn]] static void scribble(const char *folder, const QByteArray &text, Shared &shared)
+    {
+        for (;; shared.looks.fetch_add(1)) {
+            DIR *dir = ::opendir(folder);
+            if (!dir)
+                continue;
+            while (const dirent *entry = ::readdir(dir)) {
+                if (std::strncmp(entry->d_name, ".~tovaq.", 8) != 0)
+                    continue;
+                const std::string path = std::string(folder) + '/' + entry->d_name;
+                const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                struct stat st {};
+                ::fstat(fd, &st);
+                [[maybe_unused]] const ssize_t written =
+                    ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+                ::close(fd);
+                const unsigned n = shared.opens.load();
+                if (n < MostKept) {
+                    Opened &seen = shared.opened[n];
+                    const size_t length = std::min(std::strlen(entry->d_name), sizeof seen.name - 1);
+                    std::memcpy(seen.name, entry->d_name, length);
+                    seen.name[length] = '\0';
+                    seen.owner = st.st_uid;
+                    seen.size = st.st_size;
+                }
+                shared.opens.store(n + 1);
+            }
+            ::closedir(dir);
+        }
+    }
+
+    pid_t m_child = -1;
+    Shared *m_shared = nullptr;
+    bool m_watching = false;
+};
+
+// Makes, moves and links names as it is asked, at once, as the user `uid`
+// of the group `gid` and the further groups `groups`, with the system's own
+// calls, never this program's stand-ins for them (SystemCalls.h). Each step
+// gives 0 when it was taken, otherwise the system's error number.
+class Member {
+public:
+    Member(uid_t uid, gid_t gid, const std::vector<gid_t> &groups = {})
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            // It holds nothing of the test's but its own end, so it ends
+            // when the test lets it go, whatever other processes hold.
+            if (::dup2(ends[1], 3) != 3 || ::close_range(4, ~0U, 0) != 0 || !becomeUser(uid, gid, groups))
+                _exit(1);
+            serve(3);
+        }
+        ::close(ends[1]);
+        m_end = ends[0];
+    }
+    ~Member()
+    {
+        if (m_child <= 0)
+            return;
+        ::close(m_end);
+        ::waitpid(m_child, nullptr, 0);
+    }
+    Member(const Member &) = delete;
+    Member &operator=(const Member &) = delete;
+
+    // A symbolic link `path` that points to `target`.
+    int symlink(const QString &target, const QString &path) const { return ask('s', target, path); }
+    // A second name `to` of the file `from`.
+    int link(const QString &from, const QString &to) const { return ask('l', from, to); }
+    // The name `from` moved to `to`, over any file that has it.
+    int rename(const QString &from, const QString &to) const { return ask('r', from, to); }
+    // A new file `path`, of the member's, that anyone may read and write,
+    // holding `bytes`; none when a file has the name.
+    int create(const QString &path, const QByteArray &bytes = QByteArray()) const
+    {
+        return ask('c', path, QString::fromLatin1(bytes.toBase64()));
+    }
+
+private:
+    // Writes all of `data` to `fd`, a socket (that never raises SIGPIPE)
+    // or a file.
+    static bool sendAll(int fd, const void *data, size_t size, bool socket = true)
+    {
+        for (const char *at = static_cast<const char *>(data); size > 0;) {
+            const ssize_t n = socket ? ::send(fd, at, size, MSG_NOSIGNAL) : ::write(fd, at, size);
+            if (n <= 0)
+                return false;
+            at += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+    static bool takeAll(int fd, void *data, size_t size)
+    {
+        for (char *at = static_cast<char *>(data); size > 0;) {
+            const ssize_t n = ::read(fd, at, size);
+            if (n <= 0)
+                return false;
+            at += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+    int ask(char step, const QString &first, const QString &second) const
+    {
+        const QByteArray a = QFile::encodeName(first), b = QFile::encodeName(second);
+        const std::uint32_t sizes[2] = {std::uint32_t(a.size()), std::uint32_t(b.size())};
+        int error = ECHILD;
+        if (m_child <= 0 || !sendAll(m_end, &step, 1) || !sendAll(m_end, sizes, sizeof sizes) ||
+            !sendAll(m_end, a.constData(), size_t(a.size())) ||
+            !sendAll(m_end, b.constData(), size_t(b.size())) || !takeAll(m_end, &error, sizeof error))
+            return ECHILD;
+        return error;
+    }
+
+    static int take(char step, const std::string &first, const std::string &second)
+    {
+        long done = -1;
+        switch (step) {
+        case 's': done = ::syscall(SYS_symlinkat, first.c_str(), AT_FDCWD, second.c_str()); break;
+        case 'l': done = ::syscall(SYS_linkat, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), 0); break;
+        case 'r':
+            done = ::syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), 0);
+            break;
+        case 'c': {
+            const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return errno;
+            const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(second));
+            done = ::syscall(SYS_fchmod, fd, 0666) == 0 &&
+                           sendAll(fd, bytes.constData(), size_t(bytes.size()), false)
+                       ? 0
+                       : -1;
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            break;
+        }
+        default: errno = EINVAL;
+        }
+        return done == 0 ? 0 : errno;
+    }
+
+    [[noreturn]] static void serve(int end)
+    {
+        char step = 0;
+        std::uint32_t sizes[2];
+        while (takeAll(end, &step, 1) && takeAll(end, sizes, sizeof sizes)) {
+            std::string first(sizes[0], '\0'), second(sizes[1], '\0');
+            if (!takeAll(end, first.data(), first.size()) || !takeAll(end, second.data(), second.size()))
+                break;
+            const int error = take(step, first, second);
+            if (!sendAll(end, &error, sizeof error))
+                break;
+        }
+        _exit(0);
+    }
+
+    pid_t m_child = -1;
+    int m_end = -1;
 };
 
 } // namespace tovaq::test

@@ -14,12 +14,29 @@ namespace tovaq::test {
 // How checks run in a child process ended.
 enum class ChildEnd { Passed, Failed, NotArranged };
 
+// The running test's results so far.
+inline const ::testing::TestResult &resultsSoFar()
+{
+    return *::testing::UnitTest::GetInstance()->current_test_info()->result();
+}
+
+// Whether a check of the running test failed after its first `known` results.
+inline bool failedAfter(int known)
+{
+    const ::testing::TestResult &result = resultsSoFar();
+    for (int i = known; i < result.total_part_count(); ++i)
+        if (result.GetTestPartResult(i).failed())
+            return true;
+    return false;
+}
+
 // Runs `checks` in a child process once `arrange`, run there first, has made
 // what they need (a mount of its own, another user's rights): what the child
 // changes ends with it. Its failures are printed by the child and counted by
-// its exit status.
+// its exit status; the test's failures before it are not its own.
 inline ChildEnd inChild(const std::function<bool()> &arrange, const std::function<void()> &checks)
 {
+    const int known = resultsSoFar().total_part_count();
     const pid_t child = fork();
     if (child < 0)
         return ChildEnd::Failed;
@@ -27,7 +44,7 @@ inline ChildEnd inChild(const std::function<bool()> &arrange, const std::functio
         if (!arrange())
             _exit(77);
         checks();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(failedAfter(known) ? 1 : 0);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -45,6 +62,13 @@ constexpr uid_t OtherUser = 65534;
 inline bool becomeUser(uid_t uid, gid_t gid, const std::vector<gid_t> &groups = {})
 {
     return setgroups(groups.size(), groups.data()) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
+// What a child runs as that gives up the administrator's rights for those
+// of the user `uid`, of the group `gid` and the further groups `groups`.
+inline std::function<bool()> asUser(uid_t uid, gid_t gid, std::vector<gid_t> groups = {})
+{
+    return [=] { return becomeUser(uid, gid, groups); };
 }
 
 // Gives up the administrator's rights for those of OtherUser.

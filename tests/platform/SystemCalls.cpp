@@ -42,12 +42,16 @@ void tell(const char *what, const QString &first, const QString &second = QStrin
 
 QString decoded(const char *path) { return QFile::decodeName(path); }
 
-// A name taken in the open folder `folder`, as a path.
-QString decoded(int folder, const char *name)
+// The path of the name `name` within the folder open as `folder` (the
+// working folder for AT_FDCWD); an empty name stands for the open file
+// itself.
+QString pathAt(int folder, const char *name)
 {
-    if (folder == AT_FDCWD || name[0] == '/')
-        return decoded(name);
-    return tovaq::test::openFileName(folder) + u'/' + decoded(name);
+    const QString given = decoded(name);
+    if (given.startsWith(u'/') || (folder == AT_FDCWD && !given.isEmpty()))
+        return given;
+    const QString open = tovaq::test::openFileName(folder);
+    return given.isEmpty() ? open : open + u'/' + given;
 }
 
 // The result of a change of the rights of `fd`, once the test has heard of it.
@@ -85,17 +89,6 @@ extern "C" int unlink(const char *path) noexcept
     return call(path);
 }
 
-extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
-{
-    using namespace tovaq::test;
-    const QString path = decoded(folder, name);
-    if (beforeUnlink)
-        beforeUnlink(path);
-    tell("unlink", path);
-    static const auto call = real<int (*)(int, const char *, int)>("unlinkat");
-    return call(folder, name, flags);
-}
-
 extern "C" int fsync(int fd)
 {
     using tovaq::test::folderSyncFailure;
@@ -125,7 +118,7 @@ extern "C" int rename(const char *from, const char *to) noexcept
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
 {
-    tell("rename", decoded(fromFolder, from), decoded(toFolder, to));
+    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
     return call(fromFolder, from, toFolder, to);
 }
@@ -134,7 +127,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
                          unsigned int flags) noexcept
 {
     using tovaq::test::renameat2Failure;
-    tell("rename", decoded(fromFolder, from), decoded(toFolder, to));
+    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
     if (renameat2Failure) {
         errno = renameat2Failure;
         return -1;
@@ -145,7 +138,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
 {
-    tell("link", decoded(fromFolder, from), decoded(toFolder, to));
+    tell("link", pathAt(fromFolder, from), pathAt(toFolder, to));
     static const auto call = real<int (*)(int, const char *, int, const char *, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
 }
@@ -157,6 +150,20 @@ extern "C" int openat(int folder, const char *name, int flags, ...)
     const int fd = tovaq::test::openAtUnless(tovaq::test::unnamedFileFailure, folder, name, flags, rest);
     va_end(rest);
     return fd;
+}
+
+extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
+{
+    using namespace tovaq::test;
+    // A folder's removal is no file's.
+    if (!(flags & AT_REMOVEDIR)) {
+        const QString path = pathAt(folder, name);
+        if (beforeUnlink)
+            beforeUnlink(path);
+        tell("unlink", path);
+    }
+    static const auto call = real<int (*)(int, const char *, int)>("unlinkat");
+    return call(folder, name, flags);
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept

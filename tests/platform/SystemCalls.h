@@ -14,13 +14,14 @@ extern int flockFailure;
 // Set, runs before each flock, with the file it locks: another program's
 // step at that moment.
 extern std::function<void(int fd)> beforeFlock;
-// Set, runs before each unlink, with the name it removes.
+// Set, runs before each unlink (unlinkat too), with the name it removes.
 extern std::function<void(const QString &path)> beforeUnlink;
 // Set, hears each step that puts a file or a name on the disk, as it is
-// taken: "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat
-// and renameat2 too), "link <from> <to>" and "unlink <path>" (unlinkat
-// too), paths as the program gave them, a name in an open folder with the
-// folder's path before it, or, for an open file, as the system names it.
+// taken: "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat and
+// renameat2 too), "link <from> <to>" (linkat) and "unlink <path>" (unlinkat
+// too), paths as the program gave them, a name given within a folder open
+// as a descriptor after that folder's path, and an open file as the system
+// names it.
 extern std::function<void(const QString &step)> fileStep;
 // Set, every renameat2 fails with it: EINVAL as on a file system without a
 // rename that never replaces (NFS).
