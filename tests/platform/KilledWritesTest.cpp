@@ -2,6 +2,7 @@
 #include "KilledWrite.h"
 #include "OpenFileName.h"
 
+#include "platform/FolderSweep.h"
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "platform/WriteNotices.h"
@@ -14,10 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <functional>
-#include <thread>
 
 using namespace tovaq;
 
@@ -89,9 +88,10 @@ private:
     std::unique_ptr<WriteNoticeGuard> m_listen;
 };
 
-// The next run's first save into the folder, and a write in place into a
-// folder this run saved in before, each find the copy. A later save finds
-// nothing more to tell.
+// The next run's first save into the folder finds the copy. In a folder this
+// run saved in before, a write in place of the file's other name writes only
+// that file, and the copy is shown by that save's look or, where the save put
+// its look off, by the next one. A later save finds nothing more to tell.
 TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
 {
     struct Case {
@@ -109,9 +109,6 @@ TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
         ASSERT_TRUE(QDir().mkpath(folder));
         if (c.savedThereBefore) {
             ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
-            // A change another run makes in the clock tick of this run's own
-            // goes unseen for two seconds: the kill comes ticks later.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         const QString first = folder + QStringLiteral("/first.txt"),
                       second = folder + QStringLiteral("/second.txt");
@@ -119,6 +116,11 @@ TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
 
         const QString next = folder + u'/' + QString::fromLatin1(c.nextSave);
         ASSERT_FALSE(writeBytes(next, "next"));
+        // A save into a folder this run has looked at may put its look off to
+        // a later save (after a look that took long, or for a change in the
+        // clock tick of its own); the test takes that look now.
+        if (c.savedThereBefore)
+            sweepFolder(folder);
         const QString shown = folder + QStringLiteral("/first（原来的内容）.txt");
         EXPECT_EQ(test::bytesOf(shown), Old);
         EXPECT_EQ(test::bytesOf(next), QByteArray("next"));
@@ -139,38 +141,41 @@ TEST_F(KilledWritesTest, TheOldBytesAreLeftWhereTheUserSeesThemAndToldOnce)
     }
 }
 
-// Both names of the killed write's file are removed, and new files are
-// saved under its name until one takes its inode number again. The old
-// bytes never go into that file; they are where the user sees them.
+// Both names of the killed write's file are removed, and another program
+// makes new files in the folder until one takes its inode number again,
+// which it moves in under the file's name. The next save into the folder,
+// the first to look there, finds the copy beside that file: the old bytes
+// never go into it; they are where the user sees them.
 TEST_F(KilledWritesTest, ANewFileUnderTheOldInodeNumberKeepsItsOwnBytes)
 {
     const QString folder = home(QStringLiteral("reports"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    // This run has saved there before the kill, so nothing is found until a
-    // write in place; the kill comes ticks later (see above).
-    ASSERT_FALSE(writeBytes(folder + QStringLiteral("/before.txt"), "before"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const QString report = folder + QStringLiteral("/report.xlsx"),
                   copy = folder + QStringLiteral("/copy.xlsx");
     killedWriteOf(report, copy);
     const ino_t inode = inodeOf(report);
     ASSERT_TRUE(QFile::remove(report) && QFile::remove(copy));
 
+    // Each file stays, so that the next takes another number.
+    QString made;
     QByteArray saved;
     bool reused = false;
     for (int i = 0; i < 1000 && !reused; ++i) {
+        made = folder + QStringLiteral("/new %1.xlsx").arg(i);
         saved = "saved " + QByteArray::number(i);
-        ASSERT_FALSE(writeBytes(report, saved));
-        reused = inodeOf(report) == inode;
+        writeRaw(made, saved);
+        reused = inodeOf(made) == inode;
     }
     SCOPED_TRACE(reused ? "the inode number came back" : "the file system gave no inode number back");
+    ASSERT_TRUE(QFile::rename(made, report));
+    const QString shown = folder + QStringLiteral("/report（原来的内容）.xlsx");
+    ASSERT_FALSE(QFile::exists(shown));
     const QString two = folder + QStringLiteral("/two.txt");
     writeRaw(two, "two");
     link(two, folder + QStringLiteral("/two names.txt"));
     ASSERT_FALSE(writeBytes(two, "written in place"));
 
     EXPECT_EQ(test::bytesOf(report), saved);
-    const QString shown = folder + QStringLiteral("/report（原来的内容）.xlsx");
     EXPECT_EQ(test::bytesOf(shown), Old);
     expectToldOnce(report, shown);
 }
