@@ -77,10 +77,10 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         struct stat file {};
         errno = 0;
         const Descriptor opened = openToAppend(place, &file);
-        if (file.st_mode && !refusalReason(file).isEmpty())
-            return writeFailureWith(path, refusalReason(file));
         if (!opened.isOpen() && errno == EAGAIN)
             continue;
+        if (file.st_mode && !refusalReason(file).isEmpty())
+            return writeFailureWith(path, refusalReason(file));
         if (!opened.isOpen() || ::fstat(opened.fd(), &file) != 0)
             return writeFailure(path, errno);
         if (!refusalReason(file).isEmpty())

@@ -184,16 +184,16 @@ bool AtomicFile::writeInPlace()
     return written.ok || fail(written.errorNumber, written.reason);
 }
 
-// The bytes reach the disk before the rights are read and given, so a
-// change made to the file's rights while they were synced is kept; the
-// rights given are synced in their turn.
+// The bytes are written out to the disk before the rights are read and
+// given, so a change made to the file's rights while a big file's bytes go
+// out is kept; then the bytes, and the rights with them, are synced.
 Failure AtomicFile::commit()
 {
     const bool sync = m_sync == FileSync::Synced;
     if (!m_failed && !m_inPlace) {
-        if (!m_staged->finish(sync))
+        if (sync && m_old && !m_staged->writeOut())
             fail(errno);
-        else if (keepIdentityNow() && !m_inPlace && m_old && !m_staged->finish(sync))
+        else if (keepIdentityNow() && !m_inPlace && !m_staged->finish(sync))
             fail(errno);
     }
     if (!m_failed)

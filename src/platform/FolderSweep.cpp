@@ -68,11 +68,12 @@ bool changedAt(const Folder &folder, timespec *changed)
 
 bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The copies this run told of that stayed hidden, by folder, so it tells of
-// each once; known by their names too, as a new file may take a number an
-// old one had, but not by their times, which anyone who may write a copy can
-// change. A look keeps only those it still found, so a folder where planted
-// copies come and go under new names costs no more than it holds.
+// The copies this run told of that stayed hidden, by folder and name, so it
+// tells of each once; known by the file under the name too, as another file
+// may take the name, but not by their times, which anyone who may write a
+// copy can change. A look keeps only the names still in the folder, so a
+// folder where planted copies come and go under new names costs no more
+// than it holds.
 class ToldCopies {
 public:
     explicit ToldCopies(const QString &folder) : m_folder(folder) {}
@@ -81,23 +82,24 @@ public:
     // first time.
     bool firstTelling(const struct stat &copy, const QString &name)
     {
-        const QString key = QStringLiteral("%1:%2:").arg(copy.st_dev).arg(copy.st_ino) + name;
-        m_found.insert(key);
+        const QString file = QStringLiteral("%1:%2").arg(copy.st_dev).arg(copy.st_ino);
         const std::lock_guard guard(lock());
-        QSet<QString> &told = byFolder()[m_folder];
-        if (told.contains(key))
+        QString &told = byFolder()[m_folder][name];
+        if (told == file)
             return false;
-        told.insert(key);
+        told = file;
         return true;
     }
-    // Forgets the copies of the folder that the look no longer found.
-    void forgetTheGone()
+    // Forgets the copies of the folder whose names are no longer among
+    // `names`, the hidden names a look found there.
+    void forgetAllBut(const QStringList &names)
     {
+        const QSet<QString> there(names.cbegin(), names.cend());
         const std::lock_guard guard(lock());
         const auto told = byFolder().find(m_folder);
         if (told == byFolder().end())
             return;
-        told->intersect(m_found);
+        told->removeIf([&](const auto &copy) { return !there.contains(copy.key()); });
         if (told->isEmpty())
             byFolder().erase(told);
     }
@@ -108,14 +110,13 @@ private:
         static std::mutex all;
         return all;
     }
-    static QHash<QString, QSet<QString>> &byFolder()
+    static QHash<QString, QHash<QString, QString>> &byFolder()
     {
-        static QHash<QString, QSet<QString>> all;
+        static QHash<QString, QHash<QString, QString>> all;
         return all;
     }
 
     QString m_folder;
-    QSet<QString> m_found;
 };
 
 // The old bytes of `file` left at `where` by a write that was cut short,
@@ -241,10 +242,11 @@ public:
     // Gives the kept copy `name` a name the user sees, while it holds the
     // copy's lock; true when it renamed it.
     bool reveal(const QString &name);
-    // Tells the user what the look found, in one notice.
-    void tell()
+    // Tells the user what the look found among the copies `names`, in one
+    // notice.
+    void tell(const QStringList &names)
     {
-        m_told.forgetTheGone();
+        m_told.forgetAllBut(names);
         tellOldBytes(m_found, m_folder.path());
     }
 
@@ -356,7 +358,7 @@ void sweepFolder(const Folder &folder)
     // A power cut after the notice must not bring the hidden names back.
     if (changed)
         syncFolder(folder.fd());
-    kept.tell();
+    kept.tell(copies);
 }
 
 void sweepFolder(const QString &folder)

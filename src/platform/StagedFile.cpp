@@ -193,6 +193,19 @@ std::optional<QByteArray> StagedFile::bytes()
     return all;
 }
 
+bool StagedFile::writeOut()
+{
+    errno = 0;
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(m_file.fd(), 0, 0, all) == 0)
+        return true;
+    // A file system that cannot write a file out alone syncs it whole.
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ESPIPE)
+        return finish(true);
+    m_errno = errno;
+    return false;
+}
+
 bool StagedFile::finish(bool sync)
 {
     errno = 0;

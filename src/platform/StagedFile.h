@@ -58,6 +58,10 @@ public:
     // The bytes written, read back; nothing (errno set) when they could not
     // be read.
     std::optional<QByteArray> bytes();
+    // Writes the bytes out to the disk and waits for them: the long part of
+    // a big file's sync, before finish() makes them, their place and the
+    // file's rights last a power cut. False (errno set) when it failed.
+    bool writeOut();
     // Syncs the bytes written (and the rights given) to the disk when
     // asked; false (errno set) when it failed. The file stays open and
     // locked.

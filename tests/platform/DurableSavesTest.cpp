@@ -65,10 +65,11 @@ TEST_F(DurableSavesTest, TheFolderIsSyncedBeforeASaveIsReported)
     // save's own step.
     ASSERT_FALSE(writeBytes(home(QStringLiteral("other.txt")), "other"));
 
-    // The new bytes are synced, then the rights the file has then, given to
-    // the staging file, before it takes a name and the file's place.
+    // The new bytes are written out, then the rights the file has then are
+    // given to the staging file and synced with them, before it takes a
+    // name and the file's place.
     EXPECT_EQ(stepsOf([&] { ASSERT_FALSE(writeBytes(home(QStringLiteral("one.txt")), "new")); }),
-              (QStringList{"fsync <staged>", "fsync <staged>", "link <staged> <staged>",
+              (QStringList{"writeout <staged>", "fsync <staged>", "link <staged> <staged>",
                            "rename <staged> one.txt", "fsync <folder>"}));
     EXPECT_EQ(stepsOf([&] { ASSERT_FALSE(writeBytes(home(QStringLiteral("first.txt")), "new")); }),
               (QStringList{"fsync <staged>", "link <staged> <kept>", "fsync <folder>", "fsync first.txt",

@@ -43,6 +43,13 @@ const User Meddler{1003, 1003, {Team}};
 
 std::function<bool()> as(const User &user) { return test::asUser(user.uid, user.gid, user.groups); }
 
+// Whether a step the writer takes puts a file's bytes on the disk: it
+// writes them out, or syncs them whole.
+bool syncsBytes(const QString &step)
+{
+    return step.startsWith(QStringLiteral("writeout ")) || step.startsWith(QStringLiteral("fsync "));
+}
+
 // What a refusal says of a link's maker.
 const QString AnotherUser = QStringLiteral("另一个用户");
 
@@ -244,9 +251,8 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
         });
         bool given = false;
         test::fileStep = [&](const QString &step) {
-            const QString synced = step.mid(6);
-            if (!c.givenAway || given || !step.startsWith(QStringLiteral("fsync ")) ||
-                !synced.startsWith(dir + u'/') || synced == report)
+            const QString synced = step.section(u' ', 1);
+            if (!c.givenAway || given || !syncsBytes(step) || !synced.startsWith(dir + u'/') || synced == report)
                 return;
             given = true;
             EXPECT_EQ(::chown(QFile::encodeName(report).constData(), Other.uid, Other.gid), 0);
@@ -300,9 +306,8 @@ TEST_F(HostileFolderTest, RightsChangedWhileTheBytesAreSyncedAreKept)
         file(report, "old", Colleague.uid, Colleague.gid, 0644);
         bool changed = false;
         test::fileStep = [&](const QString &step) {
-            const QString synced = step.mid(6);
-            if (changed || !step.startsWith(QStringLiteral("fsync ")) || !synced.startsWith(dir + u'/') ||
-                synced == report)
+            const QString synced = step.section(u' ', 1);
+            if (changed || !syncsBytes(step) || !synced.startsWith(dir + u'/') || synced == report)
                 return;
             changed = true;
             EXPECT_EQ(::chown(QFile::encodeName(report).constData(), c.owner->uid, c.owner->gid), 0);

@@ -102,6 +102,13 @@ extern "C" int fsync(int fd)
     return call(fd);
 }
 
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags)
+{
+    tell("writeout", tovaq::test::openFileName(fd));
+    static const auto call = real<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    return call(fd, offset, bytes, flags);
+}
+
 extern "C" int syncfs(int fd) noexcept
 {
     tell("syncfs", tovaq::test::openFileName(fd));
