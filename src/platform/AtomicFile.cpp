@@ -74,7 +74,7 @@ bool AtomicFile::failAtLink(const struct stat &link)
     struct stat folder;
     if (::fstat(m_folder.fd(), &folder) == 0 && !mayFollow(folder, link))
         return fail(EPERM, plantedLinkReason(m_folder.filePath(m_name), link.st_uid));
-    return fail(EAGAIN);
+    return fail(EAGAIN, QStringLiteral("（保存时文件的名称被换成了链接）"));
 }
 
 // Only a regular file is written, and one that no one may write is refused,

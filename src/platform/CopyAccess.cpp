@@ -105,6 +105,23 @@ Entries copyEntries(Entries entries, const struct stat &file, const struct stat 
     return entries;
 }
 
+// No one but the copy's owner may write it: it is a record of the file's
+// old bytes, which no one else may change, nor give a name of their own
+// (the system lets a user link only a file they may read and write).
+constexpr mode_t ReadableByOthers = 0755;
+constexpr int Write = 2;
+
+Entries readOnly(Entries entries)
+{
+    entries.group &= ~Write;
+    entries.other &= ~Write;
+    for (int &bits : entries.users)
+        bits &= ~Write;
+    for (int &bits : entries.groups)
+        bits &= ~Write;
+    return entries;
+}
+
 bool addEntry(acl_t *acl, acl_tag_t tag, int bits, const void *id = nullptr)
 {
     acl_entry_t entry = nullptr;
@@ -155,7 +172,7 @@ bool giveCopyAccess(int copy, int file)
     if (::fstat(file, &st) != 0)
         return false;
     if (takeIdentity(copy, Identity{st, attributesOf(file)}))
-        return ::fchmod(copy, st.st_mode & 0777) == 0;
+        return ::fchmod(copy, st.st_mode & ReadableByOthers) == 0;
     // The file's group where this user is one of it; otherwise the copy's.
     if (::fchown(copy, uid_t(-1), st.st_gid) != 0 && errno != EPERM)
         return false;
@@ -164,7 +181,7 @@ bool giveCopyAccess(int copy, int file)
     const Acl acl = fileAcl(file, st.st_mode);
     if (!acl)
         return false;
-    return setReadersAccess(copy, copyEntries(entriesOf(acl.get()), st, now));
+    return setReadersAccess(copy, readOnly(copyEntries(entriesOf(acl.get()), st, now)));
 }
 
 } // namespace tovaq

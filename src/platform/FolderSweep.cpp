@@ -299,6 +299,8 @@ bool KeptCopies::reveal(const QString &name)
     int &next = m_nextNumber[visibleCopyName(forName, 1, m_longest)];
     const NewFile shown = showCopy(m_folder, name, forName, m_longest, std::max(next, 1));
     if (shown.path.isEmpty()) {
+        // The names before the one that failed are taken.
+        next = std::max(next, shown.number);
         if (m_told.firstTelling(copy, name))
             m_found << OldBytes{file, m_folder.filePath(name), copy.st_uid};
         return false;

@@ -22,6 +22,12 @@ constexpr int MostLinks = 40;
 // How often a folder that changed between the look at it and its opening is
 // looked at again before the walk gives up.
 constexpr int MostChanges = 40;
+// How many folders one walk makes at most, so that someone who keeps
+// removing them cannot keep it making them for ever.
+constexpr int MostMade = 4096;
+
+// The reason a walk gives up on a path whose folders keep changing under it.
+QString changingReason() { return QStringLiteral("（保存时路径中的文件夹一再被换掉）"); }
 
 Descriptor openPlace(int at, const char *name)
 {
@@ -87,6 +93,7 @@ private:
     QList<QByteArray> m_todo;
     int m_links = 0;
     int m_changes = 0;
+    int m_made = 0;
     bool m_make;
     QString m_reason;
 };
@@ -153,6 +160,7 @@ bool Walk::enter(const QByteArray &name, const struct stat &st)
     // Another folder, or a link, took the name between the look and the
     // opening: the name is looked at again.
     if (++m_changes > MostChanges) {
+        m_reason = changingReason();
         errno = EAGAIN;
         return false;
     }
@@ -164,9 +172,11 @@ bool Walk::enter(const QByteArray &name, const struct stat &st)
 // next; one that another program made meanwhile will do.
 bool Walk::madeAgain(const QByteArray &name)
 {
-    if (::mkdirat(m_at.fd(), name.constData(), 0777) != 0 && errno != EEXIST)
+    const bool made = ::mkdirat(m_at.fd(), name.constData(), 0777) == 0;
+    if (!made && errno != EEXIST)
         return false;
-    if (++m_changes > MostChanges) {
+    if (made ? ++m_made > MostMade : ++m_changes > MostChanges) {
+        m_reason = changingReason();
         errno = EAGAIN;
         return false;
     }

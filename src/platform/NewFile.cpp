@@ -69,8 +69,13 @@ NewFile firstFree(const Folder &folder, const std::function<QString(int)> &nameA
         errno = 0;
         if (take(QFile::encodeName(name)))
             return {folder.filePath(name), 0, n, name};
-        if (errno != EEXIST)
-            return notWritten(errno ? errno : EIO);
+        if (errno != EEXIST) {
+            // The names before the n-th are taken: a caller may start there
+            // next time.
+            NewFile none = notWritten(errno ? errno : EIO);
+            none.number = n;
+            return none;
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace tovaq {
 struct NewFile {
     QString path;        // the name taken, with its folder; empty when the write failed
     int errorNumber = 0; // of the step that failed, 0 when none is known
-    int number = 0;      // n of the name taken
+    int number = 0;      // n of the name taken, or of the one a failed try was at
     QString name;        // the name taken
 };
 

@@ -274,8 +274,8 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
 }
 
 // The old bytes a failed write in place leaves where the user sees them are
-// the file's owner's, readable by those who could read the file, and carry
-// no setuid or setgid bit.
+// the file's owner's, readable by those who could read the file, writable
+// by the owner alone, and carry no setuid or setgid bit.
 TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
 {
     if (geteuid() != 0)
@@ -288,7 +288,7 @@ TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
     const struct stat copy = test::statOf(home(QStringLiteral("first（原来的内容）.txt")));
     EXPECT_EQ(copy.st_uid, test::OtherUser);
     EXPECT_EQ(copy.st_gid, test::OtherUser);
-    EXPECT_EQ(copy.st_mode & 07777, 0660u);
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
 }
 
 // Another program may put a new file in the name (a save by rename) while
