@@ -61,31 +61,21 @@ std::optional<Attributes> attributesFrom(const Fill &list, const Get &get)
 
 } // namespace
 
-std::optional<Attributes> attributesOf(const QString &path)
+std::optional<Attributes> attributesOf(int fd)
 {
-    const QByteArray file = QFile::encodeName(path);
     return attributesFrom(
-        [&](char *buffer, size_t size) { return ::llistxattr(file.constData(), buffer, size); },
-        [&](const char *name, char *buffer, size_t size) {
-            return ::lgetxattr(file.constData(), name, buffer, size);
-        });
+        [fd](char *buffer, size_t size) { return ::flistxattr(fd, buffer, size); },
+        [fd](const char *name, char *buffer, size_t size) { return ::fgetxattr(fd, name, buffer, size); });
 }
 
 // A file held as a mere place has its attributes read through the name the
 // system's list of open files gives it, which reaches that very file.
-std::optional<Attributes> attributesOf(int fd)
+std::optional<Attributes> attributesOfPlace(int fd)
 {
-    if (::flistxattr(fd, nullptr, 0) < 0 && errno == EBADF) {
-        const QByteArray file = placePath(fd);
-        return attributesFrom(
-            [&](char *buffer, size_t size) { return ::listxattr(file.constData(), buffer, size); },
-            [&](const char *name, char *buffer, size_t size) {
-                return ::getxattr(file.constData(), name, buffer, size);
-            });
-    }
+    const QByteArray file = placePath(fd);
     return attributesFrom(
-        [fd](char *buffer, size_t size) { return ::flistxattr(fd, buffer, size); },
-        [fd](const char *name, char *buffer, size_t size) { return ::fgetxattr(fd, name, buffer, size); });
+        [&](char *buffer, size_t size) { return ::listxattr(file.constData(), buffer, size); },
+        [&](const char *name, char *buffer, size_t size) { return ::getxattr(file.constData(), name, buffer, size); });
 }
 
 bool setAttributes(int fd, const Attributes &wanted)

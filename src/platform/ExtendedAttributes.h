@@ -14,12 +14,11 @@ namespace tovaq {
 
 using Attributes = QMap<QByteArray, QByteArray>;
 
-// The attributes of the file `path` (not followed when it is a link), or of
-// the open file `fd`, opened or held as a mere place, as far as the program
-// may see them; none on a file system without them. Nothing when they could
-// not be read.
-std::optional<Attributes> attributesOf(const QString &path);
+// The attributes of the open file `fd`, or of the file `fd` holds as a mere
+// place (O_PATH), as far as the program may see them; none on a file system
+// without them. Nothing when they could not be read.
 std::optional<Attributes> attributesOf(int fd);
+std::optional<Attributes> attributesOfPlace(int fd);
 
 // Gives the open file `fd` exactly the attributes `wanted`: sets each and
 // removes any other it has (one a folder's default ACL gave it, say). False

@@ -38,7 +38,7 @@ std::optional<Identity> identityAt(int folder, const QString &name)
     if (!place.isOpen() || ::fstat(place.fd(), &identity.st) != 0)
         return std::nullopt;
     if (S_ISREG(identity.st.st_mode))
-        identity.attributes = attributesOf(place.fd());
+        identity.attributes = attributesOfPlace(place.fd());
     return identity;
 }
 

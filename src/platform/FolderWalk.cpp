@@ -76,8 +76,11 @@ public:
 
 private:
     bool start(bool fromRoot);
-    // Goes into the folder `name` of the current one; false (errno set)
-    // when it is not one.
+    // Goes into the folder `name` of the current one, when it is one and
+    // no link; false when it is not.
+    bool entered(const QByteArray &name);
+    // Goes into the folder `name` of the current one, looked at as `st`;
+    // false (errno set) when it is not one.
     bool enter(const QByteArray &name, const struct stat &st);
     bool up();
     bool madeAgain(const QByteArray &name);
@@ -140,6 +143,16 @@ bool Walk::up()
         return false;
     m_at = std::move(parent);
     m_real = parentOf(m_real);
+    return true;
+}
+
+bool Walk::entered(const QByteArray &name)
+{
+    Descriptor next = openPlace(m_at.fd(), name.constData());
+    if (!next.isOpen())
+        return false;
+    m_at = std::move(next);
+    m_real = joined(m_real, name);
     return true;
 }
 
@@ -218,6 +231,10 @@ Place Walk::walk(bool file)
                 return failed(errno);
             continue;
         }
+        // A folder of the path is held at once; only what is not one (a
+        // link, the file, a missing name) is looked at.
+        if (!(last && file) && entered(name))
+            continue;
         struct stat st;
         if (::fstatat(m_at.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last && file)

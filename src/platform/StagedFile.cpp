@@ -38,35 +38,25 @@ bool offersNoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EI
 // on without one: no run clearing the folder can lock it to remove it.
 bool locked(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
-// The same folder, held anew.
-Folder heldAgain(const Folder &folder)
-{
-    return Folder(Descriptor(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0)), folder.path());
-}
-
 } // namespace
 
 StagedFile::StagedFile(const Folder &folder, const QString &suffix, StagedAccess access)
-    : m_folder(heldAgain(folder)), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+    : m_folder(&folder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
 {
-    if (!m_folder.isOpen()) {
-        m_errno = errno;
-        return;
-    }
-    m_folderSeen = sweepFolderIfChanged(m_folder);
+    m_folderSeen = sweepFolderIfChanged(folder);
     create(access);
 }
 
 StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access)
-    : m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+    : m_folder(&m_ownFolder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
 {
     Place place = folderAt(folder);
     if (place.error) {
         m_errno = place.error;
         return;
     }
-    m_folder = std::move(place.folder);
-    m_folderSeen = sweepFolderIfChanged(m_folder);
+    m_ownFolder = std::move(place.folder);
+    m_folderSeen = sweepFolderIfChanged(m_ownFolder);
     create(access);
 }
 
@@ -87,7 +77,7 @@ bool StagedFile::createUnnamed(mode_t mode)
     if (!unnamedFilesNameable())
         return false;
     errno = 0;
-    m_file = Descriptor(::openat(m_folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    m_file = Descriptor(::openat(m_folder->fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
     if (!m_file.isOpen()) {
         m_errno = offersNoUnnamedFiles(errno) ? 0 : errno;
         return false;
@@ -100,13 +90,13 @@ bool StagedFile::createUnnamed(mode_t mode)
 bool StagedFile::openNew(const QString &name, mode_t mode)
 {
     errno = 0;
-    m_file = Descriptor(::openat(m_folder.fd(), QFile::encodeName(name).constData(),
+    m_file = Descriptor(::openat(m_folder->fd(), QFile::encodeName(name).constData(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!m_file.isOpen()) {
         m_errno = errno ? errno : EIO;
         return false;
     }
-    if (locked(m_file.fd()) && sameFile(m_file.fd(), m_folder.fd(), name)) {
+    if (locked(m_file.fd()) && sameFile(m_file.fd(), m_folder->fd(), name)) {
         m_name = name;
         m_errno = 0;
         return true;
@@ -133,8 +123,8 @@ bool StagedFile::ensureNamed()
 
 NewFile StagedFile::nameFreely(const std::function<QString(int)> &nameAt, int first)
 {
-    NewFile named = isNamed() ? moveFreely(m_folder, m_name, nameAt, first)
-                              : linkFreely(m_file.fd(), m_folder, nameAt, first);
+    NewFile named = isNamed() ? moveFreely(*m_folder, m_name, nameAt, first)
+                              : linkFreely(m_file.fd(), *m_folder, nameAt, first);
     if (named.path.isEmpty()) {
         m_errno = named.errorNumber;
         errno = named.errorNumber;
@@ -160,7 +150,7 @@ void StagedFile::drop()
     if (m_file.isOpen() && !m_renamed) {
         ::ftruncate(m_file.fd(), 0);
         if (isNamed())
-            ::unlinkat(m_folder.fd(), QFile::encodeName(m_name).constData(), 0);
+            ::unlinkat(m_folder->fd(), QFile::encodeName(m_name).constData(), 0);
     }
     m_file = Descriptor();
 }
@@ -169,7 +159,7 @@ StagedFile::~StagedFile()
 {
     drop();
     if (m_folderSeen)
-        noteOwnChanges(m_folder);
+        noteOwnChanges(*m_folder);
 }
 
 std::optional<QByteArray> StagedFile::bytes()
@@ -221,7 +211,7 @@ bool StagedFile::renameTo(const QString &name)
     if (!ensureNamed())
         return false;
     errno = 0;
-    if (::renameat(m_folder.fd(), QFile::encodeName(m_name).constData(), m_folder.fd(),
+    if (::renameat(m_folder->fd(), QFile::encodeName(m_name).constData(), m_folder->fd(),
                    QFile::encodeName(name).constData()) != 0)
         return false;
     m_name = name;

@@ -31,9 +31,10 @@ enum class StagedAccess { MakerOnly, AsNewFile };
 
 class StagedFile {
 public:
-    // Creates the file in the open folder `folder`, opened for writing and
-    // reading back; `suffix` ("xlsx") ends its name when it takes one. What
-    // killed runs left in the folder is seen to first.
+    // Creates the file in the open folder `folder`, which stays open while
+    // this one is, opened for writing and reading back; `suffix` ("xlsx")
+    // ends its name when it takes one. What killed runs left in the folder
+    // is seen to first.
     explicit StagedFile(const Folder &folder, const QString &suffix = QString(),
                         StagedAccess access = StagedAccess::MakerOnly);
     // The same in the folder `folder`, walked to as a save walks.
@@ -49,11 +50,11 @@ public:
     // The error number of a failed creation or naming.
     int creationError() const { return m_errno; }
     int handle() const { return m_file.fd(); }
-    const Folder &folder() const { return m_folder; }
+    const Folder &folder() const { return *m_folder; }
     // Whether the file has a name, which those its rights let in may open.
     bool isNamed() const { return !m_name.isEmpty(); }
     // Its path; empty while it has no name.
-    QString path() const { return isNamed() ? m_folder.filePath(m_name) : QString(); }
+    QString path() const { return isNamed() ? m_folder->filePath(m_name) : QString(); }
 
     // The bytes written, read back; nothing (errno set) when they could not
     // be read.
@@ -89,7 +90,8 @@ private:
     bool openNew(const QString &name, mode_t mode);
     void drop();
 
-    Folder m_folder;
+    Folder m_ownFolder; // the folder, when this one walked to it
+    const Folder *m_folder;
     QString m_tail; // ".<suffix>", or nothing
     bool m_folderSeen = false; // the sweep has seen all that changed in the folder before it
     Descriptor m_file;
