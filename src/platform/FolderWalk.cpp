@@ -29,8 +29,13 @@ constexpr int MostMade = 4096;
 // The reason a walk gives up on a path whose folders keep changing under it.
 QString changingReason() { return QStringLiteral("（保存时路径中的文件夹一再被换掉）"); }
 
+// The folder `name` of the folder `at` (never a link), held open to be read
+// (listed, synced) where its user may read it, otherwise as a mere place.
 Descriptor openPlace(int at, const char *name)
 {
+    Descriptor folder(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.isOpen() || errno != EACCES)
+        return folder;
     return Descriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
@@ -109,11 +114,11 @@ Walk::Walk(const QByteArray &path, bool make) : m_todo(namesOf(path)), m_make(ma
 bool Walk::start(bool fromRoot)
 {
     if (fromRoot) {
-        m_at = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        m_at = openPlace(AT_FDCWD, "/");
         m_real = "/";
         return m_at.isOpen();
     }
-    m_at = Descriptor(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    m_at = openPlace(AT_FDCWD, ".");
     m_real = QFile::encodeName(QDir::currentPath());
     return m_at.isOpen();
 }

@@ -19,8 +19,8 @@
 // the user's save into a file or folder that only the user may write.
 namespace tovaq {
 
-// An open folder, held as a place (it need not be readable): a save makes,
-// renames and removes its files through it.
+// An open folder, held open to be read, or as a mere place where its user
+// may not read it: a save makes, renames and removes its files through it.
 class Folder {
 public:
     Folder() = default;

@@ -98,11 +98,13 @@ Descriptor openRegular(int folder, const QString &name, int flags, struct stat *
         errno = EINVAL;
         return Descriptor();
     }
+    // Opened through the place, it is the very file looked at.
     Descriptor file(::open(placePath(place.fd()).constData(), (flags & ~O_NOFOLLOW) | O_CLOEXEC));
+    if (file.isOpen() || errno != ENOENT)
+        return file;
     // Without the system's list of open files (/proc), the name is opened
     // again, never through a link, and must still be the file looked at.
-    if (!file.isOpen() && errno == ENOENT)
-        file = Descriptor(::openat(folder, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    file = Descriptor(::openat(folder, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened;
     if (!file.isOpen() || ::fstat(file.fd(), &opened) != 0)
         return Descriptor();
@@ -117,9 +119,15 @@ QByteArray placePath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd);
 
 bool syncFolder(int folder, int there)
 {
-    const Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.isOpen() && ::fsync(dir.fd()) == 0)
+    // A folder held open to be read is synced as it is; one held as a mere
+    // place is opened for it.
+    if (::fsync(folder) == 0)
         return true;
+    if (errno == EBADF) {
+        const Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.isOpen() && ::fsync(dir.fd()) == 0)
+            return true;
+    }
     if (there < 0 || (errno != EACCES && errno != EINVAL))
         return false;
     return ::syncfs(there) == 0;
