@@ -34,6 +34,19 @@
 // a name as soon as asked; one makes, moves and links names as asked.
 namespace tovaq::test {
 
+// Runs `each` with the name and the path of every file of `folder` whose
+// name begins as the program's hidden files do, in one pass over the folder.
+template <class Each> void forEachHiddenName(const char *folder, Each each)
+{
+    DIR *dir = ::opendir(folder);
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir))
+        if (std::strncmp(entry->d_name, ".~tovaq.", 8) == 0)
+            each(entry->d_name, std::string(folder) + '/' + entry->d_name);
+    ::closedir(dir);
+}
+
 // Keeps opening, to read and to write, every file of the folder whose name
 // begins as the program's hidden files do, as the user `uid` of the group
 // `gid` and the further groups `groups`, until it is stopped.
@@ -87,23 +100,16 @@ private:
     [[noreturn]] static void watch(const char *folder, int tell)
     {
         for (;;) {
-            DIR *dir = ::opendir(folder);
-            if (!dir)
-                continue;
-            while (const dirent *entry = ::readdir(dir)) {
-                if (std::strncmp(entry->d_name, ".~tovaq.", 8) != 0)
-                    continue;
-                const std::string path = std::string(folder) + '/' + entry->d_name;
+            forEachHiddenName(folder, [tell](const char *name, const std::string &path) {
                 for (const int how : {O_RDONLY, O_WRONLY}) {
                     const int fd = ::open(path.c_str(), how | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
                     if (fd >= 0) {
                         ::close(fd);
-                        const std::string line = std::string(entry->d_name) + '\n';
+                        const std::string line = std::string(name) + '\n';
                         ::write(tell, line.data(), line.size());
                     }
                 }
-            }
-            ::closedir(dir);
+            });
         }
     }
 
@@ -263,16 +269,10 @@ private:
     [[noreturn]] static void scribble(const char *folder, const QByteArray &text, Shared &shared)
     {
         for (;; shared.looks.fetch_add(1)) {
-            DIR *dir = ::opendir(folder);
-            if (!dir)
-                continue;
-            while (const dirent *entry = ::readdir(dir)) {
-                if (std::strncmp(entry->d_name, ".~tovaq.", 8) != 0)
-                    continue;
-                const std::string path = std::string(folder) + '/' + entry->d_name;
+            forEachHiddenName(folder, [&](const char *name, const std::string &path) {
                 const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
                 if (fd < 0)
-                    continue;
+                    return;
                 struct stat st {};
                 ::fstat(fd, &st);
                 [[maybe_unused]] const ssize_t written =
@@ -281,15 +281,14 @@ private:
                 const unsigned n = shared.opens.load();
                 if (n < MostKept) {
                     Opened &seen = shared.opened[n];
-                    const size_t length = std::min(std::strlen(entry->d_name), sizeof seen.name - 1);
-                    std::memcpy(seen.name, entry->d_name, length);
+                    const size_t length = std::min(std::strlen(name), sizeof seen.name - 1);
+                    std::memcpy(seen.name, name, length);
                     seen.name[length] = '\0';
                     seen.owner = st.st_uid;
                     seen.size = st.st_size;
                 }
                 shared.opens.store(n + 1);
-            }
-            ::closedir(dir);
+            });
         }
     }
 

@@ -71,6 +71,17 @@ inline std::function<bool()> asUser(uid_t uid, gid_t gid, std::vector<gid_t> gro
     return [=] { return becomeUser(uid, gid, groups); };
 }
 
+// A user of a shared folder, whom a test run by an administrator becomes in
+// a process of its own: a number, a group and further groups.
+struct User {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+// The step that makes a child process `user`.
+inline std::function<bool()> as(const User &user) { return asUser(user.uid, user.gid, user.groups); }
+
 // Gives up the administrator's rights for those of OtherUser.
 inline bool becomeOtherUser() { return becomeUser(OtherUser, OtherUser); }
 

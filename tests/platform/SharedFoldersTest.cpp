@@ -37,11 +37,7 @@ namespace {
 // The users of a department's shared folder: the colleague who owns a
 // file, the clerk who may write it (one of the team's group), and a user of
 // neither.
-struct User {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;
-};
+using test::User;
 const User Colleague{1001, 1001, {}};
 const User Clerk{1002, 1002, {1003}};
 const User Outsider{1004, 1004, {}};
