@@ -43,23 +43,16 @@ Failure appendLocked(const QString &path, int fd, QByteArrayView bytes)
 // not followed. Closed (errno EAGAIN) when the name changed under it.
 Descriptor openToAppend(const Place &place, struct stat *file)
 {
-    const int folder = place.folder.fd();
-    if (::fstatat(folder, QFile::encodeName(place.name).constData(), file, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            return Descriptor();
-        Descriptor made(::openat(folder, QFile::encodeName(place.name).constData(),
-                                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!made.isOpen() && errno == EEXIST)
+    Descriptor opened = openRegular(place.folder.fd(), place.name, O_WRONLY | O_APPEND, file);
+    if (!opened.isOpen() && errno == ENOENT) {
+        opened = Descriptor(::openat(place.folder.fd(), QFile::encodeName(place.name).constData(),
+                                     O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!opened.isOpen() && errno == EEXIST)
             errno = EAGAIN;
-        return made;
-    }
-    if (S_ISLNK(file->st_mode)) {
+    } else if (!opened.isOpen() && S_ISLNK(file->st_mode)) {
         errno = EAGAIN;
-        return Descriptor();
     }
-    if (!refusalReason(*file).isEmpty())
-        return Descriptor();
-    return openRegular(folder, place.name, O_WRONLY | O_APPEND, file);
+    return opened;
 }
 
 } // namespace
@@ -73,7 +66,8 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const Place place = placeOf(path);
         if (place.error)
-            return place.reason.isEmpty() ? writeFailure(path, place.error) : writeFailureWith(path, place.reason);
+            return place.reason.isEmpty() ? writeFailure(path, place.error)
+                                          : writeFailureWith(path, place.reason);
         struct stat file {};
         errno = 0;
         const Descriptor opened = openToAppend(place, &file);

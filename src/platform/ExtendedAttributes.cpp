@@ -75,7 +75,9 @@ std::optional<Attributes> attributesOfPlace(int fd)
     const QByteArray file = placePath(fd);
     return attributesFrom(
         [&](char *buffer, size_t size) { return ::listxattr(file.constData(), buffer, size); },
-        [&](const char *name, char *buffer, size_t size) { return ::getxattr(file.constData(), name, buffer, size); });
+        [&](const char *name, char *buffer, size_t size) {
+            return ::getxattr(file.constData(), name, buffer, size);
+        });
 }
 
 bool setAttributes(int fd, const Attributes &wanted)

@@ -33,7 +33,8 @@ bool hasIdentity(int fd, const struct stat &old)
 
 std::optional<Identity> identityAt(int folder, const QString &name)
 {
-    const Descriptor place(::openat(folder, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor place(
+        ::openat(folder, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     Identity identity{};
     if (!place.isOpen() || ::fstat(place.fd(), &identity.st) != 0)
         return std::nullopt;

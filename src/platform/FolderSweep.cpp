@@ -181,9 +181,9 @@ void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
     tellWriteNotice(lines.join(u'\n'));
 }
 
-// The names in the folder that have the program's hidden shapes (every
-// name, with `all`), in name order; a name the system lists as anything but
-// a regular file is left out at once.
+// The names in the folder that have the program's hidden shapes, in name
+// order, a name the system lists as anything but a regular file left out at
+// once; or, with `all`, every name.
 QStringList namesIn(const Folder &folder, bool all = false)
 {
     Descriptor listed = folder.openForReading();
@@ -200,7 +200,9 @@ QStringList namesIn(const Folder &folder, bool all = false)
             names << QFile::decodeName(entry->d_name);
     }
     ::closedir(dir);
-    names.sort();
+    // Copies are shown in the order of their names.
+    if (!all)
+        names.sort();
     return names;
 }
 

@@ -30,7 +30,7 @@ class StagedFile;
 
 // Writes `bytes` over the regular file `name` of the open folder `folder`,
 // its old bytes kept in `staged`, an open staging file there.
-InPlaceResult writeInPlace(const Folder &folder, const QString &name, QByteArrayView bytes, StagedFile &staged,
-                           bool sync);
+InPlaceResult writeInPlace(const Folder &folder, const QString &name, QByteArrayView bytes,
+                           StagedFile &staged, bool sync);
 
 } // namespace tovaq

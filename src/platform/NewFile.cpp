@@ -23,7 +23,8 @@ namespace {
 bool mayRemoveName(const Folder &folder, const QByteArray &from)
 {
     struct stat dir, file;
-    if (::fstat(folder.fd(), &dir) != 0 || ::fstatat(folder.fd(), from.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstat(folder.fd(), &dir) != 0 ||
+        ::fstatat(folder.fd(), from.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     const uid_t me = ::geteuid();
     if (!(dir.st_mode & S_ISVTX) || me == 0 || me == dir.st_uid || me == file.st_uid)
@@ -62,12 +63,12 @@ NewFile notWritten(int error)
 // Tries nameAt(first), nameAt(first + 1), ... with `take` until one is
 // taken or a try fails for another reason than a name already taken.
 NewFile firstFree(const Folder &folder, const std::function<QString(int)> &nameAt, int first,
-                  const std::function<bool(const QByteArray &name)> &take)
+                  const std::function<bool(const QString &name)> &take)
 {
     for (int n = first;; ++n) {
         const QString name = nameAt(n);
         errno = 0;
-        if (take(QFile::encodeName(name)))
+        if (take(name))
             return {folder.filePath(name), 0, n, name};
         if (errno != EEXIST) {
             // The names before the n-th are taken: a caller may start there
@@ -91,18 +92,19 @@ bool takeName(const Folder &folder, const QString &from, const QString &target)
     return linkThenUnlink(folder, source, name);
 }
 
-NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt, int first)
+NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt,
+                   int first)
 {
-    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
-        return takeName(folder, from, QFile::decodeName(name));
-    });
+    return firstFree(folder, nameAt, first,
+                     [&](const QString &name) { return takeName(folder, from, name); });
 }
 
 NewFile linkFreely(int fd, const Folder &folder, const std::function<QString(int)> &nameAt, int first)
 {
     const QByteArray place = placePath(fd);
-    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
-        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    return firstFree(folder, nameAt, first, [&](const QString &name) {
+        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), QFile::encodeName(name).constData(),
+                        AT_SYMLINK_FOLLOW) == 0;
     });
 }
 

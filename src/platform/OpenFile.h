@@ -61,10 +61,10 @@ QByteArray placePath(int fd);
 Descriptor openRegular(int folder, const QString &name, int flags, struct stat *st = nullptr);
 
 // Syncs the open folder `folder` (open to be read, or held as a mere place),
-// so the names made or changed in it are on the disk; false (errno set) when it could not. Where the folder may not be
-// read (one its user may write but not read) or not synced alone, an open
-// file `there` on its file system, when given, has the whole file system
-// synced instead.
+// so the names made or changed in it are on the disk; false (errno set)
+// when it could not. Where the folder may not be read (one its user may
+// write but not read) or not synced alone, an open file `there` on its file
+// system, when given, has the whole file system synced instead.
 bool syncFolder(int folder, int there = -1);
 
 // Where writeAll's bytes go: tests put a write that fails like a full disk,

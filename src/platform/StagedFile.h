@@ -77,9 +77,6 @@ public:
     // 1), ... of its folder that no file has, never replacing one; it is no
     // longer this one's to remove.
     NewFile nameFreely(const std::function<QString(int)> &nameAt, int first = 1);
-    // The file was given another name by other means; it is no longer this
-    // one's to remove.
-    void movedAway() { m_renamed = true; }
     // Empties and removes the file for a new one in the same folder, its
     // maker's alone, without a second look over the folder.
     void renew();

@@ -2,8 +2,8 @@
 #include "office/FakePrintService.h"
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
-#include "support/ProcessesAtOnce.h"
 #include "support/OpenAt.h"
+#include "support/ProcessesAtOnce.h"
 #include "support/ProgramFolderTest.h"
 
 #include <QDir>

@@ -254,7 +254,8 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
         bool given = false;
         test::fileStep = [&](const QString &step) {
             const QString synced = step.section(u' ', 1);
-            if (!c.givenAway || given || !syncsBytes(step) || !synced.startsWith(dir + u'/') || synced == report)
+            if (!c.givenAway || given || !syncsBytes(step) || !synced.startsWith(dir + u'/') ||
+                synced == report)
                 return;
             given = true;
             EXPECT_EQ(::chown(QFile::encodeName(report).constData(), Other.uid, Other.gid), 0);

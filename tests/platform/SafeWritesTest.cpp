@@ -12,8 +12,8 @@
 #include "tables/ResultFiles.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>

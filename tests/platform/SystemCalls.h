@@ -17,11 +17,11 @@ extern std::function<void(int fd)> beforeFlock;
 // Set, runs before each unlink (unlinkat too), with the name it removes.
 extern std::function<void(const QString &path)> beforeUnlink;
 // Set, hears each step that puts a file or a name on the disk, as it is
-// taken: "writeout <path>" (sync_file_range), "fsync <path>", "syncfs <path>", "rename <from> <to>" (renameat and
-// renameat2 too), "link <from> <to>" (linkat) and "unlink <path>" (unlinkat
-// too), paths as the program gave them, a name given within a folder open
-// as a descriptor after that folder's path, and an open file as the system
-// names it.
+// taken: "writeout <path>" (sync_file_range), "fsync <path>", "syncfs
+// <path>", "rename <from> <to>" (renameat and renameat2 too), "link <from>
+// <to>" (linkat) and "unlink <path>" (unlinkat too), paths as the program
+// gave them, a name given within a folder open as a descriptor after that
+// folder's path, and an open file as the system names it.
 extern std::function<void(const QString &step)> fileStep;
 // Set, every renameat2 fails with it: EINVAL as on a file system without a
 // rename that never replaces (NFS).

@@ -19,7 +19,8 @@ inline int openAtUnless(int unnamedFailure, int folder, const char *name, int fl
         errno = unnamedFailure;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(int, const char *, int, ...)>(dlsym(RTLD_NEXT, "openat"));
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char *, int, ...)>(dlsym(RTLD_NEXT, "openat"));
     return real(folder, name, flags, mode);
 }
 
