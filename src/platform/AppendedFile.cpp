@@ -5,8 +5,6 @@
 #include "platform/OpenFile.h"
 #include "platform/WriteFailure.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +43,7 @@ Descriptor openToAppend(const Place &place, struct stat *file)
 {
     Descriptor opened = openRegular(place.folder.fd(), place.name, O_WRONLY | O_APPEND, file);
     if (!opened.isOpen() && errno == ENOENT) {
-        opened = Descriptor(::openat(place.folder.fd(), QFile::encodeName(place.name).constData(),
+        opened = Descriptor(::openat(place.folder.fd(), place.name.constData(),
                                      O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!opened.isOpen() && errno == EEXIST)
             errno = EAGAIN;
@@ -55,11 +53,21 @@ Descriptor openToAppend(const Place &place, struct stat *file)
     return opened;
 }
 
+// Why the file `file` at `place` takes no line, as it stands: not a regular
+// file, one no one may write, or one a stranger made first in a sticky
+// folder open to everyone. Empty when it may take one.
+QString appendRefusal(const Place &place, const struct stat &file)
+{
+    if (const QString refused = refusalReason(file); !refused.isEmpty())
+        return refused;
+    return strangersFileReason(place.folder.fd(), file, place.folder.shownFilePath(place.name));
+}
+
 } // namespace
 
-// The path is walked as a save walks it, so a link another user planted in
-// a sticky folder refuses the append too. The file is looked at before it
-// is opened (a read-only file is refused with its reason) and again once
+// The path is walked as a save walks it, so a stranger's link in or below a
+// shared sticky folder refuses the append too. The file is looked at before
+// it is opened (a read-only file is refused with its reason) and again once
 // it is locked, in case another file took its name in between.
 Failure appendBytes(const QString &path, QByteArrayView bytes)
 {
@@ -73,12 +81,12 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         const Descriptor opened = openToAppend(place, &file);
         if (!opened.isOpen() && errno == EAGAIN)
             continue;
-        if (file.st_mode && !refusalReason(file).isEmpty())
-            return writeFailureWith(path, refusalReason(file));
+        if (file.st_mode && !appendRefusal(place, file).isEmpty())
+            return writeFailureWith(path, appendRefusal(place, file));
         if (!opened.isOpen() || ::fstat(opened.fd(), &file) != 0)
             return writeFailure(path, errno);
-        if (!refusalReason(file).isEmpty())
-            return writeFailureWith(path, refusalReason(file));
+        if (!appendRefusal(place, file).isEmpty())
+            return writeFailureWith(path, appendRefusal(place, file));
         // The appends of other programs end first.
         if (!lockFile(opened.fd()))
             return writeFailure(path, errno);
@@ -87,7 +95,7 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         if (sameFile(opened.fd(), place.folder.fd(), place.name))
             return appendLocked(path, opened.fd(), bytes);
     }
-    return writeFailure(path, EWOULDBLOCK);
+    return writeFailureWith(path, QStringLiteral("（文件的名称一再被换成别的文件）"));
 }
 
 } // namespace tovaq

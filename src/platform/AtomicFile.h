@@ -20,19 +20,23 @@
 // as it was.
 //
 // The target is the real file behind every link of the path, reached as the
-// folder walk reaches it (see FolderWalk.h: a link another user planted in a
-// sticky folder refuses the save); the links stay links, and every step
-// is taken in the folder the walk opened. The staging file is its maker's
-// alone while the bytes go in and reach the disk (it has no name at all
-// where the file system allows it); only then does it take the owner, group,
-// mode and extended attributes (its ACL among them) the old file has at that
-// moment, and is renamed over it. Where the staging file cannot be given
-// them, or the old file has other names (hard links), the old file is
-// written in place instead (see InPlaceWrite.h). A synced save is on the
-// disk, its rights and its folder's new name too, before it is reported
-// saved. A file no one may write, anything but a regular file (a device, a
-// named pipe), and a name of the shape of the program's own hidden files,
-// which a sweep may remove, are refused before anything is written.
+// folder walk reaches it (see FolderWalk.h: a stranger's link in or below a
+// shared sticky folder refuses the save); the links stay links, and every
+// step is taken in the folder the walk opened. The staging file is its
+// maker's alone while the bytes go in and reach the disk (it has no name at
+// all where the file system allows it); only then does it take the owner,
+// group, mode and extended attributes (its ACL among them) the old file has
+// at that moment. The file is looked at once more right before the staging
+// file takes its name, and once the rename is done: a change of its rights
+// made meanwhile is put on the new file too, so the saved file ends with the
+// rights the file had last. Where the staging file cannot be given them, or
+// the old file has other names (hard links), the old file is written in
+// place instead (see InPlaceWrite.h). A synced save is on the disk, its
+// rights and its folder's new name too, before it is reported saved. A file
+// no one may write, anything but a regular file (a device, a named pipe), a
+// file a stranger made first in a sticky folder open to everyone, and a name
+// of the shape of the program's own hidden files, which a sweep may remove,
+// are refused before anything is written.
 namespace tovaq {
 
 class StagedFile;
@@ -65,21 +69,29 @@ private:
     bool fail(int errorNumber, const QString &reason);
     bool fail(int errorNumber);
     bool failAtLink(const struct stat &link);
+    bool lookAtFile();
     bool mayWrite();
     bool stage();
     bool staged();
     bool keepIdentityNow();
-    bool writeInPlaceAfterAll(std::optional<QByteArray> bytes);
+    bool keepLastRights();
+    bool writeInPlaceAfterAll();
     bool replace();
+    bool keepRightsChangedAtTheRename();
     bool writeInPlace();
 
     QString m_path;
-    Folder m_folder; // the real folder of the file behind m_path
-    QString m_name;  // the file's name there
+    Folder m_folder;    // the real folder of the file behind m_path
+    QByteArray m_name;  // the file's name there
     FileSync m_sync;
-    std::optional<Identity> m_old; // the regular file the save replaces
+    std::optional<Identity> m_old; // the regular file the save replaces, as last looked at
+    Descriptor m_oldPlace;         // that file, held
+    // The new bytes of a staging file that has a name and went to another
+    // owner, read back before, for a write in place after all.
+    std::optional<QByteArray> m_ownBytes;
     // The new bytes; for a file written in place, its old bytes.
     std::unique_ptr<StagedFile> m_staged;
+    bool m_new = false; // no file had the name when the save began
     bool m_inPlace = false;
     QByteArray m_inPlaceBytes; // the new bytes of a file written in place
     bool m_failed = false;

@@ -2,8 +2,6 @@
 
 #include "platform/OpenFile.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -31,16 +29,31 @@ bool hasIdentity(int fd, const struct stat &old)
 
 } // namespace
 
-std::optional<Identity> identityAt(int folder, const QString &name)
+Descriptor placeAt(int folder, const QByteArray &name)
 {
-    const Descriptor place(
-        ::openat(folder, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return Descriptor(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::optional<Identity> identityOf(int place)
+{
     Identity identity{};
-    if (!place.isOpen() || ::fstat(place.fd(), &identity.st) != 0)
+    if (place < 0 || ::fstat(place, &identity.st) != 0)
         return std::nullopt;
     if (S_ISREG(identity.st.st_mode))
-        identity.attributes = attributesOfPlace(place.fd());
+        identity.attributes = attributesOfPlace(place);
     return identity;
+}
+
+std::optional<Identity> identityAt(int folder, const QByteArray &name)
+{
+    const Descriptor place = placeAt(folder, name);
+    return identityOf(place.fd());
+}
+
+bool sameRights(const Identity &a, const Identity &b)
+{
+    return a.st.st_uid == b.st.st_uid && a.st.st_gid == b.st.st_gid &&
+           (a.st.st_mode & 07777) == (b.st.st_mode & 07777) && a.attributes == b.attributes;
 }
 
 // Everything but the rights of others is taken while the file is its

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/OpenFile.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <sys/stat.h>
 
@@ -19,10 +20,21 @@ struct Identity {
     std::optional<Attributes> attributes;
 };
 
+// The file `name` of the open folder `folder`, itself and not through a
+// link, held as a mere place, which opens no device and waits on no pipe:
+// who it is can be read again through it, whatever becomes of its name.
+// Closed (errno set) when there is no such name.
+Descriptor placeAt(int folder, const QByteArray &name);
+// Who the file held as the place `place`, or open as `place`, is, its
+// attributes read only when it is a regular file; nothing (errno set) when
+// it could not be looked at.
+std::optional<Identity> identityOf(int place);
 // Who the file `name` of the open folder `folder` is, itself and not through
-// a link, its attributes read only when it is a regular file; nothing (errno
-// set) when there is no such name.
-std::optional<Identity> identityAt(int folder, const QString &name);
+// a link; nothing (errno set) when there is no such name.
+std::optional<Identity> identityAt(int folder, const QByteArray &name);
+// Whether two files give the same rights: the same owner, group, mode and
+// extended attributes (its ACL among them).
+bool sameRights(const Identity &a, const Identity &b);
 
 // Gives the open file `fd`, its maker's alone, the owner and group and every
 // extended attribute of `old` but its ACL; it stays its owner's alone (mode

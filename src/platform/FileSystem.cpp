@@ -32,7 +32,7 @@ QStringList folderFiles(const QString &folder)
 QStringList walkedFiles(const QDir &dir, QDir::SortFlags sort)
 {
     QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, sort);
-    names.removeIf(isStagingName);
+    names.removeIf([](const QString &name) { return isStagingName(name); });
     return names;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/UserNames.h"
 #include "platform/WriteNotices.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -48,7 +47,7 @@ struct Look {
 // The folders this run has swept, from every thread that saves.
 struct Looks {
     std::mutex lock;
-    QHash<QString, Look> byFolder;
+    QHash<QByteArray, Look> byFolder;
 };
 
 Looks &looks()
@@ -76,11 +75,11 @@ bool sameTime(const timespec &a, const timespec &b) { return a.tv_sec == b.tv_se
 // than it holds.
 class ToldCopies {
 public:
-    explicit ToldCopies(const QString &folder) : m_folder(folder) {}
+    explicit ToldCopies(const QByteArray &folder) : m_folder(folder) {}
 
     // Whether the copy `copy`, under the name `name`, is told of for the
     // first time.
-    bool firstTelling(const struct stat &copy, const QString &name)
+    bool firstTelling(const struct stat &copy, const QByteArray &name)
     {
         const QString file = QStringLiteral("%1:%2").arg(copy.st_dev).arg(copy.st_ino);
         const std::lock_guard guard(lock());
@@ -92,9 +91,9 @@ public:
     }
     // Forgets the copies of the folder whose names are no longer among
     // `names`, the hidden names a look found there.
-    void forgetAllBut(const QStringList &names)
+    void forgetAllBut(const QList<QByteArray> &names)
     {
-        const QSet<QString> there(names.cbegin(), names.cend());
+        const QSet<QByteArray> there(names.cbegin(), names.cend());
         const std::lock_guard guard(lock());
         const auto told = byFolder().find(m_folder);
         if (told == byFolder().end())
@@ -110,13 +109,13 @@ private:
         static std::mutex all;
         return all;
     }
-    static QHash<QString, QHash<QString, QString>> &byFolder()
+    static QHash<QByteArray, QHash<QByteArray, QString>> &byFolder()
     {
-        static QHash<QString, QHash<QString, QString>> all;
+        static QHash<QByteArray, QHash<QByteArray, QString>> all;
         return all;
     }
 
-    QString m_folder;
+    QByteArray m_folder;
 };
 
 // The old bytes of `file` left at `where` by a write that was cut short,
@@ -184,7 +183,7 @@ void tellOldBytes(const QList<OldBytes> &found, const QString &folder)
 // The names in the folder that have the program's hidden shapes, in name
 // order, a name the system lists as anything but a regular file left out at
 // once; or, with `all`, every name.
-QStringList namesIn(const Folder &folder, bool all = false)
+QList<QByteArray> namesIn(const Folder &folder, bool all = false)
 {
     Descriptor listed = folder.openForReading();
     DIR *dir = listed.isOpen() ? ::fdopendir(listed.fd()) : nullptr;
@@ -192,31 +191,32 @@ QStringList namesIn(const Folder &folder, bool all = false)
         return {};
     listed.release();
     const QByteArray prefix(StagingPrefix.data(), StagingPrefix.size());
-    QStringList names;
+    QList<QByteArray> names;
     while (const dirent *entry = ::readdir(dir)) {
         const bool maybeFile = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
         if (all ? qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0
                 : maybeFile && qstrncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
-            names << QFile::decodeName(entry->d_name);
+            names << QByteArray(entry->d_name);
     }
     ::closedir(dir);
     // Copies are shown in the order of their names.
     if (!all)
-        names.sort();
+        std::sort(names.begin(), names.end());
     return names;
 }
 
 // Removes the staging file `name` while it holds the file's lock, so that no
 // run can take it in between; true when it did.
-bool removeLeftOver(const Folder &folder, const QString &name)
+bool removeLeftOver(const Folder &folder, const QByteArray &name)
 {
     const Descriptor left = claimLeftOver(folder, name, LeftOverNames::Any);
-    return left.isOpen() && ::unlinkat(folder.fd(), QFile::encodeName(name).constData(), 0) == 0;
+    return left.isOpen() && ::unlinkat(folder.fd(), name.constData(), 0) == 0;
 }
 
 // Gives the copy `kept` of the file named `forName` the first name free
 // beside it from the n-th on, in one step.
-NewFile showCopy(const Folder &folder, const QString &kept, const QString &forName, qsizetype longest, int first)
+NewFile showCopy(const Folder &folder, const QByteArray &kept, const QByteArray &forName, qsizetype longest,
+                 int first)
 {
     return moveFreely(folder, kept, [&](int n) { return visibleCopyName(forName, n, longest); }, first);
 }
@@ -225,7 +225,7 @@ NewFile showCopy(const Folder &folder, const QString &kept, const QString &forNa
 // copy's and its only one: between the look and the rename, anyone who may
 // write the folder can put a second name of a live file in the copy's
 // place, which must not be shown as old bytes.
-bool stillTheCopy(int fd, const Folder &folder, const QString &shown)
+bool stillTheCopy(int fd, const Folder &folder, const QByteArray &shown)
 {
     struct stat st;
     return sameFile(fd, folder.fd(), shown) && ::fstat(fd, &st) == 0 && st.st_nlink == 1;
@@ -243,38 +243,38 @@ public:
 
     // Gives the kept copy `name` a name the user sees, while it holds the
     // copy's lock; true when it renamed it.
-    bool reveal(const QString &name);
+    bool reveal(const QByteArray &name);
     // Tells the user what the look found among the copies `names`, in one
     // notice.
-    void tell(const QStringList &names)
+    void tell(const QList<QByteArray> &names)
     {
         m_told.forgetAllBut(names);
-        tellOldBytes(m_found, m_folder.path());
+        tellOldBytes(m_found, m_folder.shownPath());
     }
 
 private:
-    QString fileOf(const QString &keptName);
-    void hide(const QString &shown, const QString &kept, const QString &forName);
+    QByteArray fileOf(const QByteArray &keptName);
+    void hide(const QByteArray &shown, const QByteArray &kept, const QByteArray &forName);
 
     const Folder &m_folder;
     qsizetype m_longest;
     ToldCopies m_told;
-    QHash<QString, int> m_nextNumber;
-    std::optional<QHash<QString, QString>> m_byMark; // the folder's long names by their marks
+    QHash<QByteArray, int> m_nextNumber;
+    std::optional<QHash<QByteArray, QByteArray>> m_byMark; // the folder's long names by their marks
     QList<OldBytes> m_found;
 };
 
 // The name of the file a copy was kept for: the one its name holds, or, for
 // a name too long to be held whole, the file in the folder whose name has
 // the copy's mark (the name as cut, when none has it any more).
-QString KeptCopies::fileOf(const QString &keptName)
+QByteArray KeptCopies::fileOf(const QByteArray &keptName)
 {
-    const QString mark = keptMark(keptName);
+    const QByteArray mark = keptMark(keptName);
     if (mark.isEmpty())
         return keptFor(keptName);
     if (!m_byMark) {
         m_byMark.emplace();
-        for (const QString &file : namesIn(m_folder, true))
+        for (const QByteArray &file : namesIn(m_folder, true))
             if (keptUnderMark(file, m_longest))
                 m_byMark->insert(nameMark(file), file);
     }
@@ -285,26 +285,27 @@ QString KeptCopies::fileOf(const QString &keptName)
 // sight again: back to the copy's name `kept`, or, where someone took that
 // meanwhile, to a new hidden name of a kept copy's shape, which is never
 // shown while the file it names has another name. A rename loses no file.
-void KeptCopies::hide(const QString &shown, const QString &kept, const QString &forName)
+void KeptCopies::hide(const QByteArray &shown, const QByteArray &kept, const QByteArray &forName)
 {
     if (!takeName(m_folder, shown, kept) && errno == EEXIST)
         moveFreely(m_folder, shown, [&](int) { return keptFileName(forName, m_longest); });
 }
 
-bool KeptCopies::reveal(const QString &name)
+bool KeptCopies::reveal(const QByteArray &name)
 {
     const Descriptor left = claimLeftOver(m_folder, name, LeftOverNames::One);
     struct stat copy;
     if (!left.isOpen() || ::fstat(left.fd(), &copy) != 0)
         return false;
-    const QString forName = fileOf(name), file = m_folder.filePath(forName);
+    const QByteArray forName = fileOf(name);
+    const QString file = m_folder.shownFilePath(forName);
     int &next = m_nextNumber[visibleCopyName(forName, 1, m_longest)];
     const NewFile shown = showCopy(m_folder, name, forName, m_longest, std::max(next, 1));
     if (shown.path.isEmpty()) {
         // The names before the one that failed are taken.
         next = std::max(next, shown.number);
         if (m_told.firstTelling(copy, name))
-            m_found << OldBytes{file, m_folder.filePath(name), copy.st_uid};
+            m_found << OldBytes{file, m_folder.shownFilePath(name), copy.st_uid};
         return false;
     }
     if (!stillTheCopy(left.fd(), m_folder, shown.name)) {
@@ -327,10 +328,10 @@ bool lookDue(const Look &last, const Look &now, bool known)
 
 } // namespace
 
-Descriptor claimLeftOver(const Folder &folder, const QString &name, LeftOverNames names)
+Descriptor claimLeftOver(const Folder &folder, const QByteArray &name, LeftOverNames names)
 {
     struct stat st;
-    Descriptor file = openRegular(folder.fd(), name, O_RDONLY, &st);
+    Descriptor file = openRegular(folder.fd(), name, O_RDONLY, &st, WithoutPlaces::LeaveAlone);
     // A run clearing the folder may remove or rename a name between its
     // creation and its lock.
     if (file.isOpen() && (names == LeftOverNames::Any || st.st_nlink == 1) &&
@@ -339,7 +340,7 @@ Descriptor claimLeftOver(const Folder &folder, const QString &name, LeftOverName
     return Descriptor();
 }
 
-QString revealCopy(const Folder &folder, const QString &kept, const QString &forName)
+QString revealCopy(const Folder &folder, const QByteArray &kept, const QByteArray &forName)
 {
     return showCopy(folder, kept, forName, longestName(folder.fd()), 1).path;
 }
@@ -350,14 +351,14 @@ void sweepFolder(const Folder &folder)
     bool changed = false;
     // The staging files go first: a copy that a run killed while it moved
     // it by a link and an unlink still has a staging file's name too.
-    QStringList copies;
-    for (const QString &name : namesIn(folder)) {
+    QList<QByteArray> copies;
+    for (const QByteArray &name : namesIn(folder)) {
         if (isStagingFileName(name))
             changed |= removeLeftOver(folder, name);
         else if (isKeptFileName(name))
             copies << name;
     }
-    for (const QString &name : std::as_const(copies))
+    for (const QByteArray &name : std::as_const(copies))
         changed |= kept.reveal(name);
     // A power cut after the notice must not bring the hidden names back.
     if (changed)
@@ -374,7 +375,7 @@ void sweepFolder(const QString &folder)
 
 bool sweepFolderIfChanged(const Folder &folder)
 {
-    const QString &key = folder.path();
+    const QByteArray &key = folder.path();
     Look now{{}, Clock::now(), {}};
     const bool known = changedAt(folder, &now.changed);
     {

@@ -18,7 +18,9 @@
 // Only names of the program's own shapes are touched, and only regular files
 // that no run holds: a link, a device, a named pipe or a folder under such a
 // name is left alone, never opened nor waited on, and so is a kept copy's
-// name of a file with other names. A name given to a copy that turns out to
+// name of a file with other names. A name is opened only once it is known to
+// be a regular file; where that cannot be known first (no /proc), the sweep
+// leaves it for a run that can. Names are the bytes the folder holds. A name given to a copy that turns out to
 // be a second name of a live file (put in the copy's place meanwhile) goes
 // out of sight again. What a run remembers of the copies it told of is only
 // what a folder still holds.
@@ -53,11 +55,11 @@ enum class LeftOverNames { One, Any };
 // taken without waiting. Closed when it is not (a link, a device, a named
 // pipe, a folder, a file a running program holds, or a file system without
 // locks).
-Descriptor claimLeftOver(const Folder &folder, const QString &name, LeftOverNames names);
+Descriptor claimLeftOver(const Folder &folder, const QByteArray &name, LeftOverNames names);
 
 // Gives the copy `kept` in the open folder `folder` of the file named
 // `forName` the first visible name free beside it, in one step; that name's
-// path, or empty (errno set) when it could not be renamed.
-QString revealCopy(const Folder &folder, const QString &kept, const QString &forName);
+// path as text, or empty (errno set) when it could not be renamed.
+QString revealCopy(const Folder &folder, const QByteArray &kept, const QByteArray &forName);
 
 } // namespace tovaq

@@ -1,6 +1,7 @@
 #include "platform/HiddenNames.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <unistd.h>
@@ -14,40 +15,39 @@ namespace tovaq {
 namespace {
 
 constexpr qsizetype TokenLength = 10;
-const QString KeptPrefix = StagingPrefix + QStringLiteral("kept.");
-const QString KeptMark = QStringLiteral("原来的内容");
+const QByteArray Prefix(StagingPrefix.data(), StagingPrefix.size());
+const QByteArray KeptPrefix = Prefix + "kept.";
+const QByteArray KeptMark = QStringLiteral("原来的内容").toUtf8();
 constexpr char TokenLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 // What a file system that does not say takes.
 constexpr qsizetype UsualLongest = 255;
+// The most bytes that follow the first of one character in UTF-8.
+constexpr int MostFollowing = 3;
 
-bool isTokenLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool isTokenLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Whether `name` has a token at `at`, followed by its end or by `next`.
-bool tokenAt(QStringView name, qsizetype at, QChar next = u'.')
+bool tokenAt(QByteArrayView name, qsizetype at, char next = '.')
 {
     if (name.size() < at + TokenLength)
         return false;
-    const QStringView token = name.sliced(at, TokenLength);
+    const QByteArrayView token = name.sliced(at, TokenLength);
     return std::all_of(token.begin(), token.end(), isTokenLetter) &&
            (name.size() == at + TokenLength || name[at + TokenLength] == next);
 }
 
-qsizetype bytesOf(QStringView text) { return text.toUtf8().size(); }
+bool follows(char byte) { return (uchar(byte) & 0xC0) == 0x80; }
 
-// The longest start of `text`, in whole characters, of at most `room` bytes.
-QString startOf(QStringView text, qsizetype room)
+// The longest start of `name` of at most `room` bytes that cuts no
+// character of it in two, where its bytes are UTF-8.
+QByteArray startOf(QByteArrayView name, qsizetype room)
 {
-    qsizetype kept = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype step = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-        const qsizetype size = bytesOf(text.sliced(at, step));
-        if (size > room)
-            break;
-        room -= size;
-        at += step;
-        kept = at;
-    }
-    return text.first(kept).toString();
+    qsizetype cut = std::min(room, name.size());
+    for (int back = 0; back < MostFollowing && cut > 0 && cut < name.size() && follows(name[cut]); ++back)
+        --cut;
+    if (cut < name.size() && follows(name[cut]))
+        cut = std::min(room, name.size());
+    return name.first(cut).toByteArray();
 }
 
 // A name parted where something of `room` bytes goes into it: before its
@@ -55,40 +55,40 @@ QString startOf(QStringView text, qsizetype room)
 // extension leaves no room; the head cut so that the whole takes at most
 // `longest` bytes. Nothing when even that does not fit.
 struct Parted {
-    QString head, tail;
+    QByteArray head, tail;
 };
-std::optional<Parted> parted(const QString &name, qsizetype room, qsizetype longest)
+std::optional<Parted> parted(const QByteArray &name, qsizetype room, qsizetype longest)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype dot = name.lastIndexOf('.');
     const qsizetype at = dot > 0 ? dot : name.size();
-    const QString extension = name.mid(at);
-    if (room + bytesOf(extension) <= longest)
-        return Parted{startOf(QStringView(name).first(at), longest - room - bytesOf(extension)), extension};
+    const QByteArray extension = name.mid(at);
+    if (room + extension.size() <= longest)
+        return Parted{startOf(QByteArrayView(name).first(at), longest - room - extension.size()), extension};
     if (room <= longest)
-        return Parted{startOf(name, longest - room), QString()};
+        return Parted{startOf(name, longest - room), QByteArray()};
     return std::nullopt;
 }
 
 struct KeptParts {
-    QString mark; // empty when the name is held whole
-    QString file;
+    QByteArray mark; // empty when the name is held whole
+    QByteArray file;
 };
 
-std::optional<KeptParts> keptParts(const QString &name)
+std::optional<KeptParts> keptParts(const QByteArray &name)
 {
     if (!name.startsWith(KeptPrefix))
         return std::nullopt;
     const qsizetype token = KeptPrefix.size();
     KeptParts parts;
     qsizetype fileAt = token + TokenLength + 1;
-    if (tokenAt(name, token, u'-') && tokenAt(name, token + TokenLength + 1)) {
+    if (tokenAt(name, token, '-') && tokenAt(name, token + TokenLength + 1)) {
         parts.mark = name.sliced(token + TokenLength + 1, TokenLength);
         fileAt += TokenLength + 1;
     } else if (!tokenAt(name, token)) {
         return std::nullopt;
     }
     parts.file = name.mid(fileAt);
-    if (parts.file.isEmpty() || parts.file == u"." || parts.file == u"..")
+    if (parts.file.isEmpty() || parts.file == "." || parts.file == "..")
         return std::nullopt;
     return parts;
 }
@@ -97,14 +97,19 @@ std::optional<KeptParts> keptParts(const QString &name)
 
 // Drawn from the system's generator in one call, so a watcher who saw
 // earlier tokens cannot work out the next.
-QString randomToken()
+QByteArray randomToken()
 {
     quint32 drawn[TokenLength];
     QRandomGenerator::system()->fillRange(drawn);
-    QString token;
+    QByteArray token;
     for (const quint32 value : drawn)
-        token += QLatin1Char(TokenLetters[value % 36]);
+        token += TokenLetters[value % 36];
     return token;
+}
+
+QByteArray newStagingName(const QByteArray &extension)
+{
+    return extension.isEmpty() ? Prefix + randomToken() : Prefix + randomToken() + '.' + extension;
 }
 
 qsizetype longestName(int folder)
@@ -113,68 +118,72 @@ qsizetype longestName(int folder)
     return most > 0 ? qsizetype(most) : UsualLongest;
 }
 
-bool isStagingFileName(const QString &name)
+bool isStagingFileName(const QByteArray &name)
 {
-    if (!name.startsWith(StagingPrefix) || !tokenAt(name, StagingPrefix.size()))
+    if (!name.startsWith(Prefix) || !tokenAt(name, Prefix.size()))
         return false;
-    const QStringView tail = QStringView(name).sliced(StagingPrefix.size() + TokenLength);
+    const QByteArrayView tail = QByteArrayView(name).sliced(Prefix.size() + TokenLength);
     return tail.isEmpty() || (tail.size() > 1 && std::all_of(tail.begin() + 1, tail.end(), isTokenLetter));
 }
 
-bool isKeptFileName(const QString &name) { return keptParts(name).has_value(); }
+bool isKeptFileName(const QByteArray &name) { return keptParts(name).has_value(); }
 
-bool isStagingName(const QString &name) { return isStagingFileName(name) || isKeptFileName(name); }
+bool isStagingName(const QByteArray &name) { return isStagingFileName(name) || isKeptFileName(name); }
 
-bool keptUnderMark(const QString &name, qsizetype longest)
+bool isStagingName(const QString &name) { return isStagingName(QFile::encodeName(name)); }
+
+bool keptUnderMark(const QByteArray &name, qsizetype longest)
 {
-    return KeptPrefix.size() + TokenLength + 1 + bytesOf(name) > longest;
+    return KeptPrefix.size() + TokenLength + 1 + name.size() > longest;
 }
 
-QString keptFileName(const QString &name, qsizetype longest)
+QByteArray keptFileName(const QByteArray &name, qsizetype longest)
 {
-    const QString token = randomToken();
+    const QByteArray token = randomToken();
     if (!keptUnderMark(name, longest))
-        return KeptPrefix + token + u'.' + name;
-    const QString prefix = KeptPrefix + token + u'-' + nameMark(name) + u'.';
-    const std::optional<Parted> cut = parted(name, 0, longest - bytesOf(prefix));
-    const QString kept = cut ? prefix + cut->head + cut->tail : QString();
-    return isKeptFileName(kept) ? kept : QString();
+        return KeptPrefix + token + '.' + name;
+    const QByteArray prefix = KeptPrefix + token + '-' + nameMark(name) + '.';
+    const std::optional<Parted> cut = parted(name, 0, longest - prefix.size());
+    const QByteArray kept = cut ? prefix + cut->head + cut->tail : QByteArray();
+    return isKeptFileName(kept) ? kept : QByteArray();
 }
 
-QString keptFor(const QString &keptName)
+QByteArray keptFor(const QByteArray &keptName)
 {
     const std::optional<KeptParts> parts = keptParts(keptName);
-    return parts ? parts->file : QString();
+    return parts ? parts->file : QByteArray();
 }
 
-QString keptMark(const QString &keptName)
+QByteArray keptMark(const QByteArray &keptName)
 {
     const std::optional<KeptParts> parts = keptParts(keptName);
-    return parts ? parts->mark : QString();
+    return parts ? parts->mark : QByteArray();
 }
 
-QString nameMark(const QString &name)
+QByteArray nameMark(const QByteArray &name)
 {
-    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
-    QString mark;
+    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256);
+    QByteArray mark;
     for (qsizetype i = 0; i < TokenLength; ++i)
-        mark += QLatin1Char(TokenLetters[quint8(digest[i]) % 36]);
+        mark += TokenLetters[quint8(digest[i]) % 36];
     return mark;
 }
 
-QString visibleCopyName(const QString &name, int n, qsizetype longest)
+QByteArray visibleCopyName(const QByteArray &name, int n, qsizetype longest)
 {
     qsizetype start = 0;
-    while (start < name.size() && name[start] == u'.')
+    while (start < name.size() && name[start] == '.')
         ++start;
+    const QByteArray open = QStringLiteral("（").toUtf8(), close = QStringLiteral("）").toUtf8();
     // The name is cut as for the widest mark, so every n gives it the same
     // start, and names that give one copy name give all the same ones.
-    static const qsizetype widest = bytesOf(QStringLiteral("（%1 %2）").arg(KeptMark).arg(INT_MAX));
+    static const qsizetype widest = open.size() + KeptMark.size() + 1 + QByteArray::number(INT_MAX).size() +
+                                    close.size();
     const std::optional<Parted> cut = parted(name.mid(start), widest, longest);
     if (!cut)
-        return QString();
-    const QString mark = n == 1 ? KeptMark : QStringLiteral("%1 %2").arg(KeptMark).arg(n);
-    return cut->head + u'（' + mark + u'）' + cut->tail;
+        return QByteArray();
+    const QByteArray mark = n == 1 ? KeptMark : KeptMark + ' ' + QByteArray::number(n);
+    return cut->head + open + mark + close + cut->tail;
 }
 
 } // namespace tovaq

@@ -10,8 +10,6 @@
 #include "platform/StagedFile.h"
 #include "platform/WriteFailure.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,29 +25,29 @@ namespace {
 // kept copy's name, which takes a new token until it finds one no file has:
 // no one who watches the folder foresees it, and a name taken first costs
 // one more try. That name, empty (errno set) when a step failed.
-QString keepOldBytes(int fd, const Folder &folder, const QString &name, StagedFile &staged, bool sync)
+QByteArray keepOldBytes(int fd, const Folder &folder, const QByteArray &name, StagedFile &staged, bool sync)
 {
     if (!copyContent(fd, staged.handle()) || !staged.finish(sync) || !giveCopyAccess(staged.handle(), fd))
-        return QString();
+        return QByteArray();
     const qsizetype longest = longestName(folder.fd());
     const NewFile named = staged.nameFreely([&](int) { return keptFileName(name, longest); });
     if (named.path.isEmpty())
-        return QString();
+        return QByteArray();
     if (!sync || syncFolder(folder.fd(), fd))
         return named.name;
     // The file is not written, so the copy must not stay to say it was cut short.
     const int error = errno;
-    ::unlinkat(folder.fd(), QFile::encodeName(named.name).constData(), 0);
+    ::unlinkat(folder.fd(), named.name.constData(), 0);
     errno = error;
-    return QString();
+    return QByteArray();
 }
 
 // Removes the kept copy once its file no longer needs it; synced, so that a
 // power cut after the save does not bring it back as the copy of a write
 // that was cut short. False (errno set) when the folder could not be synced.
-bool dropKept(const Folder &folder, const QString &kept, int fd, bool sync)
+bool dropKept(const Folder &folder, const QByteArray &kept, int fd, bool sync)
 {
-    ::unlinkat(folder.fd(), QFile::encodeName(kept).constData(), 0);
+    ::unlinkat(folder.fd(), kept.constData(), 0);
     return !sync || syncFolder(folder.fd(), fd);
 }
 
@@ -62,7 +60,7 @@ InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)
 // After a write that failed part way: the old bytes back into the file
 // written, or, where even they cannot go back, the kept copy where the user
 // sees it. The reason names where the old bytes are when they are not back.
-QString putBack(int fd, const Folder &folder, const QString &kept, const QString &name, StagedFile &staged,
+QString putBack(int fd, const Folder &folder, const QByteArray &kept, const QByteArray &name, StagedFile &staged,
                 int error)
 {
     if (cut(fd) && copyContent(staged.handle(), fd) && ::fsync(fd) == 0) {
@@ -71,31 +69,37 @@ QString putBack(int fd, const Folder &folder, const QString &kept, const QString
     }
     const QString shown = revealCopy(folder, kept, name);
     return writeFailureReason(error) +
-           QStringLiteral("；文件原来的内容留在了 %1").arg(shown.isEmpty() ? folder.filePath(kept) : shown);
+           QStringLiteral("；文件原来的内容留在了 %1").arg(shown.isEmpty() ? folder.shownFilePath(kept) : shown);
 }
 
 } // namespace
 
-InPlaceResult writeInPlace(const Folder &folder, const QString &name, QByteArrayView bytes, StagedFile &staged,
-                           bool sync)
+InPlaceResult writeInPlace(const Folder &folder, const QByteArray &name, QByteArrayView bytes,
+                           StagedFile &staged, bool sync)
 {
     if (keptFileName(name, longestName(folder.fd())).isEmpty())
         return failed(ENAMETOOLONG);
     // The file is the regular one that was looked at, or nothing is written:
-    // no link is followed, no device opened, nothing waits on a named pipe.
+    // no link is followed, no device opened, nothing waits on a named pipe,
+    // and nothing goes into a stranger's file.
     struct stat st {};
     errno = 0;
     const Descriptor file = openRegular(folder.fd(), name, O_RDWR, &st);
     const int error = errno;
+    if (S_ISLNK(st.st_mode))
+        return failed(EAGAIN, linkInNameReason(folder, name, st));
     if (const QString refused = refusalReason(st); st.st_mode && !refused.isEmpty())
         return failed(0, refused);
     if (!file.isOpen())
         return failed(error);
+    if (const QString refused = strangersFileReason(folder.fd(), st, folder.shownFilePath(name));
+        !refused.isEmpty())
+        return failed(EPERM, refused);
     // Two windows writing one file in place take turns, as does any program
     // that locks the file while it writes it.
     if (!lockFile(file.fd()))
         return failed(errno);
-    const QString kept = keepOldBytes(file.fd(), folder, name, staged, sync);
+    const QByteArray kept = keepOldBytes(file.fd(), folder, name, staged, sync);
     if (kept.isEmpty())
         return failed(errno);
     if (cut(file.fd()) && writeAll(file.fd(), bytes) && (!sync || ::fsync(file.fd()) == 0)) {

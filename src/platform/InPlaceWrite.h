@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -30,7 +31,7 @@ class StagedFile;
 
 // Writes `bytes` over the regular file `name` of the open folder `folder`,
 // its old bytes kept in `staged`, an open staging file there.
-InPlaceResult writeInPlace(const Folder &folder, const QString &name, QByteArrayView bytes,
+InPlaceResult writeInPlace(const Folder &folder, const QByteArray &name, QByteArrayView bytes,
                            StagedFile &staged, bool sync);
 
 } // namespace tovaq

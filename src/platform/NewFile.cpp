@@ -62,14 +62,14 @@ NewFile notWritten(int error)
 
 // Tries nameAt(first), nameAt(first + 1), ... with `take` until one is
 // taken or a try fails for another reason than a name already taken.
-NewFile firstFree(const Folder &folder, const std::function<QString(int)> &nameAt, int first,
-                  const std::function<bool(const QString &name)> &take)
+NewFile firstFree(const Folder &folder, const NameAt &nameAt, int first,
+                  const std::function<bool(const QByteArray &name)> &take)
 {
     for (int n = first;; ++n) {
-        const QString name = nameAt(n);
+        const QByteArray name = nameAt(n);
         errno = 0;
         if (take(name))
-            return {folder.filePath(name), 0, n, name};
+            return {folder.shownFilePath(name), 0, n, name};
         if (errno != EEXIST) {
             // The names before the n-th are taken: a caller may start there
             // next time.
@@ -82,29 +82,26 @@ NewFile firstFree(const Folder &folder, const std::function<QString(int)> &nameA
 
 } // namespace
 
-bool takeName(const Folder &folder, const QString &from, const QString &target)
+bool takeName(const Folder &folder, const QByteArray &from, const QByteArray &target)
 {
-    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(target);
-    if (::renameat2(folder.fd(), source.constData(), folder.fd(), name.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder.fd(), from.constData(), folder.fd(), target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    return linkThenUnlink(folder, source, name);
+    return linkThenUnlink(folder, from, target);
 }
 
-NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt,
-                   int first)
+NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &nameAt, int first)
 {
     return firstFree(folder, nameAt, first,
-                     [&](const QString &name) { return takeName(folder, from, name); });
+                     [&](const QByteArray &name) { return takeName(folder, from, name); });
 }
 
-NewFile linkFreely(int fd, const Folder &folder, const std::function<QString(int)> &nameAt, int first)
+NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first)
 {
     const QByteArray place = placePath(fd);
-    return firstFree(folder, nameAt, first, [&](const QString &name) {
-        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), QFile::encodeName(name).constData(),
-                        AT_SYMLINK_FOLLOW) == 0;
+    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
+        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
     });
 }
 
@@ -118,7 +115,7 @@ NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::fun
         return notWritten(staged.creationError());
     if (!writeAll(staged.handle(), bytes) || !staged.finish(true))
         return notWritten(errno);
-    const NewFile named = staged.nameFreely(nameAt);
+    const NewFile named = staged.nameFreely([&](int n) { return QFile::encodeName(nameAt(n)); });
     if (!named.path.isEmpty())
         syncFolder(staged.folder().fd(), staged.handle());
     return named;

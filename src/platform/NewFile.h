@@ -2,6 +2,7 @@
 
 #include "platform/FolderWalk.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,11 +15,14 @@
 namespace tovaq {
 
 struct NewFile {
-    QString path;        // the name taken, with its folder; empty when the write failed
+    QString path;        // the name taken, with its folder, as text; empty when the write failed
     int errorNumber = 0; // of the step that failed, 0 when none is known
     int number = 0;      // n of the name taken, or of the one a failed try was at
-    QString name;        // the name taken
+    QByteArray name;     // the name taken, as the file system holds it
 };
+
+// The n-th name to try, as the file system holds it.
+using NameAt = std::function<QByteArray(int n)>;
 
 // Writes `bytes` into `folder` under the first of nameAt(1), nameAt(2), ...
 // that is free.
@@ -28,18 +32,17 @@ NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::fun
 // in one step, unless a file has it (EEXIST); only where the file system
 // offers no rename that never replaces, by a link and the removal of
 // `from`. False (errno set) when it did not.
-bool takeName(const Folder &folder, const QString &from, const QString &target);
+bool takeName(const Folder &folder, const QByteArray &from, const QByteArray &target);
 
 // Moves the file `from` of the open folder `folder` to the first of
 // nameAt(first), nameAt(first + 1), ... that no file has there: in one
 // step, by a rename that never replaces; only where the file system offers
 // no such rename, by a link and the removal of `from`. Either `from` or the
 // new name is left, never both.
-NewFile moveFreely(const Folder &folder, const QString &from, const std::function<QString(int)> &nameAt,
-                   int first = 1);
+NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &nameAt, int first = 1);
 
 // Gives the open file `fd`, which has no name, the first of nameAt(first),
 // nameAt(first + 1), ... that no file of the open folder `folder` has.
-NewFile linkFreely(int fd, const Folder &folder, const std::function<QString(int)> &nameAt, int first = 1);
+NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first = 1);
 
 } // namespace tovaq

@@ -1,6 +1,5 @@
 #include "platform/OpenFile.h"
 
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,20 +77,18 @@ bool copyContent(int from, int to)
     }
 }
 
-bool sameFile(int fd, int folder, const QString &name)
+bool sameFile(int fd, int folder, const QByteArray &name)
 {
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 &&
-           ::fstatat(folder, QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return ::fstat(fd, &open) == 0 && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-Descriptor openRegular(int folder, const QString &name, int flags, struct stat *st)
+Descriptor openRegular(int folder, const QByteArray &name, int flags, struct stat *st, WithoutPlaces without)
 {
     struct stat seen;
     struct stat &looked = st ? *st : seen;
-    const QByteArray encoded = QFile::encodeName(name);
-    const Descriptor place(::openat(folder, encoded.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor place(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!place.isOpen() || ::fstat(place.fd(), &looked) != 0)
         return Descriptor();
     if (!S_ISREG(looked.st_mode)) {
@@ -102,9 +99,13 @@ Descriptor openRegular(int folder, const QString &name, int flags, struct stat *
     Descriptor file(::open(placePath(place.fd()).constData(), (flags & ~O_NOFOLLOW) | O_CLOEXEC));
     if (file.isOpen() || errno != ENOENT)
         return file;
+    if (without == WithoutPlaces::LeaveAlone) {
+        errno = ENOSYS;
+        return file;
+    }
     // Without the system's list of open files (/proc), the name is opened
     // again, never through a link, and must still be the file looked at.
-    file = Descriptor(::openat(folder, encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    file = Descriptor(::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened;
     if (!file.isOpen() || ::fstat(file.fd(), &opened) != 0)
         return Descriptor();

@@ -44,12 +44,19 @@ bool copyContent(int from, int to);
 // Whether `name` in the open folder `folder` still names the open file
 // `fd`, itself and not through a link: another program may have removed the
 // name, or put a new file in its place by a rename.
-bool sameFile(int fd, int folder, const QString &name);
+bool sameFile(int fd, int folder, const QByteArray &name);
 
 // The name the system gives the open file `fd` in its list of open files
 // (/proc/self/fd/<fd>): opening it, or reading its attributes, reaches that
 // very file, whatever has since become of its names.
 QByteArray placePath(int fd);
+
+// What openRegular does where the system's list of open files (/proc) is
+// missing, so a place cannot be opened: opens the name again, without
+// waiting on a pipe, and keeps it only when it is the file looked at (a
+// device or a pipe put in its place at that instant is opened, and let go);
+// or leaves the name alone (errno ENOSYS).
+enum class WithoutPlaces { OpenAgain, LeaveAlone };
 
 // The regular file `name` of the open folder `folder` (no link followed),
 // opened with `flags` (O_RDONLY, O_RDWR, O_WRONLY | O_APPEND) only once it is
@@ -58,7 +65,8 @@ QByteArray placePath(int fd);
 // so the file opened is the one looked at. `st` gets what was looked at,
 // when it could be. Closed (errno set, EINVAL for anything but a regular
 // file) when it is not one or could not be opened.
-Descriptor openRegular(int folder, const QString &name, int flags, struct stat *st = nullptr);
+Descriptor openRegular(int folder, const QByteArray &name, int flags, struct stat *st = nullptr,
+                       WithoutPlaces without = WithoutPlaces::OpenAgain);
 
 // Syncs the open folder `folder` (open to be read, or held as a mere place),
 // so the names made or changed in it are on the disk; false (errno set)

@@ -41,14 +41,14 @@ bool locked(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWO
 } // namespace
 
 StagedFile::StagedFile(const Folder &folder, const QString &suffix, StagedAccess access)
-    : m_folder(&folder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+    : m_folder(&folder), m_extension(QFile::encodeName(suffix))
 {
     m_folderSeen = sweepFolderIfChanged(folder);
     create(access);
 }
 
 StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAccess access)
-    : m_folder(&m_ownFolder), m_tail(suffix.isEmpty() ? QString() : u'.' + suffix)
+    : m_folder(&m_ownFolder), m_extension(QFile::encodeName(suffix))
 {
     Place place = folderAt(folder);
     if (place.error) {
@@ -66,7 +66,7 @@ void StagedFile::create(StagedAccess access)
     if (createUnnamed(mode) || m_errno)
         return;
     for (int i = 0; i < Attempts; ++i)
-        if (openNew(StagingPrefix + randomToken() + m_tail, mode) || m_errno != EEXIST)
+        if (openNew(newStagingName(m_extension), mode) || m_errno != EEXIST)
             return;
 }
 
@@ -87,11 +87,11 @@ bool StagedFile::createUnnamed(mode_t mode)
     return true;
 }
 
-bool StagedFile::openNew(const QString &name, mode_t mode)
+bool StagedFile::openNew(const QByteArray &name, mode_t mode)
 {
     errno = 0;
-    m_file = Descriptor(::openat(m_folder->fd(), QFile::encodeName(name).constData(),
-                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    m_file = Descriptor(
+        ::openat(m_folder->fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!m_file.isOpen()) {
         m_errno = errno ? errno : EIO;
         return false;
@@ -113,7 +113,7 @@ bool StagedFile::ensureNamed()
 {
     if (isNamed())
         return true;
-    const NewFile named = nameFreely([this](int) { return StagingPrefix + randomToken() + m_tail; });
+    const NewFile named = nameFreely([this](int) { return newStagingName(m_extension); });
     if (named.path.isEmpty())
         return false;
     // Named, it is still this one's to rename into place or remove.
@@ -121,7 +121,7 @@ bool StagedFile::ensureNamed()
     return true;
 }
 
-NewFile StagedFile::nameFreely(const std::function<QString(int)> &nameAt, int first)
+NewFile StagedFile::nameFreely(const NameAt &nameAt, int first)
 {
     NewFile named = isNamed() ? moveFreely(*m_folder, m_name, nameAt, first)
                               : linkFreely(m_file.fd(), *m_folder, nameAt, first);
@@ -150,7 +150,7 @@ void StagedFile::drop()
     if (m_file.isOpen() && !m_renamed) {
         ::ftruncate(m_file.fd(), 0);
         if (isNamed())
-            ::unlinkat(m_folder->fd(), QFile::encodeName(m_name).constData(), 0);
+            ::unlinkat(m_folder->fd(), m_name.constData(), 0);
     }
     m_file = Descriptor();
 }
@@ -206,13 +206,12 @@ bool StagedFile::finish(bool sync)
     return true;
 }
 
-bool StagedFile::renameTo(const QString &name)
+bool StagedFile::renameTo(const QByteArray &name)
 {
     if (!ensureNamed())
         return false;
     errno = 0;
-    if (::renameat(m_folder->fd(), QFile::encodeName(m_name).constData(), m_folder->fd(),
-                   QFile::encodeName(name).constData()) != 0)
+    if (::renameat(m_folder->fd(), m_name.constData(), m_folder->fd(), name.constData()) != 0)
         return false;
     m_name = name;
     m_renamed = true;

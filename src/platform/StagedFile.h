@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // A file made in the folder it is meant for, so nothing of a user's file ever
@@ -53,8 +52,8 @@ public:
     const Folder &folder() const { return *m_folder; }
     // Whether the file has a name, which those its rights let in may open.
     bool isNamed() const { return !m_name.isEmpty(); }
-    // Its path; empty while it has no name.
-    QString path() const { return isNamed() ? m_folder->filePath(m_name) : QString(); }
+    // Its path as text; empty while it has no name.
+    QString path() const { return isNamed() ? m_folder->shownFilePath(m_name) : QString(); }
 
     // The bytes written, read back; nothing (errno set) when they could not
     // be read.
@@ -72,11 +71,11 @@ public:
     bool ensureNamed();
     // Renames the file over the file `name` of its folder; false (errno
     // set) when it failed. It stays open and locked.
-    bool renameTo(const QString &name);
+    bool renameTo(const QByteArray &name);
     // Gives the file the first of the names nameAt(first), nameAt(first +
     // 1), ... of its folder that no file has, never replacing one; it is no
     // longer this one's to remove.
-    NewFile nameFreely(const std::function<QString(int)> &nameAt, int first = 1);
+    NewFile nameFreely(const NameAt &nameAt, int first = 1);
     // Empties and removes the file for a new one in the same folder, its
     // maker's alone, without a second look over the folder.
     void renew();
@@ -84,15 +83,15 @@ public:
 private:
     void create(StagedAccess access);
     bool createUnnamed(mode_t mode);
-    bool openNew(const QString &name, mode_t mode);
+    bool openNew(const QByteArray &name, mode_t mode);
     void drop();
 
     Folder m_ownFolder; // the folder, when this one walked to it
     const Folder *m_folder;
-    QString m_tail; // ".<suffix>", or nothing
+    QByteArray m_extension; // the suffix its name takes, or nothing
     bool m_folderSeen = false; // the sweep has seen all that changed in the folder before it
     Descriptor m_file;
-    QString m_name; // empty while it has none
+    QByteArray m_name; // empty while it has none
     int m_errno = 0;
     bool m_renamed = false;
 };

@@ -1,7 +1,5 @@
 #include "platform/WriteFailure.h"
 
-#include <QFile>
-
 #include <cerrno>
 
 namespace tovaq {
@@ -33,14 +31,14 @@ QString writeFailureReason(int errorNumber)
 
 QString folderNotSyncedReason() { return QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）"); }
 
-QString folderFailureReason(int errorNumber, const QString &folder)
+QString folderFailureReason(int errorNumber, int folder, const QString &shown)
 {
     struct stat st;
-    if (errorNumber != EACCES || ::stat(QFile::encodeName(folder).constData(), &st) != 0)
+    if (errorNumber != EACCES || ::fstat(folder, &st) != 0)
         return writeFailureReason(errorNumber);
     if (nobodyMayWrite(st.st_mode))
         return QStringLiteral("（文件夹是只读的）");
-    return QStringLiteral("（没有在文件夹 %1 中新建文件的权限）").arg(folder);
+    return QStringLiteral("（没有在文件夹 %1 中新建文件的权限）").arg(shown);
 }
 
 QString readOnlyReason(const struct stat &file)

@@ -24,10 +24,10 @@ QString writeFailureReason(int errorNumber);
 // The reason a save fails whose file holds the new bytes, but whose folder
 // could not be synced: they may not be there after a power cut.
 QString folderNotSyncedReason();
-// The reason a folder refused a new file: read-only when it lets no one
-// write, naming the folder when it lets others write but not this user,
-// otherwise as writeFailureReason gives it.
-QString folderFailureReason(int errorNumber, const QString &folder);
+// The reason the open folder `folder`, shown as `shown`, refused a new file:
+// read-only when it lets no one write, naming the folder when it lets others
+// write but not this user, otherwise as writeFailureReason gives it.
+QString folderFailureReason(int errorNumber, int folder, const QString &shown);
 // The reason a regular file is refused before anything is written to it,
 // "（文件是只读的）", when no one may write it: as the shell refuses it, even
 // where the program could write it (run as an administrator). Otherwise

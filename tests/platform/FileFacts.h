@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HiddenNames.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,18 @@ inline QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// The n-th name the old bytes of the file `name` are shown under, as text.
+inline QString shownCopyName(const QString &name, int n)
+{
+    return QFile::decodeName(visibleCopyName(QFile::encodeName(name), n, 255));
+}
+
+// A new hidden name for the old bytes of the file `name`, as text.
+inline QString keptCopyName(const QString &name)
+{
+    return QFile::decodeName(keptFileName(QFile::encodeName(name), 255));
 }
 
 } // namespace tovaq::test

@@ -167,13 +167,13 @@ TEST_F(FolderSweepTest, ManyCopiesCostOneNoticeAndATryEach)
         SCOPED_TRACE(c.folder);
         const QString folder = home(QString::fromLatin1(c.folder));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString shownName = visibleCopyName(c.fileName(0), 1, 255);
+        const QString shownName = test::shownCopyName(c.fileName(0), 1);
         for (int n = 1; n <= c.taken; ++n)
-            writeRaw(folder + u'/' + visibleCopyName(c.fileName(0), n, 255), "the user's");
+            writeRaw(folder + u'/' + test::shownCopyName(c.fileName(0), n), "the user's");
         for (int i = 0; i < c.copies; ++i) {
             if (QFile::encodeName(c.fileName(i)).size() > 200)
                 writeRaw(folder + u'/' + c.fileName(i), "live");
-            writeRaw(folder + u'/' + keptFileName(c.fileName(i), 255), QByteArray::number(i));
+            writeRaw(folder + u'/' + test::keptCopyName(c.fileName(i)), QByteArray::number(i));
         }
         QStringList notices;
         int tries = 0;
@@ -189,7 +189,7 @@ TEST_F(FolderSweepTest, ManyCopiesCostOneNoticeAndATryEach)
         EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 %1 个").arg(c.copies - 3)))
             << notices[0].toStdString();
         EXPECT_EQ(tries, c.copies + c.taken);
-        EXPECT_TRUE(QFile::exists(folder + u'/' + visibleCopyName(c.fileName(0), c.taken + c.copies, 255)))
+        EXPECT_TRUE(QFile::exists(folder + u'/' + test::shownCopyName(c.fileName(0), c.taken + c.copies)))
             << shownName.toStdString();
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".~tovaq.*")}, QDir::Files | QDir::Hidden),
                   QStringList());

@@ -2,6 +2,7 @@
 #include "HostileMember.h"
 #include "InChild.h"
 #include "OpenFileName.h"
+#include "SharedFolderFixture.h"
 #include "SystemCalls.h"
 
 #include "platform/AtomicFile.h"
@@ -10,7 +11,6 @@
 #include "platform/OpenFile.h"
 #include "platform/TextFiles.h"
 #include "platform/WriteNotices.h"
-#include "support/ProgramFolderTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,15 +31,13 @@ using namespace tovaq;
 
 namespace {
 
-// The users of a team's shared folders: the colleague whose files are
-// saved, a user of no team, and a member of the team who means harm.
+using test::Colleague;
+using test::Meddler;
+using test::Other;
+using test::Team;
 using test::User;
-constexpr gid_t Team = 1005;
-const User Colleague{1001, 1001, {Team}};
-const User Other{1002, 1002, {}};
-const User Meddler{1003, 1003, {Team}};
-
 using test::as;
+using test::AnotherUser;
 
 // Whether a step the writer takes puts a file's bytes on the disk: it
 // writes them out, or syncs them whole.
@@ -48,43 +46,12 @@ bool syncsBytes(const QString &step)
     return step.startsWith(QStringLiteral("writeout ")) || step.startsWith(QStringLiteral("fsync "));
 }
 
-// What a refusal says of a link's maker.
-const QString AnotherUser = QStringLiteral("另一个用户");
 // What a notice says of a copy that another user's run left.
 const QString LeftByAnother = QStringLiteral("这份内容是用户");
 // The reason given for a file another program holds locked.
 const QString Busy = QStringLiteral("（文件正被另一个程序使用）");
 
-class HostileFolderTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        if (geteuid() != 0)
-            GTEST_SKIP()
-                << "the colleague and the other members are users of their own, made by an administrator";
-        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(home()).absolutePath()).constData(), 0755), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0755), 0);
-    }
-
-    // The folder `name` of the program folder, of `owner` and `group`, with
-    // the mode `mode`.
-    QString folder(const QString &name, mode_t mode, uid_t owner = 0, gid_t group = 0) const
-    {
-        const QString path = home(name);
-        EXPECT_TRUE(QDir().mkpath(path));
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
-        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-        return path;
-    }
-    // The file `path`, of `owner` and `group`, with the mode `mode`.
-    void file(const QString &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode) const
-    {
-        writeRaw(path, bytes);
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
-        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-    }
-};
+class HostileFolderTest : public test::SharedFolderTest {};
 
 bool isLink(const QString &path) { return S_ISLNK(test::lstatOf(path).st_mode); }
 
@@ -97,7 +64,8 @@ bool isLink(const QString &path) { return S_ISLNK(test::lstatOf(path).st_mode); 
 // reached through the colleague's own link each refuse the save before
 // anything is written anywhere, naming the link and that another user made
 // it. The colleague's own link, the folder owner's, and another user's in a
-// folder that is not sticky are followed, and stay links.
+// folder that is not sticky are followed, and stay links, where no shared
+// sticky folder stands above them.
 TEST_F(HostileFolderTest, AnotherUsersLinkInAStickyFolderRefusesTheSave)
 {
     enum class Through { File, Nowhere, Folder, OwnLink };
@@ -153,15 +121,20 @@ TEST_F(HostileFolderTest, AnotherUsersLinkInAStickyFolderRefusesTheSave)
         ASSERT_EQ(test::lstatOf(link).st_uid, c.linkMaker->uid);
         const QStringList before = test::namesIn(own) + test::namesIn(shared) + test::namesIn(mine);
 
-        const test::ChildEnd end = test::inChild(as(Colleague), [&] {
-            const Failure failed = writeBytes(path, saved);
+        // The colleague's own link leads where it points, past the system's
+        // temporary folder.
+        const QString named = c.through == Through::OwnLink ? link : seenOutside(link);
+        const test::ChildEnd end = test::inChild(asOutsideSticky(Colleague), [&] {
+            const Failure failed = writeBytes(seenOutside(path), saved);
             if (c.followed) {
                 EXPECT_FALSE(failed) << failed->toStdString();
             } else {
                 ASSERT_TRUE(failed) << "saved through " << link.toStdString();
-                EXPECT_TRUE(failed->contains(link) && failed->contains(AnotherUser)) << failed->toStdString();
+                EXPECT_TRUE(failed->contains(named) && failed->contains(AnotherUser)) << failed->toStdString();
             }
         });
+        if (end == test::ChildEnd::NotArranged)
+            GTEST_SKIP() << "no folder may be mounted at " << test::OutsideSticky;
         EXPECT_EQ(end, test::ChildEnd::Passed);
         EXPECT_EQ(test::bytesOf(secret), c.followed ? saved : old);
         EXPECT_TRUE(isLink(link));
@@ -482,7 +455,7 @@ TEST_F(HostileFolderTest, CopiesThatCannotBeShownTryEachTakenNameOnce)
     constexpr int Copies = 60, Taken = 60;
     const test::Member meddler(Meddler.uid, Meddler.gid, Meddler.groups);
     for (int n = 1; n <= Taken; ++n)
-        ASSERT_EQ(meddler.create(dir + u'/' + visibleCopyName(QStringLiteral("report.txt"), n, 255)), 0);
+        ASSERT_EQ(meddler.create(dir + u'/' + test::shownCopyName(QStringLiteral("report.txt"), n)), 0);
     for (int i = 0; i < Copies; ++i)
         ASSERT_EQ(meddler.create(
                       dir + QStringLiteral("/.~tovaq.kept.%1.report.txt").arg(i, 10, 10, QLatin1Char('0')),

@@ -341,6 +341,8 @@ public:
     {
         return ask('c', path, QString::fromLatin1(bytes.toBase64()));
     }
+    // A new folder `path`, of the member's, with the mode `mode`.
+    int mkdir(const QString &path, mode_t mode) const { return ask('m', path, QString::number(mode, 8)); }
 
 private:
     // Writes all of `data` to `fd`, a socket (that never raises SIGPIPE)
@@ -388,6 +390,12 @@ private:
         case 'l': done = ::syscall(SYS_linkat, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), 0); break;
         case 'r':
             done = ::syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), 0);
+            break;
+        case 'm':
+            done = ::syscall(SYS_mkdirat, AT_FDCWD, first.c_str(), 0) == 0 &&
+                           ::syscall(SYS_chmod, first.c_str(), std::stoul(second, nullptr, 8)) == 0
+                       ? 0
+                       : -1;
             break;
         case 'c': {
             const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

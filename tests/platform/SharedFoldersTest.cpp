@@ -107,17 +107,20 @@ protected:
         return kept.size() == 1 ? folder + u'/' + kept[0] : QString();
     }
     // A folder every user may write, `mode` (0777, or 01777 where only a
-    // file's owner may rename it), holding the colleague's `report.txt`.
-    QString sharedFolder(const char *name, mode_t mode, gid_t group, mode_t fileMode)
+    // file's owner may rename it; or a team's, of the group `folderGroup`),
+    // holding `owner`'s `report.txt`, the colleague's unless said.
+    QString sharedFolder(const char *name, mode_t mode, gid_t group, mode_t fileMode, gid_t folderGroup = 0,
+                         uid_t owner = Colleague.uid)
     {
         const QString folder = home(QString::fromLatin1(name));
         EXPECT_TRUE(QDir().mkpath(folder));
         EXPECT_EQ(::chmod(QFile::encodeName(QFileInfo(home()).absolutePath()).constData(), 0755), 0);
         EXPECT_EQ(::chmod(QFile::encodeName(home()).constData(), 0755), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), 0, folderGroup), 0);
         EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
         const QByteArray report = QFile::encodeName(folder + QStringLiteral("/report.txt"));
         writeRaw(QString::fromLatin1(name) + QStringLiteral("/report.txt"), Old);
-        EXPECT_EQ(::chown(report.constData(), Colleague.uid, group), 0);
+        EXPECT_EQ(::chown(report.constData(), owner, group), 0);
         EXPECT_EQ(::chmod(report.constData(), fileMode), 0);
         return folder;
     }
@@ -185,8 +188,9 @@ QString nameOf(uid_t uid)
 // else: not by a user of both the colleague's and the clerk's group where
 // the file let its group read nothing. The colleague's next save, of that
 // very file, shows them and says so once, naming the clerk. Where only a
-// file's owner may rename it, the colleague is told where they are, once,
-// and no second name is left, with or without a rename that never replaces.
+// file's owner may rename it (the team's sticky folder, where both may
+// write), the colleague is told where they are, once, and no second name is
+// left, with or without a rename that never replaces.
 TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
 {
     if (geteuid() != 0)
@@ -200,16 +204,17 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
         bool outsiderReads, bystanderReads;
         bool shown;           // the colleague's save gives the copy a visible name
         int renameat2Failure; // EINVAL: the file system has no rename that never replaces
+        gid_t folderGroup = 0;
     } cases[] = {
         {"open to all", 0777, Colleague.gid, 0666, true, true, true, 0},
         {"the team's", 0777, Team, 0660, false, false, true, 0},
         {"others only", 0777, Colleague.gid, 0606, true, false, true, 0},
-        {"sticky", 01777, Colleague.gid, 0666, true, true, false, 0},
-        {"sticky, links only", 01777, Colleague.gid, 0666, true, true, false, EINVAL},
+        {"sticky", 01775, Colleague.gid, 0666, true, true, false, 0, Team},
+        {"sticky, links only", 01775, Colleague.gid, 0666, true, true, false, EINVAL, Team},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder);
-        const QString folder = sharedFolder(c.folder, c.folderMode, c.group, c.fileMode);
+        const QString folder = sharedFolder(c.folder, c.folderMode, c.group, c.fileMode, c.folderGroup);
         const QString report = folder + QStringLiteral("/report.txt");
         EXPECT_EQ(readableBy(bystander, report), c.bystanderReads);
         killedWriteAsClerk(report);
@@ -224,7 +229,8 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
         const QString shown = folder + QStringLiteral("/report（原来的内容）.txt");
         test::renameat2Failure = c.renameat2Failure;
         const test::ChildEnd end = test::inChild(
-            [] { return test::becomeUser(Colleague.uid, Colleague.gid); },
+            test::asUser(Colleague.uid, Colleague.gid, c.folderGroup ? std::vector<gid_t>{c.folderGroup}
+                                                                     : std::vector<gid_t>{}),
             [&] {
                 QStringList notices;
                 const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
@@ -386,12 +392,13 @@ TEST_F(SharedFoldersTest, PlantedCopiesCostOneNotice)
 
 // A member of the folder makes a file under the name the copy of a write in
 // place is about to take, in a folder where only a file's owner may rename
-// it. The copy takes another name, and the clerk's save goes through.
+// it. The copy takes another name, and the clerk's save of the
+// administrator's file, which the team may write, goes through.
 TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the clerk and the planter are two users, made by an administrator";
-    const QString folder = sharedFolder("taken", 01777, Team, 0660);
+    const QString folder = sharedFolder("taken", 01777, Team, 0660, 0, 0);
     const QString report = folder + QStringLiteral("/report.txt");
     const test::Planter planter(Outsider.uid, Outsider.gid);
     QString planted;
