@@ -324,12 +324,19 @@ Place Walk::walk(bool file)
 
 Place walked(const QString &path, bool file, bool make = false)
 {
+    Place none;
     if (path.isEmpty()) {
-        Place none;
         none.error = ENOENT;
         return none;
     }
-    return Walk(QFile::encodeName(path), make).walk(file);
+    const QByteArray names = QFile::encodeName(path);
+    // A path that ends in "/" names a folder, whether it is there or not.
+    if (file && (names.endsWith('/') || names.endsWith("/."))) {
+        none.error = EISDIR;
+        none.reason = folderPathReason();
+        return none;
+    }
+    return Walk(names, make).walk(file);
 }
 
 } // namespace

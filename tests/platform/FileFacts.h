@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <memory>
+#include <type_traits>
 
 // What the tests of the writer look at in a file once a save is done.
 namespace tovaq::test {
@@ -44,6 +50,29 @@ inline QStringList namesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// The file's ACL as text, "" when it has none of its own.
+inline QString aclText(const QString &path)
+{
+    char probe = 0;
+    if (::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", &probe, 0) < 0)
+        return QString();
+    const std::unique_ptr<std::remove_pointer_t<acl_t>, decltype(&acl_free)> acl(
+        acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS), &acl_free);
+    char *text = acl ? acl_to_any_text(acl.get(), nullptr, ',', 0) : nullptr;
+    const QString shown = text ? QString::fromLatin1(text) : QStringLiteral("(unreadable)");
+    acl_free(text);
+    return shown;
+}
+
+// Gives the file (or folder, with ACL_TYPE_DEFAULT) the ACL `text`.
+inline bool setAcl(const QString &path, const char *text, acl_type_t type = ACL_TYPE_ACCESS)
+{
+    acl_t acl = acl_from_text(text);
+    const bool set = acl && acl_set_file(QFile::encodeName(path).constData(), type, acl) == 0;
+    acl_free(acl);
+    return set;
 }
 
 // The n-th name the old bytes of the file `name` are shown under, as text.

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 using namespace tovaq;
 
@@ -38,13 +40,6 @@ using test::Team;
 using test::User;
 using test::as;
 using test::AnotherUser;
-
-// Whether a step the writer takes puts a file's bytes on the disk: it
-// writes them out, or syncs them whole.
-bool syncsBytes(const QString &step)
-{
-    return step.startsWith(QStringLiteral("writeout ")) || step.startsWith(QStringLiteral("fsync "));
-}
 
 // What a notice says of a copy that another user's run left.
 const QString LeftByAnother = QStringLiteral("这份内容是用户");
@@ -189,21 +184,44 @@ TEST_F(HostileFolderTest, AnAppendThroughAnotherUsersLinkInAStickyFolderIsRefuse
     }
 }
 
+// The moments of a save at which another program changes the file's rights
+// in the tests below: while the new bytes are written out, once the staging
+// file has taken the rights and is synced, right before it takes its name,
+// and right before the rename.
+enum class Moment { WriteOut, Synced, Named, Renamed };
+
+// Whether the step `step` of a save of `file` in `dir` is the moment `at`.
+bool isMoment(Moment at, const QString &step, const QString &dir, const QString &file)
+{
+    const QString path = step.section(u' ', 1);
+    switch (at) {
+    case Moment::WriteOut: return step.startsWith(QStringLiteral("writeout ")) && path.startsWith(dir + u'/');
+    case Moment::Synced:
+        return step.startsWith(QStringLiteral("fsync ")) && path.startsWith(dir + u'/') && path != file;
+    case Moment::Named: return step.startsWith(QStringLiteral("link ")) && step.contains(u' ' + dir + u'/');
+    case Moment::Renamed: return step.startsWith(QStringLiteral("rename ")) && step.endsWith(u' ' + file);
+    }
+    return false;
+}
+
 // The administrator saves the colleague's file in a folder the colleague
 // may read but not write, while the colleague keeps opening the program's
 // hidden files there to write over their start. The staging file is the
 // administrator's alone, owner included, until the save's last step: what
 // the colleague opens was given them with every byte of the save in it.
 // Where the administrator gives the file to another user, for them alone,
-// while the save syncs its bytes, the colleague opens nothing of it, and
-// the file saved holds the save's bytes alone, with its new owner and mode.
+// while the save syncs its bytes or once the staging file has taken the
+// colleague's rights, the colleague opens nothing of it, and the file saved
+// holds the save's bytes alone, with its new owner and mode.
 TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
 {
     const QByteArray saved = QByteArray("the administrator's figures\n").repeated(100);
     const struct {
         const char *name;
-        bool givenAway;
-    } cases[] = {{"kept by its owner", false}, {"given away during the sync", true}};
+        std::optional<Moment> givenAway;
+    } cases[] = {{"kept by its owner", std::nullopt},
+                 {"given away during the sync", Moment::WriteOut},
+                 {"given away once its rights are taken", Moment::Synced}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString dir = folder(QString::fromLatin1(c.name), 0755);
@@ -226,9 +244,7 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
         });
         bool given = false;
         test::fileStep = [&](const QString &step) {
-            const QString synced = step.section(u' ', 1);
-            if (!c.givenAway || given || !syncsBytes(step) || !synced.startsWith(dir + u'/') ||
-                synced == report)
+            if (!c.givenAway || given || !isMoment(*c.givenAway, step, dir, report))
                 return;
             given = true;
             EXPECT_EQ(::chown(QFile::encodeName(report).constData(), Other.uid, Other.gid), 0);
@@ -246,11 +262,12 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
                                       .arg(QString::fromLatin1(seen.name))
                                       .arg(seen.owner)
                                       .arg(seen.size);
-            if ((seen.owner != Colleague.uid || seen.size != saved.size()) && !tooSoon.contains(shown))
+            if ((c.givenAway || seen.owner != Colleague.uid || seen.size != saved.size()) &&
+                !tooSoon.contains(shown))
                 tooSoon << shown;
         }
         EXPECT_EQ(tooSoon, QStringList())
-            << "the colleague opened the staging file before the save's last step";
+            << "the colleague opened the staging file before the save's last step, or one given away";
         if (c.givenAway) {
             EXPECT_TRUE(given);
             const QByteArray bytes = test::bytesOf(report);
@@ -265,37 +282,80 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
     }
 }
 
-// The administrator saves the colleague's file, and while the save syncs
-// its bytes the file is made another user's alone, or its owner's alone:
-// the file saved has the owner and mode it has by then, and the save's
-// bytes.
-TEST_F(HostileFolderTest, RightsChangedWhileTheBytesAreSyncedAreKept)
+// A save of the colleague's file, by the administrator or by the colleague,
+// while the file is given to another user for them alone, made its owner's
+// alone, or loses the ACL entry that let another user read it: at any
+// moment up to the rename, from the writing out of the bytes to the very
+// instant before it. The file saved has the save's bytes and the rights the
+// file had last.
+TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
 {
+    enum class Change { GivenAway, OwnersAlone, EntryTakenAway };
     const struct {
         const char *name;
-        const User *owner;
-    } cases[] = {{"another user's alone", &Other}, {"its owner's alone", &Colleague}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString dir = folder(QString::fromLatin1(c.name), 0755);
-        const QString report = dir + QStringLiteral("/report.txt");
-        file(report, "old", Colleague.uid, Colleague.gid, 0644);
-        bool changed = false;
-        test::fileStep = [&](const QString &step) {
-            const QString synced = step.section(u' ', 1);
-            if (changed || !syncsBytes(step) || !synced.startsWith(dir + u'/') || synced == report)
-                return;
-            changed = true;
-            EXPECT_EQ(::chown(QFile::encodeName(report).constData(), c.owner->uid, c.owner->gid), 0);
-            EXPECT_EQ(::chmod(QFile::encodeName(report).constData(), 0600), 0);
-        };
-        const Failure failed = writeBytes(report, "the administrator's figures");
-        test::fileStep = nullptr;
-        ASSERT_FALSE(failed) << failed->toStdString();
-        EXPECT_TRUE(changed);
-        EXPECT_EQ(test::bytesOf(report), QByteArray("the administrator's figures"));
-        EXPECT_EQ(test::statOf(report).st_uid, c.owner->uid);
-        EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
+        Change change;
+        uid_t owner;
+        mode_t mode;
+        const char *acl; // the file's ACL once saved, "" for none
+    } changes[] = {
+        {"given away", Change::GivenAway, Other.uid, 0600, ""},
+        {"its owner's alone", Change::OwnersAlone, Colleague.uid, 0600, ""},
+        {"an entry taken away", Change::EntryTakenAway, Colleague.uid, 0640,
+         "user::rw-,user:1003:r--,group::r--,mask::r--,other::---"},
+    };
+    const struct {
+        const char *name;
+        Moment at;
+    } moments[] = {{"writing out", Moment::WriteOut},
+                   {"synced", Moment::Synced},
+                   {"named", Moment::Named},
+                   {"renamed", Moment::Renamed}};
+    for (const bool administrator : {true, false}) {
+        for (const auto &change : changes) {
+            if (!administrator && change.change == Change::GivenAway)
+                continue;
+            for (const auto &moment : moments) {
+                const QString name = QStringLiteral("%1, %2, %3")
+                                         .arg(QString::fromLatin1(administrator ? "administrator" : "colleague"),
+                                              QString::fromLatin1(change.name), QString::fromLatin1(moment.name));
+                SCOPED_TRACE(name.toStdString());
+                const QString dir = folder(name, 0755, Colleague.uid, Colleague.gid);
+                const QString report = dir + QStringLiteral("/report.txt");
+                file(report, "old", Colleague.uid, Colleague.gid, 0644);
+                ASSERT_TRUE(test::setAcl(report, "user::rw-,user:1002:r--,user:1003:r--,group::r--,mask::r--,other::r--"));
+                bool changed = false;
+                test::fileStep = [&](const QString &step) {
+                    if (changed || !isMoment(moment.at, step, dir, report))
+                        return;
+                    changed = true;
+                    const QByteArray path = QFile::encodeName(report);
+                    switch (change.change) {
+                    case Change::GivenAway:
+                        EXPECT_EQ(::chown(path.constData(), Other.uid, Other.gid), 0);
+                        EXPECT_TRUE(test::setAcl(report, "user::rw-,group::---,other::---"));
+                        break;
+                    case Change::OwnersAlone: EXPECT_TRUE(test::setAcl(report, "user::rw-,group::---,other::---")); break;
+                    case Change::EntryTakenAway:
+                        EXPECT_TRUE(test::setAcl(report, "user::rw-,user:1003:r--,group::r--,mask::r--,other::---"));
+                        break;
+                    }
+                };
+                const auto save = [&] {
+                    const Failure failed = writeBytes(report, "the new figures");
+                    EXPECT_FALSE(failed) << failed->toStdString();
+                    EXPECT_TRUE(changed);
+                };
+                if (administrator)
+                    save();
+                else
+                    EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
+                test::fileStep = nullptr;
+                EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));
+                EXPECT_EQ(test::statOf(report).st_uid, change.owner);
+                EXPECT_EQ(test::statOf(report).st_mode & 07777, change.mode);
+                EXPECT_EQ(test::aclText(report), QString::fromLatin1(change.acl));
+            }
+        }
     }
 }
 

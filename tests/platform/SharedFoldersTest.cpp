@@ -49,26 +49,6 @@ const QByteArray Old(100000, 'o');
 
 class SharedFoldersTest : public test::ProgramFolderTest {
 protected:
-    // The file's ACL as text, "" when it has none of its own.
-    static QString aclText(const QString &path)
-    {
-        char probe = 0;
-        if (::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", &probe, 0) < 0)
-            return QString();
-        const std::unique_ptr<std::remove_pointer_t<acl_t>, decltype(&acl_free)> acl(
-            acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS), &acl_free);
-        char *text = acl ? acl_to_any_text(acl.get(), nullptr, ',', 0) : nullptr;
-        const QString shown = text ? QString::fromLatin1(text) : QStringLiteral("(unreadable)");
-        acl_free(text);
-        return shown;
-    }
-    static bool setAcl(const QString &path, const char *text, acl_type_t type = ACL_TYPE_ACCESS)
-    {
-        acl_t acl = acl_from_text(text);
-        const bool set = acl && acl_set_file(QFile::encodeName(path).constData(), type, acl) == 0;
-        acl_free(acl);
-        return set;
-    }
     static QByteArray attribute(const QString &path, const char *name)
     {
         char value[256];
@@ -137,22 +117,22 @@ TEST_F(SharedFoldersTest, ASaveKeepsTheFilesAclAndAttributes)
     writeRaw(QStringLiteral("acl.txt"), "old");
     writeRaw(QStringLiteral("inherit/plain.txt"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0640), 0);
-    if (!setAcl(withAcl, "u::rw-,u:1000:rw-,g::r--,m::rw-,o::---") ||
+    if (!test::setAcl(withAcl, "u::rw-,u:1000:rw-,g::r--,m::rw-,o::---") ||
         !setAttribute(withAcl, "user.note", "kept") ||
-        !setAcl(home(QStringLiteral("inherit")), "u::rwx,u:1000:rwx,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT))
+        !test::setAcl(home(QStringLiteral("inherit")), "u::rwx,u:1000:rwx,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT))
         GTEST_SKIP() << "this file system keeps no ACLs or user attributes";
-    const QString acl = aclText(withAcl);
+    const QString acl = test::aclText(withAcl);
     const mode_t mode = test::statOf(withAcl).st_mode;
 
     ASSERT_FALSE(writeBytes(withAcl, "new"));
     ASSERT_FALSE(writeBytes(plain, "new"));
 
     EXPECT_EQ(test::bytesOf(withAcl), QByteArray("new"));
-    EXPECT_EQ(aclText(withAcl), acl);
+    EXPECT_EQ(test::aclText(withAcl), acl);
     EXPECT_EQ(test::statOf(withAcl).st_mode, mode);
     EXPECT_EQ(attribute(withAcl, "user.note"), QByteArray("kept"));
     EXPECT_EQ(test::bytesOf(plain), QByteArray("new"));
-    EXPECT_EQ(aclText(plain), QString());
+    EXPECT_EQ(test::aclText(plain), QString());
     EXPECT_EQ(test::statOf(plain).st_mode & 07777, 0640u);
 }
 
@@ -267,7 +247,7 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights
         GTEST_SKIP() << "another user's rights are tried by an administrator";
     test::unnamedFileFailure = EOPNOTSUPP;
     const QString folder = sharedFolder("default acl", 0777, Colleague.gid, 0600);
-    if (!setAcl(folder, "u::rwx,u:1004:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT))
+    if (!test::setAcl(folder, "u::rwx,u:1004:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT))
         GTEST_SKIP() << "this file system keeps no ACLs";
     const QString report = folder + QStringLiteral("/report.txt"),
                   fresh = folder + QStringLiteral("/new.txt");
@@ -287,7 +267,7 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights
     EXPECT_EQ(stagedOpenToOutsider, (QList<bool>{false, true}));
     EXPECT_FALSE(readableBy(Outsider, report));
     EXPECT_TRUE(readableBy(Outsider, fresh));
-    EXPECT_EQ(aclText(report), QString());
+    EXPECT_EQ(test::aclText(report), QString());
     EXPECT_EQ(test::statOf(report).st_mode & 07777, 0600u);
 }
 
@@ -323,15 +303,15 @@ TEST_F(SharedFoldersTest, NoOneTheRightsShutOutOpensAFileASaveMakes)
         SCOPED_TRACE(c.folder);
         const QString folder = sharedFolder(c.folder, 0777, c.group, c.fileMode);
         const QString report = folder + QStringLiteral("/report.txt");
-        if ((c.fileAcl && !setAcl(report, c.fileAcl)) ||
-            (c.defaultAcl && !setAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT)))
+        if ((c.fileAcl && !test::setAcl(report, c.fileAcl)) ||
+            (c.defaultAcl && !test::setAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT)))
             GTEST_SKIP() << "this file system keeps no ACLs";
         if (c.secondName) {
             ASSERT_EQ(::link(QFile::encodeName(report).constData(),
                              QFile::encodeName(folder + QStringLiteral("/copy.txt")).constData()),
                       0);
         }
-        const QString acl = aclText(report);
+        const QString acl = test::aclText(report);
         ASSERT_FALSE(readableBy(ShutOut, report));
 
         test::Watcher watcher(folder, ShutOut.uid, ShutOut.gid, ShutOut.groups);
@@ -342,7 +322,7 @@ TEST_F(SharedFoldersTest, NoOneTheRightsShutOutOpensAFileASaveMakes)
         }
         test::afterRightsChange = nullptr;
         EXPECT_EQ(watcher.stop(), QStringList()) << "the shut-out member opened them";
-        EXPECT_EQ(aclText(report), acl);
+        EXPECT_EQ(test::aclText(report), acl);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.fileMode);
         EXPECT_EQ(test::statOf(report).st_nlink, c.secondName ? 2u : 1u);
         EXPECT_FALSE(readableBy(ShutOut, report));
