@@ -44,8 +44,8 @@ bool outputFolderPrompt(KeyPress &press)
         refuse(press, QStringLiteral("存储路径须带盘符（如 d:\\Atovaq output\\）或为绝对路径：") + folder);
         return false;
     }
-    if (makeFolder(mapPath(folder))) {
-        refuse(press, QStringLiteral("无法建立存储路径：") + folder);
+    if (const std::optional<QString> why = makeFolder(mapPath(folder))) {
+        refuse(press, QStringLiteral("无法建立存储路径：") + folder + *why);
         return false;
     }
     press.st.tr = folder;

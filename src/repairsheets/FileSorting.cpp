@@ -100,6 +100,8 @@ private:
 
 void excelbijiaop88(ProgramState &st, Dialogs &dialogs)
 {
+    if (reportFailure(dialogs, outputFolderRefusal(st)))
+        return;
     const QString picked =
         dialogs.openFile(QStringLiteral("打开"), QStringLiteral("所有文件*.*|*.*"), QString());
     if (picked.isEmpty())

@@ -156,6 +156,8 @@ private:
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
                       const FolderBatchRun &run)
 {
+    if (reportSpreadsheetFailure(dialogs, outputFolderRefusal(st)))
+        return;
     const QString picked = dialogs.openFile(QStringLiteral("打开"), WorkbookFilter.toString(), QString());
     if (picked.isEmpty())
         return;

@@ -49,7 +49,8 @@ inline constexpr QStringView WorkbookFilter = u"excel2010文件*.xlsx|*.xlsx|exc
 // matched against the selected records by their key numbers and each taken
 // record is handed to the run. A workbook in which a record
 // matched is saved as tr & "A" & its name; the workbook itself is never written. Progress and the end go to
-// the caption.
+// the caption. An output folder the run may not use is named in a message
+// before the file is asked for, and nothing is walked.
 void excelFolderBatch(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets,
                       const FolderBatchRun &run);
 

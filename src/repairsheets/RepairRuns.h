@@ -24,7 +24,8 @@ void excelbijiaop(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets
 
 // "An keptfile": moves every file of a picked folder whose name holds a value
 // of the parameter window's column into tr, and lists in tr's nofile.txt the
-// values no file was found for and the files left where they were.
+// values no file was found for and the files left where they were. An
+// output folder it may not use is named in a message before anything else.
 void excelbijiaop88(ProgramState &st, Dialogs &dialogs);
 
 // The earlier form of the repair order, which no command starts: every record

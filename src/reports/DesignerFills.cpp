@@ -77,7 +77,7 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
         return KeyOutcome::NotWritten;
     }
     const std::optional<FillLayout> layout = fillLayout(st, dialogs);
-    if (!layout)
+    if (!layout || reportSpreadsheetFailure(dialogs, outputFolderRefusal(st)))
         return KeyOutcome::BatchStopped;
     const QString target = reportFolder(st) + safeFileName(ucase(keyInHand(st))) + QStringLiteral(".xlsx");
     return fillAndSave(st, RecordCells(st), spreadsheets.open(programFolder() + u'\\' + templateName),
@@ -89,7 +89,7 @@ KeyOutcome excecopy8(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadshe
 KeyOutcome excelbijiaopt(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     const std::optional<FillLayout> layout = fillLayout(st, dialogs);
-    if (!layout)
+    if (!layout || reportSpreadsheetFailure(dialogs, outputFolderRefusal(st)))
         return KeyOutcome::BatchStopped;
     if (!chooseDesignerFolder(st, dialogs))
         return KeyOutcome::NotWritten;

@@ -12,7 +12,10 @@ struct ProgramState;
 // designer window holds (read from its boxes when a fill starts; a box that
 // holds no number is named in a message and nothing is written). Every value
 // written is upper-cased. The user's workbooks are never written in place:
-// what a fill makes is saved under the output folder tr.
+// what a fill makes is saved under the output folder tr. An output folder a
+// fill may not use is named in a message before any workbook is opened or
+// folder asked for; it stops the batch (the same folder would fail every key)
+// and ends an "An Excelfile" run.
 
 // "An testsesame A" / "B", one key of the Timer7 batch: designerA.xlsx or
 // designerB.xlsx (B when the query box names both) filled with the static

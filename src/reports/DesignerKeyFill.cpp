@@ -106,7 +106,8 @@ void fillWorkbook(ProgramState &st, Spreadsheets &spreadsheets, const QString &n
 void qqrs(ProgramState &st, Dialogs &dialogs, Spreadsheets &spreadsheets)
 {
     const std::optional<KeyLayout> layout = keyLayout(st, dialogs);
-    if (!layout || !chooseDesignerFolder(st, dialogs)) {
+    if (!layout || reportSpreadsheetFailure(dialogs, outputFolderRefusal(st)) ||
+        !chooseDesignerFolder(st, dialogs)) {
         // Nothing is written; the run ends rather than asking again every second.
         st.ui.batchTimer(ExcelfileTimer).setEnabled(false);
         st.folderlocked = 0;

@@ -46,8 +46,8 @@ QString folderPath(const QString &folder)
 void lockPrintFolder(ProgramState &st, Dialogs &dialogs)
 {
     TextBoxModel &pageBox = st.ui.pageBox();
-    if (makeFolder(mapPath(PrintFolder))) {
-        dialogs.message(QStringLiteral("打印文件夹 %1 无法建立。").arg(PrintFolder), OkOnly, Title);
+    if (const std::optional<QString> why = makeFolder(mapPath(PrintFolder))) {
+        dialogs.message(QStringLiteral("打印文件夹 %1 无法建立%2。").arg(PrintFolder, *why), OkOnly, Title);
         pageBox.setText(QString());
         return;
     }
@@ -100,8 +100,8 @@ bool printAndMove(ProgramState &st, Spreadsheets &spreadsheets, const QDir &fold
 std::optional<QString> moveRefusal(const QDir &folder, const QString &printname)
 {
     const QString target = mapPath(PrintFolder);
-    if (makeFolder(target))
-        return QStringLiteral("打印文件夹 %1 无法建立").arg(PrintFolder);
+    if (const std::optional<QString> why = makeFolder(target))
+        return QStringLiteral("打印文件夹 %1 无法建立%2").arg(PrintFolder, *why);
     if (QFileInfo::exists(printTarget(printname)))
         return QStringLiteral("打印文件夹 %1 中已有同名文件").arg(PrintFolder);
     if (!QFileInfo(target).isWritable())

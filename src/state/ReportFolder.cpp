@@ -1,5 +1,6 @@
 #include "state/ReportFolder.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "state/ProgramState.h"
 
@@ -13,6 +14,14 @@ QString reportFolder(const ProgramState &st, const QString &sub)
     if (!sub.isEmpty())
         folder += sub + u'/';
     return folder;
+}
+
+std::optional<QString> outputFolderRefusal(const ProgramState &st)
+{
+    const std::optional<QString> why = makeFolder(reportFolder(st));
+    if (!why)
+        return std::nullopt;
+    return QStringLiteral("无法使用输出文件夹 %1%2。").arg(st.tr, *why);
 }
 
 } // namespace tovaq

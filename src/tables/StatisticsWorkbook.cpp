@@ -154,6 +154,8 @@ void mergeSecondBlock(Worksheet &sheet, double block2start, std::int16_t block2e
 
 bool excelsaveas(ProgramState &st, Dialogs &dialogs, const QDate &today)
 {
+    if (reportFailure(dialogs, outputFolderRefusal(st)))
+        return false;
     const std::unique_ptr<Workbook> book = openOrReport(dialogs, statisticsWorkbookPath());
     if (!book)
         return false;

@@ -43,7 +43,8 @@ bool excel1(ProgramState &st, Dialogs &dialogs);
 void mergeSecondBlock(Worksheet &sheet, double block2start, std::int16_t block2end);
 
 // excelsaveas: saves z1.xlsx as tr & the date (year-month-day) & "-Halvek.xlsx",
-// replacing a copy saved earlier that day.
+// replacing a copy saved earlier that day; false after a message when it
+// could not, or when the output folder may not be used.
 bool excelsaveas(ProgramState &st, Dialogs &dialogs, const QDate &today = QDate::currentDate());
 
 } // namespace tovaq

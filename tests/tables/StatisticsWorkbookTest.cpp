@@ -226,13 +226,19 @@ TEST_F(StatisticsWorkbookTest, ExcelsaveasWritesTheDatedCopyIntoTheOutputFolder)
     EXPECT_EQ(open(copy)->firstWorksheet().cell(5, 1).toText(), QStringLiteral("second"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 
-    st.tr = QStringLiteral("d:\\no such folder\\");
+    // An output folder gone since it was set is made again.
+    st.tr = QStringLiteral("d:\\gone\\");
+    ASSERT_TRUE(excelsaveas(st, dialogs, QDate(2026, 12, 15)));
+    EXPECT_EQ(readRaw(drives() + QStringLiteral("/d/gone/2026-12-15-Halvek.xlsx")),
+              readRaw(QStringLiteral("z1.xlsx")));
+
+    // A copy that cannot be saved is reported.
+    QDir().mkpath(drives() + QStringLiteral("/d/gone/2026-12-16-Halvek.xlsx"));
     dialogs.expectMessage(
-        QStringLiteral(
-            "无法保存工作簿 %1/d/no such folder/2026-12-15-Halvek.xlsx：文件无法写入（文件夹不存在）。")
+        QStringLiteral("无法保存工作簿 %1/d/gone/2026-12-16-Halvek.xlsx：文件无法写入（目标是一个文件夹）。")
             .arg(drives()),
         QStringLiteral("Tovaq"));
-    EXPECT_FALSE(excelsaveas(st, dialogs, QDate(2026, 12, 15)));
+    EXPECT_FALSE(excelsaveas(st, dialogs, QDate(2026, 12, 16)));
 }
 
 } // namespace
