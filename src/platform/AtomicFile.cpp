@@ -26,10 +26,11 @@ std::optional<QString> makeFolder(const QString &path)
 
 namespace {
 
-// Why a save with a named staging file stops when the file's rights changed
-// under it and it must be written in place after all: the staging file has
-// had rights that let others write it, so its bytes are not read back.
-QString rightsChangedReason() { return QStringLiteral("（保存时文件的权限被改动了，文件没有保存，请再保存一次）"); }
+// Why a save with a named staging file stops when the file changed under it
+// (its rights, or a second name) so that it must be written in place after
+// all: the staging file has had the file's rights, which may let others
+// write it, so its bytes are not read back.
+QString fileChangedReason() { return QStringLiteral("（保存时文件被改动了，文件没有保存，请再保存一次）"); }
 
 // Why a save whose file holds the new bytes fails all the same: the old
 // file's rights changed at the rename, and the new one could not take them.
@@ -180,7 +181,7 @@ bool AtomicFile::keepLastRights()
     if (m_old->st.st_nlink == 1 && takeIdentity(m_staged->handle(), *m_old))
         return m_staged->finish(m_sync == FileSync::Synced) || fail(errno);
     if (m_staged->isNamed() && !m_ownBytes)
-        return fail(EAGAIN, rightsChangedReason());
+        return fail(EAGAIN, fileChangedReason());
     return writeInPlaceAfterAll();
 }
 

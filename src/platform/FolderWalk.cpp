@@ -93,7 +93,8 @@ Descriptor openFolder(int at, const char *name)
     return folder;
 }
 
-// The working folder's path, as the system holds it.
+// The working folder's path, as the system holds it; empty (errno set)
+// when it has none, removed, say.
 QByteArray workingFolder()
 {
     char path[PATH_MAX];
@@ -150,8 +151,12 @@ private:
 
 Walk::Walk(const QByteArray &path, bool make) : m_todo(namesOf(path)), m_make(make)
 {
-    if (!path.startsWith('/'))
-        m_todo = namesOf(workingFolder()) + m_todo;
+    if (!path.startsWith('/')) {
+        const QByteArray working = workingFolder();
+        if (working.isEmpty())
+            return;
+        m_todo = namesOf(working) + m_todo;
+    }
     startAtRoot();
 }
 
@@ -296,11 +301,10 @@ Place Walk::walk(bool file)
                 return failed(errno);
             continue;
         }
+        // A link that ends in "/" stands for a folder.
         if (name == ".") {
-            if (end) {
-                m_reason = folderPathReason();
+            if (end)
                 return failed(EISDIR);
-            }
             continue;
         }
         // A folder of the path is held at once; only what is not one (a
