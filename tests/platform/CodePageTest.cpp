@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include "support/QtPrinters.h"
+#include "support/SavedEnvironment.h"
 
 #include <QStringEncoder>
 
@@ -44,6 +45,7 @@ TEST(CodePageTest, CharacterCodesAreSigned16Bit)
 
 TEST(CodePageTest, PageComesFromTheSetting)
 {
+    const test::SavedEnvironment saved{"TOVAQ_CODEPAGE"};
     qputenv("TOVAQ_CODEPAGE", "1252");
     EXPECT_EQ(codePageName(), QByteArray("CP1252"));
     EXPECT_EQ(encodeAnsi(QStringLiteral("é")), QByteArray("\xe9"));

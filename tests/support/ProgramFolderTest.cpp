@@ -6,11 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace tovaq::test {
 
-void ProgramFolderTest::SetUp()
+ProgramFolderTest::ProgramFolderTest()
 {
-    ASSERT_TRUE(m_dir.isValid());
+    // Without its folder a test must not run, nor make its members, in
+    // folders of the user's.
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder: " + m_dir.errorString().toStdString());
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
     QDir(m_dir.path()).mkpath(QStringLiteral("drives"));
     QDir(m_dir.path()).mkpath(QStringLiteral("print"));

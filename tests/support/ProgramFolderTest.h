@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "support/SavedEnvironment.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QByteArray>
@@ -13,11 +14,14 @@ namespace tovaq::test {
 
 // A test with a fresh program folder ($TOVAQ_HOME), drive folder
 // ($TOVAQ_DRIVES), print folder ($TOVAQ_PRINT_DIR) and user cache folder
-// ($XDG_CACHE_HOME), and scripted dialogs
-// that fail the test on any prompt it did not expect.
+// ($XDG_CACHE_HOME), and scripted dialogs that fail the test on any prompt it
+// did not expect. The folders are set as the fixture is made, before the
+// members of a derived fixture (a window reads them as it is made), and these
+// settings, the code page's and $TMPDIR are put back as they were when the
+// fixture goes, so no later test in the process runs in them.
 class ProgramFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override;
+    ProgramFolderTest();
     void TearDown() override;
 
     // A file of the program folder.
@@ -34,6 +38,8 @@ protected:
     ScriptedDialogs dialogs;
 
 private:
+    SavedEnvironment m_environment{"TOVAQ_HOME",     "TOVAQ_DRIVES",   "TOVAQ_PRINT_DIR",
+                                   "TOVAQ_CODEPAGE", "XDG_CACHE_HOME", "TMPDIR"};
     QTemporaryDir m_dir;
 };
 

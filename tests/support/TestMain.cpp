@@ -1,3 +1,5 @@
+#include "support/TestBinary.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -7,9 +9,10 @@
 // no window, so their binaries do not even load the widgets library.
 int main(int argc, char **argv)
 {
+    tovaq::test::TestBinary binary;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return binary.run();
 }
 
 TEST(EngineBinary, LoadsNoWidgetsLibrary)

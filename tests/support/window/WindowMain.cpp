@@ -1,4 +1,5 @@
 #include "platform/Memory.h"
+#include "support/TestBinary.h"
 
 #include <QApplication>
 
@@ -10,7 +11,8 @@ int main(int argc, char **argv)
 {
     tovaq::reuseFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    tovaq::test::TestBinary binary;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return binary.run();
 }
