@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -34,6 +35,17 @@ const QByteArray Replaced("r\xef\xbf\xbd" "port.txt");
 
 class FileNamesTest : public test::ProgramFolderTest {
 protected:
+    // Qt removes no name that is not text: the program folder's files go by
+    // their bytes first, so the test leaves nothing behind.
+    void TearDown() override
+    {
+        ::nftw(
+            QFile::encodeName(home()).constData(),
+            [](const char *path, const struct stat *, int, FTW *at) { return at->level > 0 ? ::remove(path) : 0; },
+            16, FTW_DEPTH | FTW_PHYS);
+        ProgramFolderTest::TearDown();
+    }
+
     // The names of `folder` as its file system holds them, in order.
     static QList<QByteArray> bytesIn(const QString &folder)
     {
