@@ -12,8 +12,8 @@
 #include "office/Workbook.h"
 #include "office/XlsxFixture.h"
 #include "platform/Numbers.h"
-#include "platform/StagedFile.h"
 #include "platform/TextFiles.h"
+#include "platform/writer/StagedFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "app/Translations.h"
-#include "platform/AtomicFile.h"
 #include "platform/Memory.h"
+#include "platform/writer/AtomicFile.h"
 
 #include <QApplication>
 #include <QStyleFactory>

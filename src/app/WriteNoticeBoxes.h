@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WriteNotices.h"
+#include "platform/writer/WriteNotices.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
 #include "console/OutputFolder.h"
 
 #include "console/KeyPress.h"
-#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/writer/AtomicFile.h"
 #include "state/ProgramState.h"
 
 #include <QDir>

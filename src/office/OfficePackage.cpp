@@ -4,10 +4,10 @@
 #include "office/Printing.h"
 #include "office/Relationships.h"
 #include "office/XmlBounds.h"
-#include "platform/AtomicFile.h"
-#include "platform/OpenFile.h"
 #include "platform/Paths.h"
-#include "platform/StagedFile.h"
+#include "platform/writer/AtomicFile.h"
+#include "platform/writer/OpenFile.h"
+#include "platform/writer/StagedFile.h"
 
 #include <QFileInfo>
 

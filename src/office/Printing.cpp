@@ -1,10 +1,10 @@
 #include "office/Printing.h"
 
 #include "office/LibreOffice.h"
-#include "platform/AtomicFile.h"
 #include "platform/ExternalProgram.h"
-#include "platform/NewFile.h"
 #include "platform/TextFiles.h"
+#include "platform/writer/AtomicFile.h"
+#include "platform/writer/NewFile.h"
 
 #include <QFile>
 #include <QFileInfo>

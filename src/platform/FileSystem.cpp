@@ -1,8 +1,8 @@
 #include "platform/FileSystem.h"
 
-#include "platform/HiddenNames.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "platform/writer/HiddenNames.h"
 
 #include <QDir>
 #include <QFileInfo>

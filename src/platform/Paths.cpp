@@ -1,6 +1,6 @@
 #include "platform/Paths.h"
 
-#include "platform/HiddenNames.h"
+#include "platform/writer/HiddenNames.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "platform/TextFiles.h"
 
-#include "platform/AppendedFile.h"
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/TextRoom.h"
+#include "platform/writer/AppendedFile.h"
+#include "platform/writer/AtomicFile.h"
 
 #include <QFile>
 
@@ -86,13 +86,6 @@ TextRead readTextFile(const QString &path, qsizetype chunkBytes, qsizetype spare
     } catch (const std::bad_alloc &) {
         return {QString(), QStringLiteral("内存不足，无法读入文件：%1").arg(path)};
     }
-}
-
-Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync)
-{
-    AtomicFile file(path, sync);
-    file.write(bytes);
-    return file.commit();
 }
 
 Failure writeTextFile(const QString &path, const QString &text) { return writeBytes(path, encodeAnsi(text)); }

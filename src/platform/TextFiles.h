@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
-#include "platform/WriteFailure.h"
+#include "platform/writer/AtomicFile.h"
+#include "platform/writer/WriteFailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +54,5 @@ Failure writeLines(const QString &path, const QStringList &lines);
 // and under the file's lock, so lines appended at once are all kept; a
 // failure leaves the file as it was.
 Failure appendLine(const QString &path, const QString &line);
-// Writes raw bytes atomically.
-Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync = FileSync::Synced);
 
 } // namespace tovaq

@@ -1,10 +1,10 @@
 #include "reports/DocketParts.h"
 
 #include "office/Spreadsheets.h"
-#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "platform/writer/AtomicFile.h"
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
 #include "state/ReportFolder.h"

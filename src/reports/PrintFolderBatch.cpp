@@ -1,7 +1,6 @@
 #include "reports/PrintFolderBatch.h"
 
 #include "office/OfficeSpreadsheets.h"
-#include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/PassedOver.h"
@@ -9,6 +8,7 @@
 #include "platform/Progress.h"
 #include "platform/Strings.h"
 #include "platform/TextFiles.h"
+#include "platform/writer/AtomicFile.h"
 #include "state/ProgramState.h"
 
 #include <QDir>

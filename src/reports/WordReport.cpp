@@ -4,10 +4,10 @@
 
 #include "office/Document.h"
 #include "office/Spreadsheets.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Strings.h"
+#include "platform/writer/AtomicFile.h"
 #include "reports/BatchDriver.h"
 #include "state/ProgramState.h"
 #include "state/ReportFolder.h"

@@ -1,7 +1,7 @@
 #include "state/ReportFolder.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/writer/AtomicFile.h"
 #include "state/ProgramState.h"
 
 namespace tovaq {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
 #include "platform/TextFiles.h"
+#include "platform/writer/AtomicFile.h"
 
 #include <QString>
 #include <QStringList>

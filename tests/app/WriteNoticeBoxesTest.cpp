@@ -1,6 +1,6 @@
 #include "ShownMainWindow.h"
 
-#include "platform/WriteNotices.h"
+#include "platform/writer/WriteNotices.h"
 
 #include <thread>
 

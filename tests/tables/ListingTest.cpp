@@ -2,7 +2,7 @@
 
 #include "TablesFixture.h"
 #include "platform/CodePage.h"
-#include "platform/OpenFile.h"
+#include "platform/writer/OpenFile.h"
 
 #include <QDir>
 

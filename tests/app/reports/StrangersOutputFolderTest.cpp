@@ -1,7 +1,7 @@
 #include "app/reports/BatchFixture.h"
 #include "office/OfficeSpreadsheets.h"
 #include "office/XlsxFixture.h"
-#include "platform/UserNames.h"
+#include "platform/writer/UserNames.h"
 #include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairRuns.h"
 #include "reports/DesignerFills.h"

@@ -1,0 +1,284 @@
+#include "platform/writer/AtomicFile.h"
+
+#include "platform/writer/FileIdentity.h"
+#include "platform/writer/HiddenNames.h"
+#include "platform/writer/InPlaceWrite.h"
+#include "platform/writer/OpenFile.h"
+#include "platform/writer/StagedFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace tovaq {
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+Failure writeBytes(const QString &path, QByteArrayView bytes, FileSync sync)
+{
+    AtomicFile file(path, sync);
+    file.write(bytes);
+    return file.commit();
+}
+
+std::optional<QString> makeFolder(const QString &path)
+{
+    const Place made = madeFolderAt(path);
+    if (!made.error)
+        return std::nullopt;
+    return made.reason.isEmpty() ? writeFailureReason(made.error) : made.reason;
+}
+
+namespace {
+
+// Why a save with a named staging file stops when the file changed under it
+// (its rights, or a second name) so that it must be written in place after
+// all: the staging file has had the file's rights, which may let others
+// write it, so its bytes are not read back.
+QString fileChangedReason() { return QStringLiteral("（保存时文件被改动了，文件没有保存，请再保存一次）"); }
+
+// Why a save whose file holds the new bytes fails all the same: the old
+// file's rights changed at the rename, and the new one could not take them.
+QString lateRightsReason()
+{
+    return QStringLiteral("（文件已换成新的内容，但保存时文件的权限被改动了，没能把改动后的权限给新的文件）");
+}
+
+bool sameFileAndRights(const Identity &a, const Identity &b)
+{
+    return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino && a.st.st_nlink == b.st.st_nlink &&
+           sameRights(a, b);
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_sync(sync)
+{
+    // A link is written through, as an editor saves the file it points to.
+    Place place = placeOf(path);
+    if (place.error) {
+        fail(place.error, place.reason.isEmpty() ? writeFailureReason(place.error) : place.reason);
+        return;
+    }
+    m_folder = std::move(place.folder);
+    m_name = place.name;
+    // A name longer than its folder's file system allows is refused before
+    // anything is written.
+    if (m_name.size() > longestName(m_folder.fd())) {
+        fail(ENAMETOOLONG);
+        return;
+    }
+    if (isStagingName(m_name)) {
+        fail(EINVAL, QStringLiteral("（这个名称是本程序临时文件的名称）"));
+        return;
+    }
+    // A file of more than one name is written in place, its new bytes kept
+    // until then.
+    if (mayWrite() && stage() && m_old && m_old->st.st_nlink != 1)
+        m_inPlace = true;
+}
+
+AtomicFile::~AtomicFile() = default;
+
+bool AtomicFile::fail(int errorNumber, const QString &reason)
+{
+    if (!m_failed) {
+        m_errno = errorNumber;
+        m_reason = reason;
+    }
+    m_failed = true;
+    return false;
+}
+
+bool AtomicFile::fail(int errorNumber) { return fail(errorNumber, writeFailureReason(errorNumber)); }
+
+// A link put in the file's name since the walk went past it is not followed
+// now: refused as the walk would refuse it, or as a file that changed under
+// the save.
+bool AtomicFile::failAtLink(const struct stat &link)
+{
+    return fail(m_folder.trust().follows(link.st_uid) ? EAGAIN : EPERM,
+                linkInNameReason(m_folder, m_name, link));
+}
+
+// Looks at the file the name holds now, held: only a regular file that
+// someone may write, and that no stranger made first in a sticky folder
+// open to everyone, is written. A file that a save of a new file finds made
+// meanwhile is replaced with the save's rights; one gone meanwhile is made
+// again with the rights it had.
+bool AtomicFile::lookAtFile()
+{
+    errno = 0;
+    Descriptor place = placeAt(m_folder.fd(), m_name);
+    std::optional<Identity> now = identityOf(place.fd());
+    if (!now)
+        return errno == ENOENT || fail(errno);
+    if (S_ISLNK(now->st.st_mode))
+        return failAtLink(now->st);
+    if (const QString refused = refusalReason(now->st); !refused.isEmpty())
+        return fail(S_ISDIR(now->st.st_mode) ? EISDIR : EACCES, refused);
+    const QString strangers = strangersFileReason(m_folder.fd(), now->st, m_folder.shownFilePath(m_name));
+    if (!strangers.isEmpty())
+        return fail(EPERM, strangers);
+    if (m_new)
+        return true;
+    m_old = std::move(now);
+    m_oldPlace = std::move(place);
+    return true;
+}
+
+// A file that no one may write is refused, as the shell refuses it, even
+// where the program could replace it (run as an administrator, or through
+// its folder).
+bool AtomicFile::mayWrite()
+{
+    if (!lookAtFile())
+        return false;
+    m_new = !m_old;
+    return m_new ||
+           ::faccessat(m_folder.fd(), m_name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 ||
+           fail(errno);
+}
+
+bool AtomicFile::stage()
+{
+    m_staged = std::make_unique<StagedFile>(m_folder, QString(),
+                                            m_old ? StagedAccess::MakerOnly : StagedAccess::AsNewFile);
+    return staged();
+}
+
+bool AtomicFile::staged()
+{
+    const int error = m_staged->creationError();
+    return m_staged->isOpen() || fail(error, folderFailureReason(error, m_folder.fd(), m_folder.shownPath()));
+}
+
+// The new bytes are on the disk, and the new file takes the rights the file
+// has now, everyone's at once, while no one else can open it. The file may
+// have changed while the new bytes were written or synced (another program
+// gave it other rights, another owner or another name, or put another file
+// in its place). One that has other names now, or whose rights the new file
+// cannot take, is written in place after all, with the bytes this run wrote.
+bool AtomicFile::keepIdentityNow()
+{
+    if (!lookAtFile() || !m_old)
+        return !m_failed;
+    // A staging file with a name (where the file system offers no file
+    // without one) may be opened by the owner it is given: its bytes are
+    // read back before, in case they are needed.
+    if (m_staged->isNamed() && m_old->st.st_uid != ::geteuid() && !m_ownBytes &&
+        !(m_ownBytes = m_staged->bytes()))
+        return fail(errno);
+    if (m_old->st.st_nlink != 1 || !takeIdentity(m_staged->handle(), *m_old))
+        return writeInPlaceAfterAll();
+    return true;
+}
+
+// The file's rights may have changed while the staging file took them and
+// its bytes and rights were synced: the file is looked at once more, right
+// before the staging file takes its name, and a change is put on it too
+// while no one can open it yet, and synced in turn.
+bool AtomicFile::keepLastRights()
+{
+    const std::optional<Identity> given = m_old;
+    if (!lookAtFile() || !m_old || !given || sameFileAndRights(*given, *m_old))
+        return !m_failed;
+    if (m_old->st.st_nlink == 1 && takeIdentity(m_staged->handle(), *m_old))
+        return m_staged->finish(m_sync == FileSync::Synced) || fail(errno);
+    if (m_staged->isNamed() && !m_ownBytes)
+        return fail(EAGAIN, fileChangedReason());
+    return writeInPlaceAfterAll();
+}
+
+// The new bytes are to be written over the file itself, and a new staging
+// file keeps its old bytes.
+bool AtomicFile::writeInPlaceAfterAll()
+{
+    std::optional<QByteArray> bytes = m_ownBytes ? std::move(m_ownBytes) : m_staged->bytes();
+    if (!bytes)
+        return fail(errno);
+    m_staged->renew();
+    if (!staged())
+        return false;
+    m_inPlaceBytes = std::move(*bytes);
+    m_inPlace = true;
+    return true;
+}
+
+void AtomicFile::write(QByteArrayView bytes)
+{
+    if (m_failed)
+        return;
+    if (m_inPlace)
+        m_inPlaceBytes.append(bytes);
+    else if (!writeAll(m_staged->handle(), bytes))
+        fail(errno);
+}
+
+// A change of the old file's rights made between the last look and the
+// rename is put on the new file right after it, unless someone changed the
+// new file's rights since: in that instant alone the new file has the
+// rights from before the change.
+bool AtomicFile::keepRightsChangedAtTheRename()
+{
+    if (!m_old || !m_oldPlace.isOpen())
+        return true;
+    const std::optional<Identity> late = identityOf(m_oldPlace.fd());
+    if (!late || sameRights(*late, *m_old))
+        return true;
+    const std::optional<Identity> given = identityOf(m_staged->handle());
+    if (!given || !sameRights(*given, *m_old))
+        return true;
+    if (takeIdentity(m_staged->handle(), *late))
+        return m_staged->finish(m_sync == FileSync::Synced) || fail(errno, folderNotSyncedReason());
+    // The file keeps the rights it was given rather than its owner's alone.
+    takeIdentity(m_staged->handle(), *m_old);
+    return fail(EPERM, lateRightsReason());
+}
+
+// A synced save syncs the folder after the rename too, so that a power cut
+// after "saved" does not bring the old file back. Where that sync fails,
+// the file holds the new bytes, and the user is told it may not keep them.
+bool AtomicFile::replace()
+{
+    errno = 0;
+    if (!m_staged->renameTo(m_name))
+        return fail(errno);
+    if (!keepRightsChangedAtTheRename())
+        return false;
+    return m_sync == FileSync::Unsynced || syncFolder(m_folder.fd(), m_staged->handle()) ||
+           fail(errno, folderNotSyncedReason());
+}
+
+bool AtomicFile::writeInPlace()
+{
+    const InPlaceResult written =
+        tovaq::writeInPlace(m_folder, m_name, m_inPlaceBytes, *m_staged, m_sync == FileSync::Synced);
+    return written.ok || fail(written.errorNumber, written.reason);
+}
+
+// The bytes are written out to the disk before the rights are read and
+// given, so a change made to the file's rights while a big file's bytes go
+// out is kept; then the bytes, and the rights with them, are synced, and
+// the rights looked at once more.
+Failure AtomicFile::commit()
+{
+    const bool sync = m_sync == FileSync::Synced;
+    if (!m_failed && !m_inPlace) {
+        if (sync && m_old && !m_staged->writeOut())
+            fail(errno);
+        else if (keepIdentityNow() && !m_inPlace && !m_staged->finish(sync))
+            fail(errno);
+        else if (!m_failed && !m_inPlace)
+            keepLastRights();
+    }
+    if (!m_failed)
+        m_inPlace ? writeInPlace() : replace();
+    if (m_failed)
+        return writeFailureWith(m_path, m_reason);
+    return std::nullopt;
+}
+
+} // namespace tovaq

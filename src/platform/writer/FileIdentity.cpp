@@ -1,0 +1,98 @@
+#include "platform/writer/FileIdentity.h"
+
+#include "platform/writer/OpenFile.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace tovaq {
+
+namespace {
+
+// The name of the attribute that holds a file's POSIX ACL.
+constexpr char AclAttribute[] = "system.posix_acl_access";
+// The mode of a file only its owner may open.
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
+bool hasIdentity(int fd, const struct stat &old)
+{
+    struct stat now;
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+} // namespace
+
+Descriptor placeAt(int folder, const QByteArray &name)
+{
+    return Descriptor(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::optional<Identity> identityOf(int place)
+{
+    Identity identity{};
+    if (place < 0 || ::fstat(place, &identity.st) != 0)
+        return std::nullopt;
+    if (S_ISREG(identity.st.st_mode))
+        identity.attributes = attributesOfPlace(place);
+    return identity;
+}
+
+std::optional<Identity> identityAt(int folder, const QByteArray &name)
+{
+    const Descriptor place = placeAt(folder, name);
+    return identityOf(place.fd());
+}
+
+bool sameRights(const Identity &a, const Identity &b)
+{
+    return a.st.st_uid == b.st.st_uid && a.st.st_gid == b.st.st_gid &&
+           (a.st.st_mode & 07777) == (b.st.st_mode & 07777) && a.attributes == b.attributes;
+}
+
+// Everything but the rights of others is taken while the file is its
+// owner's alone (no group or other bits, an ACL's named entries masked out):
+// the owner and group, then every attribute but the ACL, as a change of
+// owner drops some; the ACL that a folder's default ACL gave the file goes
+// with them.
+bool takeOwnership(int fd, const Identity &old)
+{
+    if (!old.attributes)
+        return false;
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || ((now.st_mode & 07777) != OwnerOnly && ::fchmod(fd, OwnerOnly) != 0))
+        return false;
+    if ((now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) &&
+        ::fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
+        return false;
+    Attributes rest = *old.attributes;
+    rest.remove(AclAttribute);
+    return setAttributes(fd, rest);
+}
+
+// The rights of others in one step: the file's ACL, which sets its group's
+// and others' bits with it, or else the mode. The mode follows the ACL all
+// the same, for setuid, setgid and sticky, which a change of owner clears.
+bool giveRights(int fd, const Identity &old)
+{
+    if (!old.attributes)
+        return false;
+    const mode_t mode = old.st.st_mode & 07777;
+    const auto acl = old.attributes->constFind(AclAttribute);
+    const bool hasAcl = acl != old.attributes->cend();
+    if (hasAcl && ::fsetxattr(fd, AclAttribute, acl->constData(), size_t(acl->size()), 0) != 0)
+        return false;
+    if (mode != OwnerOnly && ::fchmod(fd, mode) != 0)
+        return false;
+    return hasIdentity(fd, old.st) && (!hasAcl || attributesOf(fd) == *old.attributes);
+}
+
+bool takeIdentity(int fd, const Identity &old) { return takeOwnership(fd, old) && giveRights(fd, old); }
+
+} // namespace tovaq

@@ -1,0 +1,152 @@
+#include "SystemCalls.h"
+
+#include "platform/TextFiles.h"
+#include "platform/writer/AtomicFile.h"
+#include "support/ProcessesAtOnce.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+using namespace tovaq;
+using test::ansi;
+
+namespace {
+
+class AppendLineTest : public test::ProgramFolderTest {};
+
+// Programs appending to one log at the same moment, the first of them making
+// it, each keep their line.
+TEST_F(AppendLineTest, LinesAppendedAtOnceAreAllKept)
+{
+    constexpr int Appends = 20;
+    const QString log = home(QStringLiteral("3139.txt"));
+    EXPECT_EQ(test::failuresInProcessesAtOnce(
+                  Appends, [&log](int i) { return !appendLine(log, QStringLiteral("第%1行").arg(i)); }),
+              0);
+    const TextRead read = readTextFile(log);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.text.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), Appends);
+    QSet<QString> expected;
+    for (int i = 0; i < Appends; ++i)
+        expected << QStringLiteral("第%1行").arg(i);
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()), expected);
+}
+
+// The line is added to the file itself: through a link, to a file of two
+// names, with its mode kept.
+TEST_F(AppendLineTest, AnAppendKeepsTheFileItself)
+{
+    writeRaw(QStringLiteral("real.txt"), "first\r\n");
+    const QString real = home(QStringLiteral("real.txt"));
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(),
+                     QFile::encodeName(home(QStringLiteral("other name.txt"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.txt"), home(QStringLiteral("log.txt"))));
+    ASSERT_FALSE(appendLine(home(QStringLiteral("log.txt")), QStringLiteral("二")));
+    const QByteArray expected = "first\r\n" + ansi(QStringLiteral("二\r\n"));
+    EXPECT_TRUE(QFileInfo(home(QStringLiteral("log.txt"))).isSymLink());
+    EXPECT_EQ(readRaw(QStringLiteral("real.txt")), expected);
+    EXPECT_EQ(readRaw(QStringLiteral("other name.txt")), expected);
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0640u);
+    EXPECT_EQ(kept.st_nlink, 2u);
+}
+
+// A write that fails part way, here at a file-size limit a few bytes past
+// the end, is cut off again; the message names the file and the reason.
+TEST_F(AppendLineTest, AFailedAppendLeavesTheFileAsItWas)
+{
+    const QByteArray before = ansi(QStringLiteral("原来的内容\r\n"));
+    writeRaw(QStringLiteral("3139.txt"), before);
+    const QString log = home(QStringLiteral("3139.txt"));
+    ignoreFileSizeSignal();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = before.size() + 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Failure f = appendLine(log, QStringLiteral("一行写不完的内容"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(*f, QStringLiteral("无法写入文件：%1（文件超过了允许的大小）").arg(log));
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), before);
+
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("a folder")));
+    const Failure folder = appendLine(home(QStringLiteral("a folder")), QStringLiteral("x"));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder,
+              QStringLiteral("无法写入文件：%1（目标是一个文件夹）").arg(home(QStringLiteral("a folder"))));
+}
+
+// A log that is no regular file, or that no one may write, takes no line:
+// a named pipe (where the program would wait for a reader for ever) and a
+// read-only file are refused at once, naming the file and the reason, and
+// stay as they were.
+TEST_F(AppendLineTest, AFileThatTakesNoLineIsRefused)
+{
+    const QString pipe = home(QStringLiteral("pipe/3139.txt")),
+                  readOnly = home(QStringLiteral("read-only/3139.txt"));
+    ASSERT_TRUE(QDir().mkpath(home(QStringLiteral("pipe"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    writeRaw(readOnly, "first\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {pipe, QStringLiteral("（不是普通的文件）")},
+        {readOnly, QStringLiteral("（文件是只读的）")},
+    };
+    for (const auto &c : cases) {
+        auto append = std::async(std::launch::async, [&] { return appendLine(c.path, QStringLiteral("x")); });
+        if (append.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A reader lets the append on, so the test ends.
+            const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            append.wait();
+            ::close(reader);
+            FAIL() << "the append waited on a named pipe";
+        }
+        const Failure f = append.get();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(*f, QStringLiteral("无法写入文件：%1%2").arg(c.path, c.reason));
+    }
+    EXPECT_EQ(readRaw(QStringLiteral("read-only/3139.txt")), QByteArray("first\r\n"));
+}
+
+// A new file put in the log's name (a save by rename) while the append waits
+// for the lock takes the line, not the file that lost the name.
+TEST_F(AppendLineTest, AnAppendGoesIntoTheFileTheNameShows)
+{
+    writeRaw(QStringLiteral("3139.txt"), "old\r\n");
+    writeRaw(QStringLiteral("new.txt"), "new\r\n");
+    const QString log = home(QStringLiteral("3139.txt"));
+    bool replaced = false;
+    test::beforeFlock = [&](int) {
+        if (!std::exchange(replaced, true))
+            std::rename(QFile::encodeName(home(QStringLiteral("new.txt"))).constData(),
+                        QFile::encodeName(log).constData());
+    };
+    const Failure f = appendLine(log, QStringLiteral("行"));
+    test::beforeFlock = nullptr;
+    ASSERT_FALSE(f) << f->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), "new\r\n" + ansi(QStringLiteral("行\r\n")));
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "FileFacts.h"
+#include "InChild.h"
+
+#include "platform/TextFiles.h"
+#include "platform/writer/AtomicFile.h"
+#include "platform/writer/FolderSweep.h"
+#include "platform/writer/WriteNotices.h"
+#include "support/ProgramFolderTest.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace tovaq;
+
+namespace {
+
+// Names as the file system holds them, which need not be text: a name in
+// an older code page, or one cut in the middle of a character.
+const QByteArray NotText("r\xff" "port.txt");
+const QByteArray Replaced("r\xef\xbf\xbd" "port.txt");
+
+class FileNamesTest : public test::ProgramFolderTest {
+protected:
+    // Qt removes no name that is not text: the program folder's files go by
+    // their bytes first, so the test leaves nothing behind.
+    void TearDown() override
+    {
+        ::nftw(
+            QFile::encodeName(home()).constData(),
+            [](const char *path, const struct stat *, int, FTW *at) { return at->level > 0 ? ::remove(path) : 0; },
+            16, FTW_DEPTH | FTW_PHYS);
+        ProgramFolderTest::TearDown();
+    }
+
+    // The names of `folder` as its file system holds them, in order.
+    static QList<QByteArray> bytesIn(const QString &folder)
+    {
+        QList<QByteArray> names;
+        DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+        while (const dirent *entry = dir ? ::readdir(dir) : nullptr)
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, ".."))
+                names << QByteArray(entry->d_name);
+        if (dir)
+            ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static QByteArray bytesAt(const QString &folder, const QByteArray &name)
+    {
+        QFile file;
+        const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArray("(missing)");
+        return file.readAll();
+    }
+    static bool linked(const QString &folder, const QByteArray &target, const char *name)
+    {
+        return ::symlink(target.constData(), (QFile::encodeName(folder) + '/' + name).constData()) == 0;
+    }
+    static void made(const QString &folder, const QByteArray &name, const QByteArray &bytes)
+    {
+        const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+};
+
+// A file whose name is not text is reached through a link to it, to a
+// folder of such a name, and with a second name (so it is written in
+// place): a save through the link writes that very file, and so does a
+// line added through a link; no file is ever made under a name with
+// replacement marks in it.
+TEST_F(FileNamesTest, ANameThatIsNotTextIsTheFileWritten)
+{
+    const struct {
+        const char *name;
+        bool append, secondName, throughFolder;
+    } cases[] = {
+        {"a save", false, false, false},
+        {"a save written in place", false, true, false},
+        {"a save into a folder", false, false, true},
+        {"an append", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = home(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QString folder = dir;
+        if (c.throughFolder) {
+            ASSERT_EQ(::mkdir((QFile::encodeName(dir) + "/d\xff").constData(), 0755), 0);
+            ASSERT_TRUE(linked(dir, "d\xff", "sub"));
+            folder = dir + QStringLiteral("/sub");
+        }
+        made(folder, NotText, "old\r\n");
+        if (c.secondName) {
+            ASSERT_EQ(::link((QFile::encodeName(folder) + '/' + NotText).constData(),
+                             QFile::encodeName(folder + QStringLiteral("/second.txt")).constData()),
+                      0);
+        }
+        ASSERT_TRUE(linked(folder, NotText, "report.txt"));
+        const QString path = folder + QStringLiteral("/report.txt");
+        const Failure failed = c.append ? appendLine(path, QStringLiteral("new")) : writeBytes(path, "new\r\n");
+        ASSERT_FALSE(failed) << failed->toStdString();
+        EXPECT_EQ(bytesAt(folder, NotText), QByteArray(c.append ? "old\r\nnew\r\n" : "new\r\n"));
+        const QList<QByteArray> names = bytesIn(folder);
+        EXPECT_FALSE(names.contains(Replaced));
+        EXPECT_EQ(names.size(), c.secondName ? 3 : 2);
+        if (c.throughFolder) {
+            EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "sub"}));
+        }
+    }
+}
+
+// A kept copy of such a file that a killed run left, and a staging file it
+// left: the next save into the folder shows the copy under the file's own
+// name with the mark, byte for byte, tells of it once, and removes the
+// staging file.
+TEST_F(FileNamesTest, ACopyOfAFileWhoseNameIsNotTextIsShownBesideIt)
+{
+    const QString dir = home(QStringLiteral("copies"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    made(dir, NotText, "the file");
+    made(dir, ".~tovaq.kept.k1ll3d0001." + NotText, "its old bytes");
+    made(dir, ".~tovaq.k1ll3d0002", "a staging file");
+    QStringList notices;
+    const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
+    const Failure failed = writeBytes(dir + QStringLiteral("/other.txt"), "other");
+    ASSERT_FALSE(failed) << failed->toStdString();
+    const QByteArray shown = "r\xff" "port" + QStringLiteral("（原来的内容）").toUtf8() + ".txt";
+    EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"other.txt", NotText, shown}));
+    EXPECT_EQ(bytesAt(dir, shown), QByteArray("its old bytes"));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+// A path that ends in "/" names a folder: a save to it, made or not, is
+// refused with the reason, and no file is made under the name.
+TEST_F(FileNamesTest, APathEndingInASlashNamesAFolder)
+{
+    const QString dir = home(QStringLiteral("slash"));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/there")));
+    for (const QString &path : {dir + QStringLiteral("/name/"), dir + QStringLiteral("/name/."),
+                                dir + QStringLiteral("/there/")}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const bool append : {false, true}) {
+            const Failure failed = append ? appendLine(path, QStringLiteral("a line")) : writeBytes(path, "bytes");
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->contains(QStringLiteral("（路径以“/”结尾，指的是文件夹而不是文件）")))
+                << failed->toStdString();
+        }
+    }
+    EXPECT_EQ(test::namesIn(dir), QStringList{QStringLiteral("there")});
+    EXPECT_EQ(test::namesIn(dir + QStringLiteral("/there")), QStringList());
+}
+
+// A folder of the path and a link in its place are swapped back and forth
+// while many saves run through that name: a save that fails says why.
+TEST_F(FileNamesTest, ASaveThroughANameThatKeepsChangingSaysWhyItFailed)
+{
+    const QString dir = home(QStringLiteral("swapped"));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/a")));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/elsewhere")));
+    const QByteArray a = QFile::encodeName(dir + QStringLiteral("/a")),
+                     b = QFile::encodeName(dir + QStringLiteral("/b"));
+    ASSERT_EQ(::symlink("elsewhere/none/deeper", b.constData()), 0);
+    const pid_t swapper = fork();
+    if (swapper == 0) {
+        for (;;)
+            ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    }
+    ASSERT_GT(swapper, 0);
+    QStringList bare;
+    for (int i = 0; i < 1000; ++i) {
+        const Failure failed = writeBytes(dir + QStringLiteral("/a/report.txt"), "bytes", FileSync::Unsynced);
+        if (failed && !failed->endsWith(u'）'))
+            bare << *failed;
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    bare.removeDuplicates();
+    EXPECT_EQ(bare, QStringList());
+}
+
+// A link put in the name of a file with a second name, between the start
+// of its save and the write in place, is called a link when the save
+// refuses it, and nothing is written anywhere.
+TEST_F(FileNamesTest, ALinkMetAtAWriteInPlaceIsCalledALink)
+{
+    const QString dir = home(QStringLiteral("in place"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    writeRaw(dir + QStringLiteral("/report.txt"), "old");
+    writeRaw(dir + QStringLiteral("/elsewhere.txt"), "elsewhere");
+    ASSERT_EQ(::link(QFile::encodeName(dir + QStringLiteral("/report.txt")).constData(),
+                     QFile::encodeName(dir + QStringLiteral("/second.txt")).constData()),
+              0);
+    AtomicFile file(dir + QStringLiteral("/report.txt"));
+    file.write("new");
+    ASSERT_EQ(::unlink(QFile::encodeName(dir + QStringLiteral("/report.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("elsewhere.txt", QFile::encodeName(dir + QStringLiteral("/report.txt")).constData()), 0);
+    const Failure failed = file.commit();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->contains(QStringLiteral("（保存时文件的名称被换成了链接）"))) << failed->toStdString();
+    EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/elsewhere.txt")), QByteArray("elsewhere"));
+    EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/second.txt")), QByteArray("old"));
+}
+
+// Where the system's list of open files (/proc) is missing, a name of the
+// program's hidden shapes cannot be known to be a regular file before it is
+// opened: a sweep leaves it alone, never opening it, and a run with the
+// list sweeps it.
+TEST_F(FileNamesTest, WithoutTheListOfOpenFilesTheSweepLeavesHiddenNamesAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only an administrator may hide /proc in a mount namespace of its own";
+    const QString dir = home(QStringLiteral("no proc"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString left = dir + QStringLiteral("/.~tovaq.k1ll3d0003");
+    writeRaw(left, "a staging file a killed run left");
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, QFile::encodeName(left).constData(), IN_OPEN), 0);
+    const test::ChildEnd end = test::inChild(
+        [] {
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") == 0;
+        },
+        [&] { sweepFolder(dir); });
+    if (end == test::ChildEnd::NotArranged)
+        GTEST_SKIP() << "/proc may not be hidden here";
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+    inotify_event event;
+    EXPECT_LT(::read(events, &event, sizeof event), 0) << "the sweep opened the hidden name";
+    ::close(events);
+    EXPECT_TRUE(QFile::exists(left));
+    sweepFolder(dir);
+    EXPECT_FALSE(QFile::exists(left));
+}
+
+} // namespace
