@@ -32,10 +32,10 @@ int records(const benchmark::State &state) { return static_cast<int>(state.range
 
 // The resident memory after loading the table, querying every record and
 // splitting it, once the program has given back what the operations freed
-// (as it does at the end of each), and the heap's memory in use. It runs
-// before the other table benchmarks and starts from a heap that holds no
-// freed memory, so what other benchmarks freed and the program keeps for
-// reuse is not counted.
+// (as it does at the end of each), the heap's memory in use, and the most
+// that was resident on the way (peak_MiB). It runs before the other table
+// benchmarks and starts from a heap that holds no freed memory, so what other
+// benchmarks freed and the program keeps for reuse is not counted.
 void BM_ResidentAfterSplit(benchmark::State &state)
 {
     QuietDialogs dialogs;
@@ -43,11 +43,13 @@ void BM_ResidentAfterSplit(benchmark::State &state)
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
+        resetPeakRss();
         auto st = std::make_unique<ProgramState>();
         loadTable(*st, queryAll());
         query1(*st, dialogs, queryAll());
         devision1(*st, dialogs);
         releaseFreedMemory();
+        state.counters["peak_MiB"] = peakRssMiB();
         state.counters["rss_MiB"] = residentMiB();
 #if defined(__GLIBC__)
         state.counters["heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / (1 << 20);
@@ -137,7 +139,8 @@ BENCHMARK(BM_SortByColumn)->Apply(atTableSizes);
 // button of the window runs it, with the heap's memory in use: what the
 // loaded table, its split and the sorted listing hold, and what the program
 // keeps of the memory it freed. It starts from a heap that holds no freed
-// memory. rss_done_MiB is what is resident as the sort ends.
+// memory. rss_done_MiB is what is resident as the sort ends, peak_MiB the
+// most that was resident during the sort.
 void BM_HeldOnceIdleAfterSort(benchmark::State &state)
 {
     QuietDialogs dialogs;
@@ -146,11 +149,13 @@ void BM_HeldOnceIdleAfterSort(benchmark::State &state)
         malloc_trim(0);
 #endif
         auto st = splitTable(dialogs, GeneratedRecords);
+        resetPeakRss();
         {
             const BusyCursor busy(nullptr);
             Command9_Click(*st, dialogs, 1);
         }
         state.counters["rss_done_MiB"] = residentMiB();
+        state.counters["peak_MiB"] = peakRssMiB();
         idleFor(IdleMs);
         state.counters["rss_MiB"] = residentMiB();
 #if defined(__GLIBC__)

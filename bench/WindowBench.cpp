@@ -1,9 +1,11 @@
 #include "BenchTable.h"
 
+#include "app/BusyCursor.h"
 #include "app/Widgets.h"
 #include "platform/TextFiles.h"
 #include "reader/Paging.h"
 #include "reader/HitDisplay.h"
+#include "tables/OperationButtons.h"
 #include "tables/RecordQuery.h"
 #include "tables/Split.h"
 #include "views/RichViewAccessible.h"
@@ -262,6 +264,58 @@ void BM_ViewOpenTable(benchmark::State &state)
     state.counters["key_added_MiB"] = spreadOf(keyAdded).median;
 }
 BENCHMARK(BM_ViewOpenTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The window's table steps with assistive technology listening, each run as
+// a button of the window runs it, the views shown: the 45 MB table opened
+// through the open dialog, the query of every record, the split, a key at
+// the end of the listing, three seconds idle, the sort by the third field.
+// Counters, the median of the iterations: the most that was resident over
+// all the steps (peak_MiB) and over the split (split_peak_MiB), what is
+// resident after the open and three seconds after the sort (rss_open_MiB,
+// rss_idle_MiB), and the milliseconds of the split and the sort.
+void BM_ViewPeakOfTableSteps(benchmark::State &state)
+{
+    OpenDialogs dialogs(tableFile(GeneratedRecords));
+    setAccessibilityListener([](QAccessibleEvent *) {});
+    std::vector<double> peak, splitPeak, open, idle, split, sort;
+    for (auto _ : state) {
+        malloc_trim(0);
+        resetPeakRss();
+        auto st = std::make_unique<ProgramState>();
+        auto whole = shownView(st->ui.wholeView);
+        auto result = shownView(st->ui.resultView);
+        const auto step = [&](auto &&operation) {
+            return timed([&] {
+                const BusyCursor busy(nullptr);
+                operation();
+            });
+        };
+        step([&] { openText(*st, dialogs); });
+        open.push_back(residentMiB());
+        st->ui.queryBox().setText(queryAll());
+        step([&] { query1(*st, dialogs, queryAll()); });
+        split.push_back(step([&] { Command8_Click(*st, dialogs, 0); }));
+        splitPeak.push_back(peakRssMiB());
+        st->ui.resultView.setSelStart(st->ui.resultView.text().size());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(result.get(), &press);
+        idleFor(IdleMs);
+        paramWindow(*st).box(5).setText(QStringLiteral("3"));
+        sort.push_back(step([&] { Command9_Click(*st, dialogs, 1); }));
+        peak.push_back(peakRssMiB());
+        idleFor(IdleMs);
+        idle.push_back(residentMiB());
+        state.SetIterationTime(split.back() + sort.back());
+    }
+    setAccessibilityListener({});
+    state.counters["peak_MiB"] = spreadOf(peak).median;
+    state.counters["split_peak_MiB"] = spreadOf(splitPeak).median;
+    state.counters["rss_open_MiB"] = spreadOf(open).median;
+    state.counters["rss_idle_MiB"] = spreadOf(idle).median;
+    state.counters["split_ms"] = spreadOf(split).median * 1000;
+    state.counters["sort_ms"] = spreadOf(sort).median * 1000;
+}
+BENCHMARK(BM_ViewPeakOfTableSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The view's part of opening it: the one-line text set into the whole-text view and shown.
 void BM_ViewShowOneLineText(benchmark::State &state) { timeLoading(state, oneLine()); }

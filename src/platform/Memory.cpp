@@ -67,12 +67,14 @@ void reuseFreedMemory()
 {
 #if defined(__GLIBC__)
     // Buffers up to 1 GiB come from the heap and stay there when freed; up to
-    // 512 MiB of free heap top is kept before it is trimmed. Fresh pages cost
-    // several milliseconds a MiB on the machines the program runs on, so the
-    // next operation's listing reuses the last one's pages; what is kept goes
-    // back once no operation followed for a while.
+    // KeptForReuse of free heap top is kept before it is trimmed. Fresh pages
+    // cost several milliseconds a MiB on the machines the program runs on, so
+    // the next operation's listing reuses the last one's pages; what is kept
+    // goes back once no operation followed for a while. A bigger freed block,
+    // a split's listing, goes back at once: kept, it would stay resident
+    // beside what the next operation builds and raise its peak.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(KeptForReuse));
 #endif
 }
 
@@ -99,6 +101,19 @@ void releaseFreedMemory()
     constexpr size_t WorthTrimming = 512u << 20;
     if (mallinfo2().fordblks >= WorthTrimming)
         trimHeaps();
+#endif
+}
+
+void releaseFreedMemoryBeside(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    // Below this a trim gives back little beside the block, and the pages it
+    // gives back are fresh ones when the heap hands them out again.
+    constexpr size_t Big = std::size_t(32) << 20;
+    if (bytes >= Big && mallinfo2().fordblks >= Big)
+        trimHeaps();
+#else
+    (void)bytes;
 #endif
 }
 

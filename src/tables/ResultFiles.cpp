@@ -94,6 +94,7 @@ QString buildListing(const std::vector<qsizetype> &lengths,
     QString listing;
     // Shown in a view, the listing keeps the room a view's text keeps to grow.
     listing.reserve(textCapacity(starts.back()) + spare);
+    releaseFreedMemoryBeside(static_cast<std::size_t>(listing.capacity()) * sizeof(QChar));
     listing.resize(starts.back());
     QChar *to = listing.data();
     preferLargePages(to, static_cast<std::size_t>(listing.size()) * sizeof(QChar));
