@@ -113,8 +113,8 @@ TEST_F(PrintFolderBatchTest, APrintFolderThatCannotBeMadeStopsEveryPrintWithTheR
     writeRaw(drives() + QStringLiteral("/d/fprino"), "a file where the print folder goes");
     enter(QStringLiteral("abc"));
     EXPECT_TRUE(st.ui.resultView.text().endsWith(
-        QStringLiteral("ABC1.xlsx\t\r\nABC1.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立。\r\n"
-                       "xabc.xlsx\t\r\nxabc.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立。\r\n")));
+        QStringLiteral("ABC1.xlsx\t\r\nABC1.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立（路径中的一部分不是文件夹）。\r\n"
+                       "xabc.xlsx\t\r\nxabc.xlsx 未打印：打印文件夹 d:/fprino/ 无法建立（路径中的一部分不是文件夹）。\r\n")));
     EXPECT_TRUE(files(printDir()).isEmpty());
     EXPECT_EQ(files(data()).size(), 5);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/writer/FileLock.h"
 #include "platform/writer/FolderWalk.h"
+#include "platform/writer/HiddenNames.h"
 #include "platform/writer/OpenFile.h"
 #include "platform/writer/WriteFailure.h"
 
@@ -76,6 +77,10 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         if (place.error)
             return place.reason.isEmpty() ? writeFailure(path, place.error)
                                           : writeFailureWith(path, place.reason);
+        // A sweep would take a file of the program's own shapes for a
+        // leftover.
+        if (isStagingName(place.name))
+            return writeFailureWith(path, stagingNameReason());
         struct stat file {};
         errno = 0;
         const Descriptor opened = openToAppend(place, &file);

@@ -71,7 +71,7 @@ AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_syn
         return;
     }
     if (isStagingName(m_name)) {
-        fail(EINVAL, QStringLiteral("（这个名称是本程序临时文件的名称）"));
+        fail(EINVAL, stagingNameReason());
         return;
     }
     // A file of more than one name is written in place, its new bytes kept
@@ -225,7 +225,9 @@ bool AtomicFile::keepRightsChangedAtTheRename()
 {
     if (!m_old || !m_oldPlace.isOpen())
         return true;
-    const std::optional<Identity> late = identityOf(m_oldPlace.fd());
+    // The old file goes as soon as it is looked at, so that its removal is
+    // on the disk with the folder's sync.
+    const std::optional<Identity> late = identityOf(Descriptor(std::move(m_oldPlace)).fd());
     if (!late || sameRights(*late, *m_old))
         return true;
     const std::optional<Identity> given = identityOf(m_staged->handle());
@@ -244,12 +246,37 @@ bool AtomicFile::keepRightsChangedAtTheRename()
 bool AtomicFile::replace()
 {
     errno = 0;
-    if (!m_staged->renameTo(m_name))
-        return fail(errno);
+    if (!(m_new ? takeNewName() : m_staged->renameTo(m_name)))
+        return failAtRename(errno);
     if (!keepRightsChangedAtTheRename())
         return false;
     return m_sync == FileSync::Unsynced || syncFolder(m_folder.fd(), m_staged->handle()) ||
            fail(errno, folderNotSyncedReason());
+}
+
+// A new file takes its name only where no file has it: a file made under
+// the name since the last look is looked at first, and refuses the save
+// where a stranger made it first in a sticky folder open to everyone;
+// anyone else's is replaced, as a save of a new name replaces a file made
+// meanwhile.
+bool AtomicFile::takeNewName()
+{
+    if (m_staged->takeNewName(m_name))
+        return true;
+    if (errno != EEXIST || !lookAtFile())
+        return false;
+    errno = 0;
+    return m_staged->renameTo(m_name);
+}
+
+// A rename the folder refused (a sticky folder lets no one replace another
+// user's file) names the file that has the name now where it is one no save
+// writes into.
+bool AtomicFile::failAtRename(int errorNumber)
+{
+    if (m_failed || ((errorNumber == EPERM || errorNumber == EACCES) && !lookAtFile()))
+        return false;
+    return fail(errorNumber);
 }
 
 bool AtomicFile::writeInPlace()

@@ -77,6 +77,8 @@ private:
     bool keepLastRights();
     bool writeInPlaceAfterAll();
     bool replace();
+    bool takeNewName();
+    bool failAtRename(int errorNumber);
     bool keepRightsChangedAtTheRename();
     bool writeInPlace();
 

@@ -334,6 +334,13 @@ Place walked(const QString &path, bool file, bool make = false)
         return none;
     }
     const QByteArray names = QFile::encodeName(path);
+    // The system would read such a path only up to its first null
+    // character, and write under a name no one gave.
+    if (names.contains('\0')) {
+        none.error = EINVAL;
+        none.reason = QStringLiteral("（路径中有空字符）");
+        return none;
+    }
     // A path that ends in "/" names a folder, whether it is there or not.
     if (file && (names.endsWith('/') || names.endsWith("/."))) {
         none.error = EISDIR;

@@ -90,6 +90,8 @@ InPlaceResult writeInPlace(const Folder &folder, const QByteArray &name, QByteAr
         return failed(EAGAIN, linkInNameReason(folder, name, st));
     if (const QString refused = refusalReason(st); st.st_mode && !refused.isEmpty())
         return failed(0, refused);
+    if (!file.isOpen() && error == ENOENT)
+        return failed(error, QStringLiteral("（保存时文件被移走或删除了）"));
     if (!file.isOpen())
         return failed(error);
     if (const QString refused = strangersFileReason(folder.fd(), st, folder.shownFilePath(name));

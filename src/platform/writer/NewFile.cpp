@@ -97,12 +97,14 @@ NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &n
                      [&](const QByteArray &name) { return takeName(folder, from, name); });
 }
 
+bool linkName(int fd, const Folder &folder, const QByteArray &name)
+{
+    return ::linkat(AT_FDCWD, placePath(fd).constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first)
 {
-    const QByteArray place = placePath(fd);
-    return firstFree(folder, nameAt, first, [&](const QByteArray &name) {
-        return ::linkat(AT_FDCWD, place.constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
-    });
+    return firstFree(folder, nameAt, first, [&](const QByteArray &name) { return linkName(fd, folder, name); });
 }
 
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)

@@ -41,6 +41,11 @@ bool takeName(const Folder &folder, const QByteArray &from, const QByteArray &ta
 // new name is left, never both.
 NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &nameAt, int first = 1);
 
+// Gives the open file `fd`, which has no name, the name `name` of the open
+// folder `folder`, unless a file has it (EEXIST). False (errno set) when it
+// did not.
+bool linkName(int fd, const Folder &folder, const QByteArray &name);
+
 // Gives the open file `fd`, which has no name, the first of nameAt(first),
 // nameAt(first + 1), ... that no file of the open folder `folder` has.
 NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first = 1);

@@ -206,6 +206,16 @@ bool StagedFile::finish(bool sync)
     return true;
 }
 
+bool StagedFile::takeNewName(const QByteArray &name)
+{
+    errno = 0;
+    if (!(isNamed() ? takeName(*m_folder, m_name, name) : linkName(m_file.fd(), *m_folder, name)))
+        return false;
+    m_name = name;
+    m_renamed = true;
+    return true;
+}
+
 bool StagedFile::renameTo(const QByteArray &name)
 {
     if (!ensureNamed())

@@ -72,6 +72,10 @@ public:
     // Renames the file over the file `name` of its folder; false (errno
     // set) when it failed. It stays open and locked.
     bool renameTo(const QByteArray &name);
+    // Gives the file the name `name` of its folder, in one step, unless a
+    // file has it (EEXIST); false (errno set) when it did not. It stays open
+    // and locked.
+    bool takeNewName(const QByteArray &name);
     // Gives the file the first of the names nameAt(first), nameAt(first +
     // 1), ... of its folder that no file has, never replacing one; it is no
     // longer this one's to remove.

@@ -22,12 +22,21 @@ QString writeFailureReason(int errorNumber)
     case ENOENT: return QStringLiteral("（文件夹不存在）");
     case ELOOP: return QStringLiteral("（链接太多层或互相指向）");
     case EISDIR: return QStringLiteral("（目标是一个文件夹）");
+    case ENOTDIR: return QStringLiteral("（路径中的一部分不是文件夹）");
+    case EDQUOT: return QStringLiteral("（超出了磁盘配额）");
+    case EMLINK: return QStringLiteral("（文件夹中的项目太多）");
+    case EIO: return QStringLiteral("（读写磁盘时出错）");
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE: return QStringLiteral("（系统资源不足）");
     case EWOULDBLOCK: return QStringLiteral("（文件正被另一个程序使用）");
     case EOPNOTSUPP:
     case ENOSYS: return QStringLiteral("（文件系统不支持所需的操作）");
     default: return QString();
     }
 }
+
+QString stagingNameReason() { return QStringLiteral("（这个名称是本程序临时文件的名称）"); }
 
 QString folderNotSyncedReason() { return QStringLiteral("（文件已换成新的内容，但没能确认已写到磁盘上）"); }
 

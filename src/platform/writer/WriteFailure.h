@@ -21,6 +21,9 @@ QString writeFailureWith(const QString &path, const QString &reason);
 // parentheses, when the error number tells one ("（磁盘空间不足）");
 // otherwise nothing.
 QString writeFailureReason(int errorNumber);
+// The reason a file under a name of the program's own hidden shapes takes
+// no bytes.
+QString stagingNameReason();
 // The reason a save fails whose file holds the new bytes, but whose folder
 // could not be synced: they may not be there after a power cut.
 QString folderNotSyncedReason();

@@ -93,7 +93,8 @@ TEST_F(TypedCommandsTest, AFolderThatCannotBeMadeEndsTheCommand)
     QFile blocker(drives() + QStringLiteral("/x/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    runOrder(QStringLiteral("x:\\file\\sub"), QStringLiteral("无法建立存储路径：x:\\file\\sub\\"));
+    runOrder(QStringLiteral("x:\\file\\sub"),
+             QStringLiteral("无法建立存储路径：x:\\file\\sub\\（路径中的一部分不是文件夹）"));
     EXPECT_EQ(st.tr, QStringLiteral("d:\\earlier\\"));
     EXPECT_EQ(caption(), QStringLiteral("Tovaq"));
     EXPECT_FALSE(exists(QStringLiteral("out")));

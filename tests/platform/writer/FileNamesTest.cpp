@@ -148,40 +148,56 @@ TEST_F(FileNamesTest, ACopyOfAFileWhoseNameIsNotTextIsShownBesideIt)
     EXPECT_EQ(notices.size(), 1);
 }
 
-// A path that ends in "/" names a folder: a save to it, made or not, is
-// refused with the reason, and no file is made under the name.
-TEST_F(FileNamesTest, APathEndingInASlashNamesAFolder)
+// A path that names no file is refused with the reason, for a save and a
+// line added alike, and nothing is made under any name: one that ends in
+// "/" names a folder, made or not; one with a null character would be read
+// only up to it; one that goes through a file names nothing in it.
+TEST_F(FileNamesTest, APathThatNamesNoFileIsRefusedWithTheReason)
 {
     const QString dir = home(QStringLiteral("slash"));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/there")));
-    for (const QString &path : {dir + QStringLiteral("/name/"), dir + QStringLiteral("/name/."),
-                                dir + QStringLiteral("/there/")}) {
-        SCOPED_TRACE(path.toStdString());
+    writeRaw(dir + QStringLiteral("/afile"), "a file");
+    const QString slash = QStringLiteral("（路径以“/”结尾，指的是文件夹而不是文件）");
+    const struct {
+        QString path, reason;
+    } cases[] = {
+        {dir + QStringLiteral("/name/"), slash},
+        {dir + QStringLiteral("/name/."), slash},
+        {dir + QStringLiteral("/there/"), slash},
+        {dir + QStringLiteral("/rep") + QChar(0) + QStringLiteral("ort.txt"), QStringLiteral("（路径中有空字符）")},
+        {dir + QStringLiteral("/afile/report.txt"), QStringLiteral("（路径中的一部分不是文件夹）")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         for (const bool append : {false, true}) {
-            const Failure failed = append ? appendLine(path, QStringLiteral("a line")) : writeBytes(path, "bytes");
+            const Failure failed = append ? appendLine(c.path, QStringLiteral("a line")) : writeBytes(c.path, "bytes");
             ASSERT_TRUE(failed);
-            EXPECT_TRUE(failed->contains(QStringLiteral("（路径以“/”结尾，指的是文件夹而不是文件）")))
-                << failed->toStdString();
+            EXPECT_TRUE(failed->endsWith(c.reason)) << failed->toStdString();
         }
     }
-    EXPECT_EQ(test::namesIn(dir), QStringList{QStringLiteral("there")});
+    EXPECT_EQ(test::namesIn(dir), (QStringList{QStringLiteral("afile"), QStringLiteral("there")}));
     EXPECT_EQ(test::namesIn(dir + QStringLiteral("/there")), QStringList());
 }
 
-// A folder of the path and a link in its place are swapped back and forth
-// while many saves run through that name: a save that fails says why.
+// A folder of the path is swapped back and forth with a link and with a
+// plain file while many saves run through that name: a save that fails
+// says why.
 TEST_F(FileNamesTest, ASaveThroughANameThatKeepsChangingSaysWhyItFailed)
 {
     const QString dir = home(QStringLiteral("swapped"));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/a")));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/elsewhere")));
+    writeRaw(dir + QStringLiteral("/c"), "a plain file");
     const QByteArray a = QFile::encodeName(dir + QStringLiteral("/a")),
-                     b = QFile::encodeName(dir + QStringLiteral("/b"));
+                     b = QFile::encodeName(dir + QStringLiteral("/b")),
+                     c = QFile::encodeName(dir + QStringLiteral("/c"));
     ASSERT_EQ(::symlink("elsewhere/none/deeper", b.constData()), 0);
     const pid_t swapper = fork();
     if (swapper == 0) {
-        for (;;)
+        for (;;) {
             ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+            ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, c.constData(), RENAME_EXCHANGE);
+        }
     }
     ASSERT_GT(swapper, 0);
     QStringList bare;
@@ -196,27 +212,33 @@ TEST_F(FileNamesTest, ASaveThroughANameThatKeepsChangingSaysWhyItFailed)
     EXPECT_EQ(bare, QStringList());
 }
 
-// A link put in the name of a file with a second name, between the start
-// of its save and the write in place, is called a link when the save
-// refuses it, and nothing is written anywhere.
-TEST_F(FileNamesTest, ALinkMetAtAWriteInPlaceIsCalledALink)
+// A file with a second name loses its name between the start of its save
+// and the write in place, to a link or to nothing: the save is refused with
+// what became of the name, and nothing is written anywhere.
+TEST_F(FileNamesTest, ANameChangedBeforeAWriteInPlaceIsSaidSo)
 {
-    const QString dir = home(QStringLiteral("in place"));
-    ASSERT_TRUE(QDir().mkpath(dir));
-    writeRaw(dir + QStringLiteral("/report.txt"), "old");
-    writeRaw(dir + QStringLiteral("/elsewhere.txt"), "elsewhere");
-    ASSERT_EQ(::link(QFile::encodeName(dir + QStringLiteral("/report.txt")).constData(),
-                     QFile::encodeName(dir + QStringLiteral("/second.txt")).constData()),
-              0);
-    AtomicFile file(dir + QStringLiteral("/report.txt"));
-    file.write("new");
-    ASSERT_EQ(::unlink(QFile::encodeName(dir + QStringLiteral("/report.txt")).constData()), 0);
-    ASSERT_EQ(::symlink("elsewhere.txt", QFile::encodeName(dir + QStringLiteral("/report.txt")).constData()), 0);
-    const Failure failed = file.commit();
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->contains(QStringLiteral("（保存时文件的名称被换成了链接）"))) << failed->toStdString();
-    EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/elsewhere.txt")), QByteArray("elsewhere"));
-    EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/second.txt")), QByteArray("old"));
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "a link" : "removed");
+        const QString dir = home(QString::fromLatin1(linked ? "linked" : "removed"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QByteArray report = QFile::encodeName(dir + QStringLiteral("/report.txt"));
+        writeRaw(dir + QStringLiteral("/report.txt"), "old");
+        writeRaw(dir + QStringLiteral("/elsewhere.txt"), "elsewhere");
+        ASSERT_EQ(::link(report.constData(), QFile::encodeName(dir + QStringLiteral("/second.txt")).constData()), 0);
+        AtomicFile file(dir + QStringLiteral("/report.txt"));
+        file.write("new");
+        ASSERT_EQ(::unlink(report.constData()), 0);
+        if (linked) {
+            ASSERT_EQ(::symlink("elsewhere.txt", report.constData()), 0);
+        }
+        const Failure failed = file.commit();
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->endsWith(linked ? QStringLiteral("（保存时文件的名称被换成了链接）")
+                                            : QStringLiteral("（保存时文件被移走或删除了）")))
+            << failed->toStdString();
+        EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/elsewhere.txt")), QByteArray("elsewhere"));
+        EXPECT_EQ(test::bytesOf(dir + QStringLiteral("/second.txt")), QByteArray("old"));
+    }
 }
 
 // Where the system's list of open files (/proc) is missing, a name of the

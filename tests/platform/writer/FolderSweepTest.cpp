@@ -283,20 +283,21 @@ TEST_F(FolderSweepTest, AStagingNameLeftBesideAMovedFileGoes)
     EXPECT_EQ(notices.size(), 1);
 }
 
-// A save to a name of either shape is refused, so no file the program said
-// it saved is ever swept; a name that only begins like them is saved, and
-// stays through the next run's sweep.
+// A save or a line added to a name of either shape is refused, so no file
+// the program said it wrote is ever swept; a name that only begins like them
+// is saved, and stays through the next run's sweep.
 TEST_F(FolderSweepTest, ASaveUnderAShapeOfTheProgramsOwnIsRefused)
 {
     const QString folder = home(QStringLiteral("names"));
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const char *name : {".~tovaq.backup2024.txt", ".~tovaq.kept.abcdefghij.a.txt"}) {
         const QString path = folder + u'/' + QString::fromLatin1(name);
-        const Failure failed = writeBytes(path, "mine");
-        ASSERT_TRUE(failed) << name;
-        EXPECT_TRUE(failed->contains(path) &&
-                    failed->contains(QStringLiteral("（这个名称是本程序临时文件的名称）")))
-            << failed->toStdString();
+        for (const Failure &failed : {writeBytes(path, "mine"), appendLine(path, QStringLiteral("mine"))}) {
+            ASSERT_TRUE(failed) << name;
+            EXPECT_TRUE(failed->contains(path) &&
+                        failed->contains(QStringLiteral("（这个名称是本程序临时文件的名称）")))
+                << failed->toStdString();
+        }
     }
     const QString mine = folder + QStringLiteral("/.~tovaq.mine.txt");
     ASSERT_FALSE(writeBytes(mine, "mine"));

@@ -129,7 +129,8 @@ TEST_F(StrangersTest, AStrangersFolderBelowAStickyFolderCarriesNoneOfHisLinks)
 // none of anyone's bytes: not the colleague's save, nor a line the
 // colleague adds to it, nor the administrator's save of a file the meddler
 // keeps for himself, nor a save of a new name that the meddler makes while
-// the save runs. Each is refused, naming the file and its maker, and the
+// the save runs, up to the instant it would take the name, the colleague's
+// or the administrator's. Each is refused, naming the file and its maker, and the
 // file keeps its bytes and its owner. The folder owner's file there, and a
 // teammate's file in the team's sticky folder, are written as asked.
 TEST_F(StrangersTest, AFileAStrangerMadeFirstWhereEveryoneWritesTakesNoBytes)
@@ -166,20 +167,41 @@ TEST_F(StrangersTest, AFileAStrangerMadeFirstWhereEveryoneWritesTakesNoBytes)
     EXPECT_TRUE(refusedFor(administrator, everyone + QStringLiteral("/his.txt"), Meddler))
         << (administrator ? administrator->toStdString() : "saved");
 
-    // The meddler takes the name while the administrator's save of a new
-    // file syncs its bytes.
-    const QString late = everyone + QStringLiteral("/late.txt");
-    bool taken = false;
-    test::fileStep = [&](const QString &step) {
-        if (!taken && step.startsWith(QStringLiteral("fsync ")) && step.contains(everyone + u'/'))
-            taken = meddler.create(late) == 0;
-    };
-    const Failure raced = writeBytes(late, "the administrator's");
-    test::fileStep = nullptr;
-    EXPECT_TRUE(taken);
-    EXPECT_TRUE(refusedFor(raced, late, Meddler)) << (raced ? raced->toStdString() : "saved");
+    // The meddler takes a new file's name while the save syncs its bytes, or
+    // right before the save gives it the name.
+    QStringList raced;
+    for (const bool administrator : {true, false}) {
+        for (const bool atTheName : {false, true}) {
+            const QString late = everyone + QStringLiteral("/late-%1-%2.txt")
+                                                .arg(administrator ? QStringLiteral("administrator")
+                                                                   : QStringLiteral("colleague"))
+                                                .arg(atTheName ? QStringLiteral("named") : QStringLiteral("synced"));
+            SCOPED_TRACE(late.toStdString());
+            raced << QFileInfo(late).fileName();
+            bool taken = false;
+            test::fileStep = [&](const QString &step) {
+                const bool moment = atTheName ? (step.startsWith(QStringLiteral("link ")) ||
+                                                 step.startsWith(QStringLiteral("rename "))) &&
+                                                    step.endsWith(u' ' + late)
+                                              : step.startsWith(QStringLiteral("fsync ")) &&
+                                                    step.contains(everyone + u'/');
+                if (!taken && moment)
+                    taken = meddler.create(late) == 0;
+            };
+            const auto save = [&] {
+                const Failure failed = writeBytes(late, "the saver's");
+                EXPECT_TRUE(taken);
+                EXPECT_TRUE(refusedFor(failed, late, Meddler)) << (failed ? failed->toStdString() : "saved");
+            };
+            if (administrator)
+                save();
+            else
+                EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
+            test::fileStep = nullptr;
+        }
+    }
 
-    for (const QString &name : {QStringLiteral("new.txt"), QStringLiteral("log.txt"), QStringLiteral("late.txt")}) {
+    for (const QString &name : QStringList{QStringLiteral("new.txt"), QStringLiteral("log.txt")} + raced) {
         EXPECT_EQ(test::bytesOf(everyone + u'/' + name), QByteArray()) << name.toStdString();
         EXPECT_EQ(test::lstatOf(everyone + u'/' + name).st_uid, Meddler.uid) << name.toStdString();
     }
@@ -187,8 +209,9 @@ TEST_F(StrangersTest, AFileAStrangerMadeFirstWhereEveryoneWritesTakesNoBytes)
     EXPECT_EQ(test::statOf(everyone + QStringLiteral("/his.txt")).st_uid, Meddler.uid);
     EXPECT_EQ(test::bytesOf(team + QStringLiteral("/report.txt")), QByteArray("the colleague's"));
     EXPECT_EQ(test::bytesOf(owned + QStringLiteral("/report.txt")), QByteArray("the colleague's"));
-    EXPECT_EQ(test::namesIn(everyone), (QStringList{QStringLiteral("his.txt"), QStringLiteral("late.txt"),
-                                                    QStringLiteral("log.txt"), QStringLiteral("new.txt")}));
+    QStringList all = QStringList{QStringLiteral("his.txt"), QStringLiteral("log.txt"), QStringLiteral("new.txt")} + raced;
+    all.sort();
+    EXPECT_EQ(test::namesIn(everyone), all);
 }
 
 // The program's own folders (its output, print and report folders) are not
