@@ -75,8 +75,7 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const Place place = placeOf(path);
         if (place.error)
-            return place.reason.isEmpty() ? writeFailure(path, place.error)
-                                          : writeFailureWith(path, place.reason);
+            return writeFailureWith(path, place.reason);
         // A sweep would take a file of the program's own shapes for a
         // leftover.
         if (isStagingName(place.name))

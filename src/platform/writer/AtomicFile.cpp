@@ -28,7 +28,7 @@ std::optional<QString> makeFolder(const QString &path)
     const Place made = madeFolderAt(path);
     if (!made.error)
         return std::nullopt;
-    return made.reason.isEmpty() ? writeFailureReason(made.error) : made.reason;
+    return made.reason;
 }
 
 namespace {
@@ -59,7 +59,7 @@ AtomicFile::AtomicFile(const QString &path, FileSync sync) : m_path(path), m_syn
     // A link is written through, as an editor saves the file it points to.
     Place place = placeOf(path);
     if (place.error) {
-        fail(place.error, place.reason.isEmpty() ? writeFailureReason(place.error) : place.reason);
+        fail(place.error, place.reason);
         return;
     }
     m_folder = std::move(place.folder);

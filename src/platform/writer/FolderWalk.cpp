@@ -1,6 +1,7 @@
 #include "platform/writer/FolderWalk.h"
 
 #include "platform/writer/UserNames.h"
+#include "platform/writer/WriteFailure.h"
 
 #include <QFile>
 #include <QList>
@@ -175,7 +176,7 @@ Place Walk::failed(int error) const
 {
     Place place;
     place.error = error ? error : EIO;
-    place.reason = m_reason;
+    place.reason = m_reason.isEmpty() ? writeFailureReason(place.error) : m_reason;
     return place;
 }
 
@@ -331,6 +332,7 @@ Place walked(const QString &path, bool file, bool make = false)
     Place none;
     if (path.isEmpty()) {
         none.error = ENOENT;
+        none.reason = writeFailureReason(ENOENT);
         return none;
     }
     const QByteArray names = QFile::encodeName(path);

@@ -75,8 +75,9 @@ private:
 
 // A file's place: its open folder and its name there. `error` (ENOENT,
 // ENOTDIR, ELOOP, EACCES, ...) when a folder of the path is missing, or the
-// links go round; `reason` besides, for a link that is not followed, a
-// stranger's folder, a path that names a folder.
+// links go round, and `reason`, why in parentheses, where it is known: a
+// link that is not followed, a stranger's folder, a path that names a
+// folder, or what the error number tells.
 struct Place {
     Folder folder;
     QByteArray name;
