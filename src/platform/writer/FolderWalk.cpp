@@ -32,6 +32,17 @@ QString changingReason() { return QStringLiteral("（保存时路径中的文件
 // The reason a file is not written at a path that ends in "/".
 QString folderPathReason() { return QStringLiteral("（路径以“/”结尾，指的是文件夹而不是文件）"); }
 
+// The replacement mark (U+FFFD) as a name holds it, where a name of bytes
+// that are not text was read as text: that name is not the file's.
+constexpr char ReplacementMark[] = "\xEF\xBF\xBD";
+
+// The reason a name given with a replacement mark names no file: the
+// program does not make a file or folder under it.
+QString unreadableNameReason()
+{
+    return QStringLiteral("（名称中有无法读作文字的字符，没有这个名称的文件或文件夹）");
+}
+
 bool isSharedSticky(const struct stat &folder)
 {
     return (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH));
@@ -128,6 +139,10 @@ private:
     // link; or, when it is the `end` of a file's path and no link, ends there.
     Look look(const QByteArray &name, bool end);
     bool up();
+    // Whether the name `name`, missing, is one of the given path's that holds
+    // a replacement mark (m_reason set then): no file or folder is made
+    // under it, as the file meant has another name.
+    bool unreadable(const QByteArray &name);
     bool madeAgain(const QByteArray &name);
     // Reads the link `link`, the name `name` of the current folder, into the
     // names still to walk; false with `m_reason` when it may not be followed.
@@ -143,6 +158,11 @@ private:
     // first and the current one's last.
     QList<LinkTrust> m_trust;
     QList<QByteArray> m_todo;
+    // How many names at the end of m_todo are the given path's own, rather
+    // than the working folder's or a link's, which are the file system's.
+    qsizetype m_given = 0;
+    // Whether the name being looked at is one of them.
+    bool m_lookingAtGiven = false;
     int m_links = 0;
     int m_changes = 0;
     int m_made = 0;
@@ -150,7 +170,7 @@ private:
     QString m_reason;
 };
 
-Walk::Walk(const QByteArray &path, bool make) : m_todo(namesOf(path)), m_make(make)
+Walk::Walk(const QByteArray &path, bool make) : m_todo(namesOf(path)), m_given(m_todo.size()), m_make(make)
 {
     if (!path.startsWith('/')) {
         const QByteArray working = workingFolder();
@@ -227,6 +247,15 @@ Walk::Step Walk::entered(const QByteArray &name)
     return moveInto(std::move(next), name, st) ? Step::Taken : Step::Refused;
 }
 
+bool Walk::unreadable(const QByteArray &name)
+{
+    if (!m_lookingAtGiven || !name.contains(ReplacementMark))
+        return false;
+    m_reason = unreadableNameReason();
+    errno = EILSEQ;
+    return true;
+}
+
 // Makes the missing folder `name` of the current one, to be walked into
 // next; one that another program made meanwhile will do.
 bool Walk::madeAgain(const QByteArray &name)
@@ -240,6 +269,8 @@ bool Walk::madeAgain(const QByteArray &name)
         return false;
     }
     m_todo.prepend(name);
+    if (m_lookingAtGiven)
+        ++m_given;
     return true;
 }
 
@@ -273,6 +304,8 @@ Walk::Look Walk::look(const QByteArray &name, bool end)
     Descriptor place(::openat(m_at.fd(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (!place.isOpen()) {
+        if (errno == ENOENT && unreadable(name))
+            return Look::Failed;
         if (errno == ENOENT && end)
             return Look::Ended;
         return errno == ENOENT && m_make && madeAgain(name) ? Look::Went : Look::Failed;
@@ -295,6 +328,9 @@ Place Walk::walk(bool file)
     if (!m_at.isOpen())
         return failed(errno);
     while (!m_todo.isEmpty()) {
+        m_lookingAtGiven = m_todo.size() <= m_given;
+        if (m_lookingAtGiven)
+            --m_given;
         const QByteArray name = m_todo.takeFirst();
         const bool end = file && m_todo.isEmpty();
         if (name == "..") {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,6 +126,51 @@ TEST_F(FileNamesTest, ANameThatIsNotTextIsTheFileWritten)
             EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "sub"}));
         }
     }
+}
+
+// A path that came in as text (a dialog, a folder's listing) holds a
+// replacement mark where a name held bytes that are not text. A save, a
+// line added and a folder made under such a name that names nothing are
+// refused before anything is made, saying why, and the real file keeps its
+// bytes; a file or folder whose real name holds the mark is written as
+// asked.
+TEST_F(FileNamesTest, ANameReadAsTextWithReplacementMarksIsNoOtherFile)
+{
+    const QString dir = home(QStringLiteral("marks"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    made(dir, NotText, "old\r\n");
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir) + "/d\xff").constData(), 0755), 0);
+    made(dir, "d\xff/inside.txt", "old\r\n");
+    const QString unreadable = QStringLiteral("（名称中有无法读作文字的字符，没有这个名称的文件或文件夹）");
+    const QString file = dir + u'/' + QFile::decodeName(NotText);
+    const QString throughFolder = dir + u'/' + QFile::decodeName("d\xff") + QStringLiteral("/inside.txt");
+    ASSERT_TRUE(file.contains(QChar::ReplacementCharacter) &&
+                throughFolder.contains(QChar::ReplacementCharacter));
+    for (const QString &path : {file, throughFolder}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const bool append : {false, true}) {
+            const Failure failed =
+                append ? appendLine(path, QStringLiteral("new")) : writeBytes(path, "new\r\n");
+            ASSERT_TRUE(failed);
+            EXPECT_EQ(*failed, QStringLiteral("无法写入文件：") + path + unreadable);
+        }
+    }
+    EXPECT_EQ(makeFolder(QFileInfo(throughFolder).path() + QStringLiteral("/made")), unreadable);
+    EXPECT_EQ(bytesAt(dir, NotText), QByteArray("old\r\n"));
+    EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", NotText}));
+    EXPECT_EQ(bytesAt(dir, "d\xff/inside.txt"), QByteArray("old\r\n"));
+
+    // Names that hold the mark itself.
+    made(dir, Replaced, "old\r\n");
+    ASSERT_EQ(::mkdir((QFile::encodeName(dir) + "/d" + Replaced).constData(), 0755), 0);
+    const QString own = dir + u'/' + QFile::decodeName(Replaced);
+    EXPECT_FALSE(writeBytes(own, "new\r\n"));
+    EXPECT_FALSE(appendLine(own, QStringLiteral("more")));
+    EXPECT_EQ(bytesAt(dir, Replaced), QByteArray("new\r\nmore\r\n"));
+    EXPECT_FALSE(writeBytes(
+        dir + QStringLiteral("/d") + QFile::decodeName(Replaced) + QStringLiteral("/new.txt"), "new"));
+    EXPECT_EQ(bytesAt(dir, "d" + Replaced + "/new.txt"), QByteArray("new"));
+    EXPECT_EQ(bytesAt(dir, NotText), QByteArray("old\r\n"));
 }
 
 // A kept copy of such a file that a killed run left, and a staging file it
