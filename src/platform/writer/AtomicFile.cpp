@@ -5,6 +5,9 @@
 #include "platform/writer/InPlaceWrite.h"
 #include "platform/writer/OpenFile.h"
 #include "platform/writer/StagedFile.h"
+#include "platform/writer/UserNames.h"
+
+#include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,10 +43,27 @@ namespace {
 QString fileChangedReason() { return QStringLiteral("（保存时文件被改动了，文件没有保存，请再保存一次）"); }
 
 // Why a save whose file holds the new bytes fails all the same: the old
-// file's rights changed at the rename, and the new one could not take them.
+// file's rights changed at the rename, and the new one could not take them;
+// it is its owner's alone.
 QString lateRightsReason()
 {
-    return QStringLiteral("（文件已换成新的内容，但保存时文件的权限被改动了，没能把改动后的权限给新的文件）");
+    return QStringLiteral("（文件已换成新的内容，但保存时文件的权限被改动了，没能把改动后的权限给新的文件，现"
+                          "在只有文件的主人能打开它）");
+}
+
+// Why a save whose file holds the new bytes fails all the same: the old
+// file was given to another owner or group at the rename, which the new
+// file could not be given; it has the rest of the changed rights.
+QString lateOwnerReason(const struct stat &changed, const struct stat &kept)
+{
+    QStringList given;
+    if (changed.st_uid != kept.st_uid)
+        given << QStringLiteral("用户 %1").arg(userName(changed.st_uid));
+    if (changed.st_gid != kept.st_gid)
+        given << QStringLiteral("组 %1").arg(groupName(changed.st_gid));
+    return QStringLiteral(
+               "（文件已换成新的内容，但保存时文件被交给了%1，新的文件没能交给%2，只取了改动后的其余权限）")
+        .arg(given.join(u'、'), given.size() > 1 ? QStringLiteral("他们") : QStringLiteral("它"));
 }
 
 bool sameFileAndRights(const Identity &a, const Identity &b)
@@ -235,9 +255,16 @@ bool AtomicFile::keepRightsChangedAtTheRename()
         return true;
     if (takeIdentity(m_staged->handle(), *late))
         return m_staged->finish(m_sync == FileSync::Synced) || fail(errno, folderNotSyncedReason());
-    // The file keeps the rights it was given rather than its owner's alone.
-    takeIdentity(m_staged->handle(), *m_old);
-    return fail(EPERM, lateRightsReason());
+    // Where the file was given to someone the user may not give it to, the
+    // new file takes the rest of the change all the same, so that a file
+    // the change closed to others ends closed to them; one that cannot take
+    // that either is its owner's alone.
+    const bool rest = takeRightsKeepingOwner(m_staged->handle(), *late);
+    const bool synced = m_staged->finish(m_sync == FileSync::Synced);
+    const bool sameOwner = late->st.st_uid == m_old->st.st_uid && late->st.st_gid == m_old->st.st_gid;
+    if (rest && sameOwner)
+        return synced || fail(errno, folderNotSyncedReason());
+    return fail(EPERM, rest ? lateOwnerReason(late->st, m_old->st) : lateRightsReason());
 }
 
 // A synced save syncs the folder after the rename too, so that a power cut

@@ -2,7 +2,10 @@
 
 #include "platform/writer/OpenFile.h"
 
+#include <QtEndian>
+
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -19,6 +22,42 @@ namespace {
 constexpr char AclAttribute[] = "system.posix_acl_access";
 // The mode of a file only its owner may open.
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
+// The ACL `acl`, as its attribute holds it, with the entry of the file's
+// group giving `bits`: after a header of four bytes come entries of eight,
+// a tag and the permissions in two bytes each and an id in four, all
+// little-endian.
+QByteArray withGroupEntry(QByteArray acl, int bits)
+{
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8)
+        if (qFromLittleEndian<quint16>(acl.constData() + at) == ACL_GROUP_OBJ)
+            qToLittleEndian<quint16>(quint16(bits), acl.data() + at + 2);
+    return acl;
+}
+
+// The rights of `changed` on a file of the owner and group of `own`.
+Identity rightsFor(const struct stat &own, const Identity &changed)
+{
+    Identity kept = changed;
+    mode_t mode = changed.st.st_mode & 07777;
+    if (own.st_uid != changed.st.st_uid)
+        mode &= ~S_ISUID;
+    if (own.st_gid != changed.st.st_gid) {
+        const mode_t others = mode & S_IRWXO;
+        mode &= ~S_ISGID;
+        // With an ACL the group's bits of the mode are its mask, which the
+        // named entries keep; the group's own entry is in the ACL.
+        const auto acl = kept.attributes->find(AclAttribute);
+        if (acl != kept.attributes->end())
+            *acl = withGroupEntry(*acl, int(others));
+        else
+            mode = (mode & ~S_IRWXG) | others << 3;
+    }
+    kept.st.st_uid = own.st_uid;
+    kept.st.st_gid = own.st_gid;
+    kept.st.st_mode = (changed.st.st_mode & ~07777) | mode;
+    return kept;
+}
 
 bool hasIdentity(int fd, const struct stat &old)
 {
@@ -94,5 +133,14 @@ bool giveRights(int fd, const Identity &old)
 }
 
 bool takeIdentity(int fd, const Identity &old) { return takeOwnership(fd, old) && giveRights(fd, old); }
+
+bool takeRightsKeepingOwner(int fd, const Identity &changed)
+{
+    struct stat own;
+    if (changed.attributes && ::fstat(fd, &own) == 0 && takeIdentity(fd, rightsFor(own, changed)))
+        return true;
+    ::fchmod(fd, OwnerOnly);
+    return false;
+}
 
 } // namespace tovaq

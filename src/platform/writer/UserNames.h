@@ -9,5 +9,7 @@ namespace tovaq {
 // The user `uid` as messages name them: by name where the system knows one,
 // otherwise by number.
 QString userName(uid_t uid);
+// The group `gid` the same way.
+QString groupName(gid_t gid);
 
 } // namespace tovaq

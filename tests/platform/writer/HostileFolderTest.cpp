@@ -359,6 +359,65 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
     }
 }
 
+// The administrator hands the colleague's file over (to another user, to
+// another group, with an ACL of its own, a setuid program) while the
+// colleague's save waits at its rename. The colleague may not give the new
+// file away: it stays the colleague's, and takes the rest of the change,
+// its group no more than the change left others, and no setuid, so a file
+// the change closed to others ends closed to them. The save says whom it
+// could not give the file to.
+TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
+{
+    const QByteArray withReader = "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::r--,m::r--,o::---";
+    const struct {
+        const char *name;
+        mode_t before;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        QByteArray acl;
+        mode_t after;
+        QString aclAfter;
+    } cases[] = {
+        {"to another user, for them alone", 0644, Other.uid, Other.gid, 0600, "", 0600, ""},
+        {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, ""},
+        {"to another group", 0664, Colleague.uid, Other.gid, 0660, "", 0600, ""},
+        {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640,
+         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---").arg(Meddler.uid)},
+        {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, ""},
+    };
+    const test::Member administrator(0, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = folder(QString::fromLatin1(c.name), 0755, Colleague.uid, Colleague.gid);
+        const QString report = dir + QStringLiteral("/report.txt");
+        file(report, "old", Colleague.uid, Colleague.gid, c.before);
+        QStringList given;
+        if (c.owner != Colleague.uid)
+            given << QStringLiteral("用户 %1").arg(test::userNamed(c.owner));
+        if (c.group != Colleague.gid)
+            given << QStringLiteral("组 %1").arg(test::groupNamed(c.group));
+        const auto save = [&] {
+            bool handedOver = false;
+            test::fileStep = [&](const QString &step) {
+                if (!handedOver && isMoment(Moment::Renamed, step, dir, report))
+                    handedOver = administrator.give(report, c.owner, c.group, c.mode, c.acl.constData()) == 0;
+            };
+            const Failure failed = writeBytes(report, "the new figures");
+            test::fileStep = nullptr;
+            EXPECT_TRUE(handedOver);
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->contains(given.join(u'、'))) << failed->toStdString();
+        };
+        EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
+        EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));
+        EXPECT_EQ(test::statOf(report).st_uid, Colleague.uid);
+        EXPECT_EQ(test::statOf(report).st_gid, Colleague.gid);
+        EXPECT_EQ(test::statOf(report).st_mode & 07777, c.after);
+        EXPECT_EQ(test::aclText(report), c.aclAfter);
+    }
+}
+
 // Another user puts devices (a copy of the null device, which anyone may
 // open) under the name of a staging file and under a kept copy's in a
 // folder open to all. Neither the colleague's first save into the folder,

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -343,6 +345,15 @@ public:
     }
     // A new folder `path`, of the member's, with the mode `mode`.
     int mkdir(const QString &path, mode_t mode) const { return ask('m', path, QString::number(mode, 8)); }
+    // The file `path` given to the owner `owner` and the group `group` with
+    // the mode `mode`, then the ACL `acl` where there is one: an
+    // administrator's hand-over.
+    int give(const QString &path, uid_t owner, gid_t group, mode_t mode, const char *acl = "") const
+    {
+        return ask(
+            'g', path,
+            QStringLiteral("%1 %2 %3 %4").arg(owner).arg(group).arg(mode, 0, 8).arg(QLatin1String(acl)));
+    }
 
 private:
     // Writes all of `data` to `fd`, a socket (that never raises SIGPIPE)
@@ -397,6 +408,20 @@ private:
                        ? 0
                        : -1;
             break;
+        case 'g': {
+            unsigned owner = 0, group = 0, mode = 0;
+            char acl[256] = "";
+            if (std::sscanf(second.c_str(), "%u %u %o %255s", &owner, &group, &mode, acl) < 3) {
+                errno = EINVAL;
+                break;
+            }
+            done = ::syscall(SYS_chown, first.c_str(), owner, group) == 0 &&
+                           ::syscall(SYS_chmod, first.c_str(), mode) == 0 &&
+                           (!*acl || setAcl(first.c_str(), acl))
+                       ? 0
+                       : -1;
+            break;
+        }
         case 'c': {
             const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0)
@@ -414,6 +439,14 @@ private:
         default: errno = EINVAL;
         }
         return done == 0 ? 0 : errno;
+    }
+
+    static bool setAcl(const char *path, const char *text)
+    {
+        acl_t acl = acl_from_text(text);
+        const bool set = acl && acl_set_file(path, ACL_TYPE_ACCESS, acl) == 0;
+        acl_free(acl);
+        return set;
     }
 
     [[noreturn]] static void serve(int end)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +81,19 @@ struct User {
     gid_t gid;
     std::vector<gid_t> groups;
 };
+
+// The user `uid` and the group `gid` by the names the system gives them,
+// or by number where it gives none.
+inline QString userNamed(uid_t uid)
+{
+    const passwd *entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+inline QString groupNamed(gid_t gid)
+{
+    const group *entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
 
 // The step that makes a child process `user`.
 inline std::function<bool()> as(const User &user) { return asUser(user.uid, user.gid, user.groups); }
