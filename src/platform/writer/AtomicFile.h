@@ -29,7 +29,10 @@
 // at that moment. The file is looked at once more right before the staging
 // file takes its name, and once the rename is done: a change of its rights
 // made meanwhile is put on the new file too, so the saved file ends with the
-// rights the file had last. Where the staging file cannot be given them, or
+// rights the file had last; where a change at the rename gave the file to
+// someone the user may not give it to, the new file takes the rest of it
+// (see takeRightsKeepingOwner) and the save says whom it could not give the
+// file to. Where the staging file cannot be given them before, or
 // the old file has other names (hard links), the old file is written in
 // place instead (see InPlaceWrite.h). A synced save is on the disk, its
 // rights and its folder's new name too, before it is reported saved. A file
