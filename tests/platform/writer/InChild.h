@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FreeIds.h"
+
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tovaq::test {
@@ -78,6 +81,13 @@ struct User {
     gid_t gid;
     std::vector<gid_t> groups;
 };
+
+// The user of the free number `n` (FreeIds.h), of their own group and the
+// further groups `groups`.
+inline User freeUser(int n, std::vector<gid_t> groups = {})
+{
+    return {freeId(n), freeId(n), std::move(groups)};
+}
 
 // The step that makes a child process `user`.
 inline std::function<bool()> as(const User &user) { return asUser(user.uid, user.gid, user.groups); }
