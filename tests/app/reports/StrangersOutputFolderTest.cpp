@@ -1,10 +1,10 @@
 #include "app/reports/BatchFixture.h"
 #include "office/OfficeSpreadsheets.h"
 #include "office/XlsxFixture.h"
-#include "platform/writer/UserNames.h"
 #include "repairsheets/FolderBatch.h"
 #include "repairsheets/RepairRuns.h"
 #include "reports/DesignerFills.h"
+#include "support/FreeIds.h"
 #include "tables/StatisticsWorkbook.h"
 
 #include <QDir>
@@ -40,10 +40,11 @@ protected:
     {
         return QStringLiteral(
                    "（%1 是另一个用户（%2）在共享的文件夹中先建立的文件夹，本程序不会把结果放进去）")
-            .arg(strangers, userName(Stranger));
+            .arg(strangers, test::userNamed(Stranger));
     }
 
-    static constexpr uid_t Stranger = 1003;
+    // A user no account of the machine is: the folder is given to no one.
+    const uid_t Stranger = test::freeId(3);
     QString strangers; // the stranger's folder
     QString typed;     // the same as the clerk types an output folder
 };

@@ -67,9 +67,9 @@ inline QString aclText(const QString &path)
 }
 
 // Gives the file (or folder, with ACL_TYPE_DEFAULT) the ACL `text`.
-inline bool setAcl(const QString &path, const char *text, acl_type_t type = ACL_TYPE_ACCESS)
+inline bool setAcl(const QString &path, const QString &text, acl_type_t type = ACL_TYPE_ACCESS)
 {
-    acl_t acl = acl_from_text(text);
+    acl_t acl = acl_from_text(text.toLatin1().constData());
     const bool set = acl && acl_set_file(QFile::encodeName(path).constData(), type, acl) == 0;
     acl_free(acl);
     return set;

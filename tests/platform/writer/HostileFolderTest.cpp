@@ -33,13 +33,13 @@ using namespace tovaq;
 
 namespace {
 
+using test::AnotherUser;
+using test::as;
 using test::Colleague;
 using test::Meddler;
 using test::Other;
 using test::Team;
 using test::User;
-using test::as;
-using test::AnotherUser;
 
 // What a notice says of a copy that another user's run left.
 const QString LeftByAnother = QStringLiteral("这份内容是用户");
@@ -125,7 +125,8 @@ TEST_F(HostileFolderTest, AnotherUsersLinkInAStickyFolderRefusesTheSave)
                 EXPECT_FALSE(failed) << failed->toStdString();
             } else {
                 ASSERT_TRUE(failed) << "saved through " << link.toStdString();
-                EXPECT_TRUE(failed->contains(named) && failed->contains(AnotherUser)) << failed->toStdString();
+                EXPECT_TRUE(failed->contains(named) && failed->contains(AnotherUser))
+                    << failed->toStdString();
             }
         });
         if (end == test::ChildEnd::NotArranged)
@@ -228,7 +229,7 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
         const QString report = dir + QStringLiteral("/report.txt");
         file(report, "old", Colleague.uid, Colleague.gid, 0644);
 
-        test::Scribbler colleague(dir, Colleague.uid, Colleague.gid, "INJECTED BY 1001");
+        test::Scribbler colleague(dir, Colleague.uid, Colleague.gid, "INJECTED BY THE COLLEAGUE");
         ASSERT_TRUE(colleague.isWatching());
         // The save's first bytes go into the staging file, then it waits for
         // the colleague to have looked over the whole folder.
@@ -291,17 +292,20 @@ TEST_F(HostileFolderTest, AStagingFileIsTheSavingUsersAloneUntilItsLastStep)
 TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
 {
     enum class Change { GivenAway, OwnersAlone, EntryTakenAway };
+    // The ACL left once the other user's entry is taken away, as the system
+    // shows it: naming the meddler as it names him.
+    const QString meddlersEntry = QStringLiteral("user::rw-,user:%1:r--,group::r--,mask::r--,other::---")
+                                      .arg(test::userNamed(Meddler.uid));
     const struct {
         const char *name;
         Change change;
         uid_t owner;
         mode_t mode;
-        const char *acl; // the file's ACL once saved, "" for none
+        QString acl; // the file's ACL once saved, "" for none
     } changes[] = {
-        {"given away", Change::GivenAway, Other.uid, 0600, ""},
-        {"its owner's alone", Change::OwnersAlone, Colleague.uid, 0600, ""},
-        {"an entry taken away", Change::EntryTakenAway, Colleague.uid, 0640,
-         "user::rw-,user:1003:r--,group::r--,mask::r--,other::---"},
+        {"given away", Change::GivenAway, Other.uid, 0600, QString()},
+        {"its owner's alone", Change::OwnersAlone, Colleague.uid, 0600, QString()},
+        {"an entry taken away", Change::EntryTakenAway, Colleague.uid, 0640, meddlersEntry},
     };
     const struct {
         const char *name;
@@ -315,14 +319,19 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
             if (!administrator && change.change == Change::GivenAway)
                 continue;
             for (const auto &moment : moments) {
-                const QString name = QStringLiteral("%1, %2, %3")
-                                         .arg(QString::fromLatin1(administrator ? "administrator" : "colleague"),
-                                              QString::fromLatin1(change.name), QString::fromLatin1(moment.name));
+                const QString name =
+                    QStringLiteral("%1, %2, %3")
+                        .arg(QString::fromLatin1(administrator ? "administrator" : "colleague"),
+                             QString::fromLatin1(change.name), QString::fromLatin1(moment.name));
                 SCOPED_TRACE(name.toStdString());
                 const QString dir = folder(name, 0755, Colleague.uid, Colleague.gid);
                 const QString report = dir + QStringLiteral("/report.txt");
                 file(report, "old", Colleague.uid, Colleague.gid, 0644);
-                ASSERT_TRUE(test::setAcl(report, "user::rw-,user:1002:r--,user:1003:r--,group::r--,mask::r--,other::r--"));
+                ASSERT_TRUE(test::setAcl(
+                    report,
+                    QStringLiteral("user::rw-,user:%1:r--,user:%2:r--,group::r--,mask::r--,other::r--")
+                        .arg(Other.uid)
+                        .arg(Meddler.uid)));
                 bool changed = false;
                 test::fileStep = [&](const QString &step) {
                     if (changed || !isMoment(moment.at, step, dir, report))
@@ -334,10 +343,10 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
                         EXPECT_EQ(::chown(path.constData(), Other.uid, Other.gid), 0);
                         EXPECT_TRUE(test::setAcl(report, "user::rw-,group::---,other::---"));
                         break;
-                    case Change::OwnersAlone: EXPECT_TRUE(test::setAcl(report, "user::rw-,group::---,other::---")); break;
-                    case Change::EntryTakenAway:
-                        EXPECT_TRUE(test::setAcl(report, "user::rw-,user:1003:r--,group::r--,mask::r--,other::---"));
+                    case Change::OwnersAlone:
+                        EXPECT_TRUE(test::setAcl(report, "user::rw-,group::---,other::---"));
                         break;
+                    case Change::EntryTakenAway: EXPECT_TRUE(test::setAcl(report, meddlersEntry)); break;
                     }
                 };
                 const auto save = [&] {
@@ -353,7 +362,7 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
                 EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));
                 EXPECT_EQ(test::statOf(report).st_uid, change.owner);
                 EXPECT_EQ(test::statOf(report).st_mode & 07777, change.mode);
-                EXPECT_EQ(test::aclText(report), QString::fromLatin1(change.acl));
+                EXPECT_EQ(test::aclText(report), change.acl);
             }
         }
     }
@@ -383,7 +392,8 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, ""},
         {"to another group", 0664, Colleague.uid, Other.gid, 0660, "", 0600, ""},
         {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640,
-         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---").arg(Meddler.uid)},
+         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
+             .arg(test::userNamed(Meddler.uid))},
         {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, ""},
     };
     const test::Member administrator(0, 0);

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "support/FreeIds.h"
+
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <grp.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tovaq::test {
@@ -82,17 +82,11 @@ struct User {
     std::vector<gid_t> groups;
 };
 
-// The user `uid` and the group `gid` by the names the system gives them,
-// or by number where it gives none.
-inline QString userNamed(uid_t uid)
+// The user of the free number `n` (FreeIds.h), of their own group and the
+// further groups `groups`.
+inline User freeUser(int n, std::vector<gid_t> groups = {})
 {
-    const passwd *entry = ::getpwuid(uid);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
-}
-inline QString groupNamed(gid_t gid)
-{
-    const group *entry = ::getgrgid(gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+    return {freeId(n), freeId(n), std::move(groups)};
 }
 
 // The step that makes a child process `user`.

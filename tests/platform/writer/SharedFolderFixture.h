@@ -24,10 +24,10 @@
 // saved, a user of no team, and a member of the team who means harm.
 namespace tovaq::test {
 
-inline constexpr gid_t Team = 1005;
-inline const User Colleague{1001, 1001, {Team}};
-inline const User Other{1002, 1002, {}};
-inline const User Meddler{1003, 1003, {Team}};
+inline const gid_t Team = freeId(5);
+inline const User Colleague = freeUser(1, {Team});
+inline const User Other = freeUser(2);
+inline const User Meddler = freeUser(3, {Team});
 
 // What a refusal says of a link's, a file's or a folder's maker.
 inline const QString AnotherUser = QStringLiteral("另一个用户");

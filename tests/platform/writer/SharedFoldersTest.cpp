@@ -23,8 +23,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <pwd.h>
-
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -38,12 +36,14 @@ namespace {
 // file, the clerk who may write it (one of the team's group), and a user of
 // neither.
 using test::User;
-const User Colleague{1001, 1001, {}};
-const User Clerk{1002, 1002, {1003}};
-const User Outsider{1004, 1004, {}};
-constexpr gid_t Team = 1003;
+const gid_t Team = test::freeId(3);
+const User Colleague = test::freeUser(1);
+const User Clerk = test::freeUser(2, {Team});
+const User Outsider = test::freeUser(4);
 // One of the team whom a file's ACL shuts out.
-const User ShutOut{1005, 1005, {Team}};
+const User ShutOut = test::freeUser(5, {Team});
+// A user the file's ACL names, whom the test never becomes.
+const uid_t Named = test::freeId(0);
 
 const QByteArray Old(100000, 'o');
 
@@ -117,9 +117,10 @@ TEST_F(SharedFoldersTest, ASaveKeepsTheFilesAclAndAttributes)
     writeRaw(QStringLiteral("acl.txt"), "old");
     writeRaw(QStringLiteral("inherit/plain.txt"), "old");
     ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0640), 0);
-    if (!test::setAcl(withAcl, "u::rw-,u:1000:rw-,g::r--,m::rw-,o::---") ||
+    if (!test::setAcl(withAcl, QStringLiteral("u::rw-,u:%1:rw-,g::r--,m::rw-,o::---").arg(Named)) ||
         !setAttribute(withAcl, "user.note", "kept") ||
-        !test::setAcl(home(QStringLiteral("inherit")), "u::rwx,u:1000:rwx,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT))
+        !test::setAcl(home(QStringLiteral("inherit")),
+                      QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::---").arg(Named), ACL_TYPE_DEFAULT))
         GTEST_SKIP() << "this file system keeps no ACLs or user attributes";
     const QString acl = test::aclText(withAcl);
     const mode_t mode = test::statOf(withAcl).st_mode;
@@ -156,13 +157,6 @@ TEST_F(SharedFoldersTest, AnAttributeASaveCannotGiveKeepsTheFileWrittenInPlace)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")});
 }
 
-// The name the system gives the user `uid`, or its number.
-QString nameOf(uid_t uid)
-{
-    const passwd *entry = ::getpwuid(uid);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
-}
-
 // The clerk's write in place of the colleague's file is killed. The old
 // bytes it kept can be read by whoever could read the file and by no one
 // else: not by a user of both the colleague's and the clerk's group where
@@ -175,7 +169,7 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the clerk and the colleague are two users, made by an administrator";
-    const User bystander{1007, 1007, {Colleague.gid, Clerk.gid}};
+    const User bystander = test::freeUser(7, {Colleague.gid, Clerk.gid});
     struct Case {
         const char *folder;
         mode_t folderMode;
@@ -209,8 +203,8 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
         const QString shown = folder + QStringLiteral("/report（原来的内容）.txt");
         test::renameat2Failure = c.renameat2Failure;
         const test::ChildEnd end = test::inChild(
-            test::asUser(Colleague.uid, Colleague.gid, c.folderGroup ? std::vector<gid_t>{c.folderGroup}
-                                                                     : std::vector<gid_t>{}),
+            test::asUser(Colleague.uid, Colleague.gid,
+                         c.folderGroup ? std::vector<gid_t>{c.folderGroup} : std::vector<gid_t>{}),
             [&] {
                 QStringList notices;
                 const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
@@ -218,8 +212,9 @@ TEST_F(SharedFoldersTest, AColleaguesOldBytesAreTheirsToReadAndFind)
                 sweepFolder(folder);
                 EXPECT_FALSE(writeBytes(report, "the colleague's again"));
                 ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
-                EXPECT_TRUE(notices[0].contains(report) && notices[0].contains(c.shown ? shown : kept) &&
-                            notices[0].contains(QStringLiteral("用户 %1 的程序").arg(nameOf(Clerk.uid))))
+                EXPECT_TRUE(
+                    notices[0].contains(report) && notices[0].contains(c.shown ? shown : kept) &&
+                    notices[0].contains(QStringLiteral("用户 %1 的程序").arg(test::userNamed(Clerk.uid))))
                     << notices[0].toStdString();
                 EXPECT_EQ(test::bytesOf(c.shown ? shown : kept), Old);
             });
@@ -247,7 +242,8 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsMakersAloneUntilItTakesTheFilesRights
         GTEST_SKIP() << "another user's rights are tried by an administrator";
     test::unnamedFileFailure = EOPNOTSUPP;
     const QString folder = sharedFolder("default acl", 0777, Colleague.gid, 0600);
-    if (!test::setAcl(folder, "u::rwx,u:1004:rwx,g::rwx,m::rwx,o::rwx", ACL_TYPE_DEFAULT))
+    if (!test::setAcl(folder, QStringLiteral("u::rwx,u:%1:rwx,g::rwx,m::rwx,o::rwx").arg(Outsider.uid),
+                      ACL_TYPE_DEFAULT))
         GTEST_SKIP() << "this file system keeps no ACLs";
     const QString report = folder + QStringLiteral("/report.txt"),
                   fresh = folder + QStringLiteral("/new.txt");
@@ -284,15 +280,18 @@ TEST_F(SharedFoldersTest, NoOneTheRightsShutOutOpensAFileASaveMakes)
         GTEST_SKIP() << "the member is another user, made by an administrator";
     struct Case {
         const char *folder;
-        const char *fileAcl;    // nullptr: none of its own
-        const char *defaultAcl; // the folder's, nullptr: none
+        QString fileAcl;    // "": none of its own
+        QString defaultAcl; // the folder's, "": none
         mode_t fileMode;
         gid_t group;
         bool secondName; // written in place
-    } cases[] = {
-        {"file acl", "u::rw-,u:1002:rw-,g::---,m::rw-,o::---", nullptr, 0660, Team, false},
-        {"default acl", nullptr, "u::rwx,u:1005:rwx,g::rwx,m::rwx,o::---", 0640, Colleague.gid, false},
-        {"in place", "u::rw-,u:1002:rw-,g::---,m::rw-,o::---", nullptr, 0660, Team, true},
+    };
+    const QString clerksAcl = QStringLiteral("u::rw-,u:%1:rw-,g::---,m::rw-,o::---").arg(Clerk.uid),
+                  membersAcl = QStringLiteral("u::rwx,u:%1:rwx,g::rwx,m::rwx,o::---").arg(ShutOut.uid);
+    const Case cases[] = {
+        {"file acl", clerksAcl, {}, 0660, Team, false},
+        {"default acl", {}, membersAcl, 0640, Colleague.gid, false},
+        {"in place", clerksAcl, {}, 0660, Team, true},
     };
     constexpr int Saves = 15;
     const auto slowed = [](int fd) {
@@ -303,8 +302,8 @@ TEST_F(SharedFoldersTest, NoOneTheRightsShutOutOpensAFileASaveMakes)
         SCOPED_TRACE(c.folder);
         const QString folder = sharedFolder(c.folder, 0777, c.group, c.fileMode);
         const QString report = folder + QStringLiteral("/report.txt");
-        if ((c.fileAcl && !test::setAcl(report, c.fileAcl)) ||
-            (c.defaultAcl && !test::setAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT)))
+        if ((!c.fileAcl.isEmpty() && !test::setAcl(report, c.fileAcl)) ||
+            (!c.defaultAcl.isEmpty() && !test::setAcl(folder, c.defaultAcl, ACL_TYPE_DEFAULT)))
             GTEST_SKIP() << "this file system keeps no ACLs";
         if (c.secondName) {
             ASSERT_EQ(::link(QFile::encodeName(report).constData(),
@@ -355,14 +354,15 @@ TEST_F(SharedFoldersTest, PlantedCopiesCostOneNotice)
             const WriteNoticeGuard listen([&](const QString &text) { notices << text; });
             EXPECT_FALSE(writeBytes(folder + QStringLiteral("/report.txt"), "the colleague's"));
             ASSERT_EQ(notices.size(), 1);
-            EXPECT_TRUE(notices[0].contains(QStringLiteral("另外还有 1997 个")) &&
-                        notices[0].contains(QStringLiteral("用户 %1 的程序").arg(nameOf(Outsider.uid))))
+            EXPECT_TRUE(
+                notices[0].contains(QStringLiteral("另外还有 1997 个")) &&
+                notices[0].contains(QStringLiteral("用户 %1 的程序").arg(test::userNamed(Outsider.uid))))
                 << notices[0].toStdString();
-            for (const QString &name : QDir(folder).entryList({QStringLiteral(".~tovaq.kept.*")},
-                                                              QDir::Files | QDir::Hidden)) {
-                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(),
-                                      nullptr, 0),
-                          0);
+            for (const QString &name :
+                 QDir(folder).entryList({QStringLiteral(".~tovaq.kept.*")}, QDir::Files | QDir::Hidden)) {
+                ASSERT_EQ(
+                    ::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(), nullptr, 0),
+                    0);
             }
             sweepFolder(folder);
             EXPECT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
@@ -385,16 +385,16 @@ TEST_F(SharedFoldersTest, ACopysNameTakenFirstDoesNotBlockAWriteInPlace)
     test::fileStep = [&](const QString &step) {
         const QString to = step.section(u' ', 2);
         if ((step.startsWith(QStringLiteral("rename ")) || step.startsWith(QStringLiteral("link "))) &&
-            to.contains(QStringLiteral("/.~tovaq.kept.")) &&
-            planted.isEmpty() && planter.plant(to))
+            to.contains(QStringLiteral("/.~tovaq.kept.")) && planted.isEmpty() && planter.plant(to))
             planted = to;
     };
-    const test::ChildEnd end = test::inChild([] { return test::becomeUser(Clerk.uid, Clerk.gid, Clerk.groups); },
-                                             [&] {
-                                                 const Failure failed = writeBytes(report, "the clerk's");
-                                                 EXPECT_FALSE(failed) << failed->toStdString();
-                                                 EXPECT_FALSE(planted.isEmpty());
-                                             });
+    const test::ChildEnd end =
+        test::inChild([] { return test::becomeUser(Clerk.uid, Clerk.gid, Clerk.groups); },
+                      [&] {
+                          const Failure failed = writeBytes(report, "the clerk's");
+                          EXPECT_FALSE(failed) << failed->toStdString();
+                          EXPECT_FALSE(planted.isEmpty());
+                      });
     test::fileStep = nullptr;
     EXPECT_EQ(end, test::ChildEnd::Passed);
     EXPECT_EQ(test::bytesOf(report), QByteArray("the clerk's"));
@@ -416,8 +416,8 @@ TEST_F(SharedFoldersTest, AStagingFileIsItsOwnersAloneUntilTheSaveEnds)
     for (const int unnamedFailure : {0, EOPNOTSUPP}) {
         SCOPED_TRACE(unnamedFailure ? "named" : "unnamed");
         test::unnamedFileFailure = unnamedFailure;
-        const QString folder = sharedFolder(unnamedFailure ? "narrowed named" : "narrowed", 0777,
-                                            Colleague.gid, 0666);
+        const QString folder =
+            sharedFolder(unnamedFailure ? "narrowed named" : "narrowed", 0777, Colleague.gid, 0666);
         const QString report = folder + QStringLiteral("/report.txt");
         AtomicFile file(report);
         file.write("the colleague's new salary figures");

@@ -27,9 +27,9 @@ using test::Other;
 using test::Team;
 using test::User;
 
-// How a stranger's name is said in a refusal: by number, as these users
-// have no name on this machine.
-QString named(const User &user) { return QStringLiteral("（%1）").arg(user.uid); }
+// How a stranger's name is said in a refusal: as the system names him, by
+// number for a user with no name on this machine.
+QString named(const User &user) { return QStringLiteral("（%1）").arg(test::userNamed(user.uid)); }
 
 class StrangersTest : public test::SharedFolderTest {
 protected:
@@ -42,7 +42,8 @@ protected:
 
 bool refusedFor(const Failure &failed, const QString &what, const User &maker)
 {
-    return failed && failed->contains(what) && failed->contains(AnotherUser) && failed->contains(named(maker));
+    return failed && failed->contains(what) && failed->contains(AnotherUser) &&
+           failed->contains(named(maker));
 }
 
 // In a shared sticky folder, open to everyone or the team's, the meddler
@@ -82,7 +83,8 @@ TEST_F(StrangersTest, AStrangersFolderBelowAStickyFolderCarriesNoneOfHisLinks)
         ASSERT_EQ(meddler.symlink(log, out + QStringLiteral("/log.txt")), 0);
         ASSERT_EQ(meddler.symlink(secret, deep + QStringLiteral("/report.txt")), 0);
         ASSERT_EQ(meddler.create(out + QStringLiteral("/plain.txt"), "the meddler's"), 0);
-        ASSERT_EQ(colleague.symlink(mine + QStringLiteral("/mine.txt"), out + QStringLiteral("/mine.txt")), 0);
+        ASSERT_EQ(colleague.symlink(mine + QStringLiteral("/mine.txt"), out + QStringLiteral("/mine.txt")),
+                  0);
         const QStringList before = test::namesIn(own);
 
         const struct {
@@ -172,19 +174,20 @@ TEST_F(StrangersTest, AFileAStrangerMadeFirstWhereEveryoneWritesTakesNoBytes)
     QStringList raced;
     for (const bool administrator : {true, false}) {
         for (const bool atTheName : {false, true}) {
-            const QString late = everyone + QStringLiteral("/late-%1-%2.txt")
-                                                .arg(administrator ? QStringLiteral("administrator")
-                                                                   : QStringLiteral("colleague"))
-                                                .arg(atTheName ? QStringLiteral("named") : QStringLiteral("synced"));
+            const QString late =
+                everyone +
+                QStringLiteral("/late-%1-%2.txt")
+                    .arg(administrator ? QStringLiteral("administrator") : QStringLiteral("colleague"))
+                    .arg(atTheName ? QStringLiteral("named") : QStringLiteral("synced"));
             SCOPED_TRACE(late.toStdString());
             raced << QFileInfo(late).fileName();
             bool taken = false;
             test::fileStep = [&](const QString &step) {
-                const bool moment = atTheName ? (step.startsWith(QStringLiteral("link ")) ||
-                                                 step.startsWith(QStringLiteral("rename "))) &&
-                                                    step.endsWith(u' ' + late)
-                                              : step.startsWith(QStringLiteral("fsync ")) &&
-                                                    step.contains(everyone + u'/');
+                const bool moment =
+                    atTheName ? (step.startsWith(QStringLiteral("link ")) ||
+                                 step.startsWith(QStringLiteral("rename "))) &&
+                                    step.endsWith(u' ' + late)
+                              : step.startsWith(QStringLiteral("fsync ")) && step.contains(everyone + u'/');
                 if (!taken && moment)
                     taken = meddler.create(late) == 0;
             };
@@ -209,7 +212,8 @@ TEST_F(StrangersTest, AFileAStrangerMadeFirstWhereEveryoneWritesTakesNoBytes)
     EXPECT_EQ(test::statOf(everyone + QStringLiteral("/his.txt")).st_uid, Meddler.uid);
     EXPECT_EQ(test::bytesOf(team + QStringLiteral("/report.txt")), QByteArray("the colleague's"));
     EXPECT_EQ(test::bytesOf(owned + QStringLiteral("/report.txt")), QByteArray("the colleague's"));
-    QStringList all = QStringList{QStringLiteral("his.txt"), QStringLiteral("log.txt"), QStringLiteral("new.txt")} + raced;
+    QStringList all =
+        QStringList{QStringLiteral("his.txt"), QStringLiteral("log.txt"), QStringLiteral("new.txt")} + raced;
     all.sort();
     EXPECT_EQ(test::namesIn(everyone), all);
 }
@@ -241,15 +245,16 @@ TEST_F(StrangersTest, AFolderAStrangerMadeFirstWhereEveryoneWritesIsNotTheProgra
             EXPECT_TRUE(refusedFor(refused, everyone + output, Meddler))
                 << (refused ? refused->toStdString() : "made");
         }
-        for (const QString &made : {team + output + QStringLiteral("/2026-12-15"),
-                                    owned + output + QStringLiteral("/2026-12-15"),
-                                    ownFolder + QStringLiteral("/2026-12-15")}) {
+        for (const QString &made :
+             {team + output + QStringLiteral("/2026-12-15"), owned + output + QStringLiteral("/2026-12-15"),
+              ownFolder + QStringLiteral("/2026-12-15")}) {
             const std::optional<QString> refused = makeFolder(made);
             EXPECT_FALSE(refused) << refused->toStdString();
         }
     });
     EXPECT_EQ(end, test::ChildEnd::Passed);
-    const std::optional<QString> administrator = makeFolder(everyone + output + QStringLiteral("/2026-12-15"));
+    const std::optional<QString> administrator =
+        makeFolder(everyone + output + QStringLiteral("/2026-12-15"));
     EXPECT_TRUE(refusedFor(administrator, everyone + output, Meddler))
         << (administrator ? administrator->toStdString() : "made");
     EXPECT_EQ(test::namesIn(everyone + output), QStringList());
