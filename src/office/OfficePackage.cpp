@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <new>
 
 namespace tovaq {
@@ -24,6 +25,19 @@ void emptyRelationships(pugi::xml_document &rels)
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
         pugi::parse_default | pugi::parse_declaration);
+}
+
+// Puts the print job `job` into the staging file and gives it a name for
+// the print to take; why it could not, in parentheses, or nothing.
+std::optional<QString> stageJob(StagedFile &staged, QByteArrayView job)
+{
+    if (!staged.isOpen())
+        return staged.creationReason();
+    if (!writeAll(staged.handle(), job))
+        return writeFailureReason(errno);
+    if (!staged.ensureNamed())
+        return staged.creationReason();
+    return std::nullopt;
 }
 
 } // namespace
@@ -161,8 +175,8 @@ Failure OfficePackage::printOut(const PackageChanges &changes)
     if (!job)
         return fail(error);
     StagedFile staged(file.absolutePath(), m_kind.openXmlFormat);
-    if (!staged.isOpen() || !writeAll(staged.handle(), *job) || !staged.ensureNamed())
-        return fail(QStringLiteral("无法准备打印文件。"));
+    if (const std::optional<QString> why = stageJob(staged, *job))
+        return fail(QStringLiteral("无法准备打印文件%1。").arg(*why));
     const QString jobName =
         m_legacy ? file.completeBaseName() + u'.' + m_kind.openXmlFormat : file.fileName();
     return printFile(staged.path(), jobName);

@@ -41,8 +41,7 @@ Failure copyPrintJob(const QString &file, const QString &folderPath, const QStri
         return fail(QStringLiteral("无法读取要打印的文件"));
     const NewFile job = writeNewFile(folderPath, bytes, [&jobName](int n) { return jobNameAt(jobName, n); });
     if (job.path.isEmpty())
-        return fail(
-            QStringLiteral("不能写入打印文件夹 %1%2").arg(folderPath, writeFailureReason(job.errorNumber)));
+        return fail(QStringLiteral("不能写入打印文件夹 %1%2").arg(folderPath, job.reason));
     return std::nullopt;
 }
 

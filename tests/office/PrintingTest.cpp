@@ -213,6 +213,29 @@ TEST_F(PrintingTest, AnUnwritablePrintFolderIsReported)
     EXPECT_TRUE(f->startsWith(QStringLiteral("无法打印 abc1.xlsx："))) << f->toStdString();
 }
 
+// A print whose job cannot be staged beside its workbook (its folder went
+// away), or cannot take its name in the print folder (a name of the
+// program's own hidden files), says why.
+TEST_F(PrintingTest, APrintThatCannotWriteItsJobSaysWhy)
+{
+    auto changed = openFixture(test::oneSheetParts(QByteArray()), QStringLiteral("gone/abc1.xlsx"));
+    ASSERT_TRUE(changed);
+    changed->firstWorksheet().setText(1, 1, QStringLiteral("changed"));
+    ASSERT_TRUE(QDir(home(QStringLiteral("gone"))).removeRecursively());
+    Failure f = changed->printOut();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(*f, QStringLiteral("无法打印 abc1.xlsx：无法准备打印文件（文件夹不存在）。"));
+
+    const QString hidden = QStringLiteral(".~tovaq.abcde12345.xlsx");
+    auto named = openFixture(test::oneSheetParts(QByteArray()), hidden);
+    ASSERT_TRUE(named);
+    f = named->printOut();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(*f, QStringLiteral("无法打印 %1：不能写入打印文件夹 %2（这个名称是本程序临时文件的名称）")
+                      .arg(hidden, printDir()));
+    EXPECT_EQ(printed(), QStringList());
+}
+
 // Where the file system can neither link a name nor rename without
 // replacing, the print fails with that reason and leaves nothing behind.
 TEST_F(PrintingTest, AFileSystemThatCannotKeepANameFreeIsNamed)

@@ -83,11 +83,15 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         struct stat file {};
         errno = 0;
         const Descriptor opened = openToAppend(place, &file);
-        if (!opened.isOpen() && errno == EAGAIN)
+        // Looking at the file for a refusal may change errno.
+        const int openError = errno;
+        if (!opened.isOpen() && openError == EAGAIN)
             continue;
         if (file.st_mode && !appendRefusal(place, file).isEmpty())
             return writeFailureWith(path, appendRefusal(place, file));
-        if (!opened.isOpen() || ::fstat(opened.fd(), &file) != 0)
+        if (!opened.isOpen())
+            return writeFailure(path, openError);
+        if (::fstat(opened.fd(), &file) != 0)
             return writeFailure(path, errno);
         if (!appendRefusal(place, file).isEmpty())
             return writeFailureWith(path, appendRefusal(place, file));

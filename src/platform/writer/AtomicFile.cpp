@@ -171,8 +171,7 @@ bool AtomicFile::stage()
 
 bool AtomicFile::staged()
 {
-    const int error = m_staged->creationError();
-    return m_staged->isOpen() || fail(error, folderFailureReason(error, m_folder.fd(), m_folder.shownPath()));
+    return m_staged->isOpen() || fail(m_staged->creationError(), m_staged->creationReason());
 }
 
 // The new bytes are on the disk, and the new file takes the rights the file

@@ -3,6 +3,7 @@
 #include "platform/writer/HiddenNames.h"
 #include "platform/writer/OpenFile.h"
 #include "platform/writer/StagedFile.h"
+#include "platform/writer/WriteFailure.h"
 
 #include <QFile>
 
@@ -53,12 +54,15 @@ bool linkThenUnlink(const Folder &folder, const QByteArray &from, const QByteArr
     return false;
 }
 
-NewFile notWritten(int error)
+NewFile notWritten(int error, const QString &reason)
 {
     NewFile none;
     none.errorNumber = error;
+    none.reason = reason;
     return none;
 }
+
+NewFile notWritten(int error) { return notWritten(error, writeFailureReason(error)); }
 
 // Tries nameAt(first), nameAt(first + 1), ... with `take` until one is
 // taken or a try fails for another reason than a name already taken.
@@ -69,7 +73,7 @@ NewFile firstFree(const Folder &folder, const NameAt &nameAt, int first,
         const QByteArray name = nameAt(n);
         errno = 0;
         if (take(name))
-            return {folder.shownFilePath(name), 0, n, name};
+            return {folder.shownFilePath(name), 0, n, name, QString()};
         if (errno != EEXIST) {
             // The names before the n-th are taken: a caller may start there
             // next time.
@@ -99,22 +103,24 @@ NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &n
 
 bool linkName(int fd, const Folder &folder, const QByteArray &name)
 {
-    return ::linkat(AT_FDCWD, placePath(fd).constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, placePath(fd).constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) ==
+           0;
 }
 
 NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first)
 {
-    return firstFree(folder, nameAt, first, [&](const QByteArray &name) { return linkName(fd, folder, name); });
+    return firstFree(folder, nameAt, first,
+                     [&](const QByteArray &name) { return linkName(fd, folder, name); });
 }
 
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt)
 {
     // A name of the program's own shapes would be swept away.
     if (isStagingName(nameAt(1)))
-        return notWritten(EINVAL);
+        return notWritten(EINVAL, stagingNameReason());
     StagedFile staged(folder, QString(), StagedAccess::AsNewFile);
     if (!staged.isOpen())
-        return notWritten(staged.creationError());
+        return notWritten(staged.creationError(), staged.creationReason());
     if (!writeAll(staged.handle(), bytes) || !staged.finish(true))
         return notWritten(errno);
     const NewFile named = staged.nameFreely([&](int n) { return QFile::encodeName(nameAt(n)); });

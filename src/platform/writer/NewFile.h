@@ -19,13 +19,14 @@ struct NewFile {
     int errorNumber = 0; // of the step that failed, 0 when none is known
     int number = 0;      // n of the name taken, or of the one a failed try was at
     QByteArray name;     // the name taken, as the file system holds it
+    QString reason;      // why the write failed, in parentheses
 };
 
 // The n-th name to try, as the file system holds it.
 using NameAt = std::function<QByteArray(int n)>;
 
 // Writes `bytes` into `folder` under the first of nameAt(1), nameAt(2), ...
-// that is free.
+// that is free; where it could not, the reason says why.
 NewFile writeNewFile(const QString &folder, QByteArrayView bytes, const std::function<QString(int)> &nameAt);
 
 // Gives the file `from` of the open folder `folder` the name `target` there,

@@ -1,6 +1,7 @@
 #include "platform/writer/StagedFile.h"
 
 #include "platform/writer/FolderSweep.h"
+#include "platform/writer/WriteFailure.h"
 
 #include <QFile>
 
@@ -53,6 +54,7 @@ StagedFile::StagedFile(const QString &folder, const QString &suffix, StagedAcces
     Place place = folderAt(folder);
     if (place.error) {
         m_errno = place.error;
+        m_walkReason = place.reason;
         return;
     }
     m_ownFolder = std::move(place.folder);
@@ -107,6 +109,13 @@ bool StagedFile::openNew(const QByteArray &name, mode_t mode)
     m_file = Descriptor();
     m_errno = EEXIST;
     return false;
+}
+
+QString StagedFile::creationReason() const
+{
+    if (!m_walkReason.isEmpty())
+        return m_walkReason;
+    return folderFailureReason(m_errno, m_folder->fd(), m_folder->shownPath());
 }
 
 bool StagedFile::ensureNamed()

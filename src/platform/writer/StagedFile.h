@@ -48,6 +48,9 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // The error number of a failed creation or naming.
     int creationError() const { return m_errno; }
+    // Its reason, in parentheses: the walk's, for a folder it could not
+    // reach; else as folderFailureReason gives it.
+    QString creationReason() const;
     int handle() const { return m_file.fd(); }
     const Folder &folder() const { return *m_folder; }
     // Whether the file has a name, which those its rights let in may open.
@@ -92,11 +95,12 @@ private:
 
     Folder m_ownFolder; // the folder, when this one walked to it
     const Folder *m_folder;
-    QByteArray m_extension; // the suffix its name takes, or nothing
+    QByteArray m_extension;    // the suffix its name takes, or nothing
     bool m_folderSeen = false; // the sweep has seen all that changed in the folder before it
     Descriptor m_file;
     QByteArray m_name; // empty while it has none
     int m_errno = 0;
+    QString m_walkReason; // why the folder could not be reached, when it could not
     bool m_renamed = false;
 };
 

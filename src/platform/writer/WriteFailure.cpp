@@ -1,6 +1,7 @@
 #include "platform/writer/WriteFailure.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tovaq {
 
@@ -30,9 +31,18 @@ QString writeFailureReason(int errorNumber)
     case EMFILE:
     case ENFILE: return QStringLiteral("（系统资源不足）");
     case EWOULDBLOCK: return QStringLiteral("（文件正被另一个程序使用）");
+    case ETXTBSY: return QStringLiteral("（文件是一个正在运行的程序）");
+    case EBUSY: return QStringLiteral("（文件正被系统占用，可能是一个挂载点）");
+    case EXDEV: return QStringLiteral("（不能在不同的磁盘或文件系统之间移动文件）");
+    case ESTALE: return QStringLiteral("（网络上的文件已经失效，可能在别处被删除或移走了）");
+    case ENXIO: return QStringLiteral("（文件所在的设备不存在或已断开）");
+    case EINTR: return QStringLiteral("（操作被中断了，请再试一次）");
+    case EINVAL:
     case EOPNOTSUPP:
     case ENOSYS: return QStringLiteral("（文件系统不支持所需的操作）");
-    default: return QString();
+    case 0: return QString();
+    // The system's own text, where the program has none of its own.
+    default: return QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
 }
 

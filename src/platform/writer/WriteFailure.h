@@ -18,8 +18,9 @@ QString writeFailure(const QString &path, int errorNumber = 0);
 // The same with the reason given ("（文件是只读的）").
 QString writeFailureWith(const QString &path, const QString &reason);
 // The reason of a failed write or a folder that could not be made, in
-// parentheses, when the error number tells one ("（磁盘空间不足）");
-// otherwise nothing.
+// parentheses, as the error number tells it ("（磁盘空间不足）"), in the
+// system's own words for one the program has no text of its own for;
+// nothing for 0.
 QString writeFailureReason(int errorNumber);
 // The reason a file under a name of the program's own hidden shapes takes
 // no bytes.

@@ -25,6 +25,9 @@ std::function<void(const QString &step)> fileStep;
 int renameat2Failure = 0;
 int unnamedFileFailure = 0;
 int folderSyncFailure = 0;
+int fileSyncFailure = 0;
+int renameFailure = 0;
+int appendOpenFailure = 0;
 std::function<void(int fd)> afterRightsChange;
 
 } // namespace tovaq::test
@@ -52,6 +55,16 @@ QString pathAt(int folder, const char *name)
         return given;
     const QString open = tovaq::test::openFileName(folder);
     return given.isEmpty() ? open : open + u'/' + given;
+}
+
+// Whether an open with `flags` is to fail as the test set, errno set.
+bool failsToAppend(int flags)
+{
+    using tovaq::test::appendOpenFailure;
+    if (!appendOpenFailure || !(flags & O_APPEND))
+        return false;
+    errno = appendOpenFailure;
+    return true;
 }
 
 // The result of a change of the rights of `fd`, once the test has heard of it.
@@ -91,11 +104,12 @@ extern "C" int unlink(const char *path) noexcept
 
 extern "C" int fsync(int fd)
 {
-    using tovaq::test::folderSyncFailure;
-    tell("fsync", tovaq::test::openFileName(fd));
+    using namespace tovaq::test;
+    tell("fsync", openFileName(fd));
     struct stat st;
-    if (folderSyncFailure && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = folderSyncFailure;
+    const int failure = ::fstat(fd, &st) != 0 ? 0 : S_ISDIR(st.st_mode) ? folderSyncFailure : fileSyncFailure;
+    if (failure) {
+        errno = failure;
         return -1;
     }
     static const auto call = real<int (*)(int)>("fsync");
@@ -125,7 +139,12 @@ extern "C" int rename(const char *from, const char *to) noexcept
 
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
 {
+    using tovaq::test::renameFailure;
     tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
+    if (renameFailure) {
+        errno = renameFailure;
+        return -1;
+    }
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
     return call(fromFolder, from, toFolder, to);
 }
@@ -152,11 +171,25 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
 
 extern "C" int openat(int folder, const char *name, int flags, ...)
 {
+    if (failsToAppend(flags))
+        return -1;
     va_list rest;
     va_start(rest, flags);
     const int fd = tovaq::test::openAtUnless(tovaq::test::unnamedFileFailure, folder, name, flags, rest);
     va_end(rest);
     return fd;
+}
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    if (failsToAppend(flags))
+        return -1;
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | __O_TMPFILE)) ? va_arg(rest, mode_t) : 0;
+    va_end(rest);
+    static const auto call = real<int (*)(const char *, int, ...)>("open");
+    return call(path, flags, mode);
 }
 
 extern "C" int unlinkat(int folder, const char *name, int flags) noexcept

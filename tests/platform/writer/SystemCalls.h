@@ -31,6 +31,14 @@ extern int renameat2Failure;
 extern int unnamedFileFailure;
 // Set, every fsync of a folder fails with it, as on a failing disk.
 extern int folderSyncFailure;
+// Set, every fsync of a file that is not a folder fails with it: ESTALE as
+// on a network file that went stale.
+extern int fileSyncFailure;
+// Set, every renameat fails with it: EXDEV, EBUSY, ESTALE as a file system
+// answers a rename it refuses.
+extern int renameFailure;
+// Set, every open (openat too) to append (O_APPEND) fails with it.
+extern int appendOpenFailure;
 // Set, runs after each change of an open file's rights (fchmod, fchown,
 // fsetxattr, fremovexattr), with the file: another program's moment to try
 // it, or a slow file system.
