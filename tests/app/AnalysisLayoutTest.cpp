@@ -3,6 +3,7 @@
 #include "app/Form4.h"
 #include "app/Twips.h"
 #include "support/ProgramFolderTest.h"
+#include "support/window/DoubleClick.h"
 
 #include <QTest>
 
@@ -203,19 +204,19 @@ TEST_F(AnalysisLayoutTest, DoubleClickEmptiesTheBox)
     st.ui.pageBox().setText(QStringLiteral("12"));
     st.ui.countBox().setText(QStringLiteral("34"));
     st.ni = 5;
-    QTest::mouseDClick(f.Text1[4], Qt::LeftButton);
-    QTest::mouseDClick(static_cast<QPlainTextEdit *>(f.Text1[2])->viewport(), Qt::LeftButton);
+    test::doubleClick(f.Text1[4]);
+    test::doubleClick(static_cast<QPlainTextEdit *>(f.Text1[2])->viewport());
     EXPECT_EQ(st.ui.pageBox().text(), QString());
     EXPECT_EQ(st.ui.countBox().text(), QString());
     EXPECT_EQ(st.ni, 5);
 
     st.hanhits.set(0, QStringLiteral("h"));
-    QTest::mouseDClick(f.Text1[1], Qt::LeftButton);
+    test::doubleClick(f.Text1[1]);
     EXPECT_EQ(st.ui.queryBox().text(), QString());
     EXPECT_EQ(st.ni, 0);
     EXPECT_TRUE(st.hanhits.at(0).isEmpty());
     // The page-size box is not emptied.
-    QTest::mouseDClick(f.Text1[5], Qt::LeftButton);
+    test::doubleClick(f.Text1[5]);
     EXPECT_EQ(st.ui.pageSizeBox().text(), QStringLiteral("1000"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/Form4.h"
 #include "app/Form1.h"
 #include "support/ProgramFolderTest.h"
+#include "support/window/DoubleClick.h"
 
 #include <QTest>
 
@@ -85,12 +86,12 @@ TEST_F(Form4Test, ClicksEmptyTheBoxesAndReopeningShowsTheDesign)
 {
     QTest::mouseClick(w().Text1[3], Qt::LeftButton);
     EXPECT_EQ(st.ui.designer.text1(3).text(), QString());
-    QTest::mouseDClick(w().Text2[40], Qt::LeftButton);
+    test::doubleClick(w().Text2[40]);
     EXPECT_EQ(w().Text2[40]->text(), QString());
     QTest::mouseClick(w().Text3, Qt::LeftButton);
     EXPECT_EQ(w().Text3->text(), QStringLiteral("query"));
-    QTest::mouseDClick(w().Text3, Qt::LeftButton);
-    QTest::mouseDClick(w().Text4, Qt::LeftButton);
+    test::doubleClick(w().Text3);
+    test::doubleClick(w().Text4);
     EXPECT_EQ(st.ui.designer.text3().text(), QString());
     EXPECT_EQ(st.ui.designer.text4().text(), QString());
 

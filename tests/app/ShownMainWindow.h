@@ -29,8 +29,8 @@ protected:
     static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
 
     // Presses the right button on `target` (a control, or the viewport of a
-    // view or a multi-line box) and clicks `item` in the popup menu; `opened`
-    // checks the menu first.
+    // view or a multi-line box), lets it go over the popup menu and clicks
+    // `item` there, as the user does; `opened` checks the menu first.
     void chooseFromPopup(QWidget *target, QAction *item, const std::function<void(QMenu *)> &opened = {})
     {
         bool chosen = false;
@@ -42,6 +42,10 @@ protected:
             EXPECT_TRUE(target->hasFocus() || target->parentWidget()->hasFocus());
             if (opened)
                 opened(menu);
+            // The menu grabs the mouse as it opens, so the release of the
+            // button that opened it goes to the menu, which chooses nothing
+            // on it; the control never sees it.
+            QTest::mouseRelease(menu, Qt::RightButton, {}, QPoint(0, 0));
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
             chosen = true;
         });

@@ -3,6 +3,7 @@
 #include "office/Document.h"
 #include "office/FakeLibreOffice.h"
 #include "office/FakePrintService.h"
+#include "office/InstalledLibreOffice.h"
 #include "office/LibreOffice.h"
 #include "office/OfficeXml.h"
 #include "office/Relationships.h"
@@ -13,7 +14,6 @@
 #include "tables/Split.h"
 
 #include <QDir>
-#include <QProcess>
 
 using namespace tovaq;
 
@@ -79,15 +79,9 @@ protected:
 void expectReadableElsewhere(const QString &file, const QString &expectedText)
 {
     if (!libreOfficeProgram().isEmpty()) {
-        QTemporaryDir out;
-        QProcess p;
-        p.start(libreOfficeProgram(),
-                {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                 QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out.path(), file});
-        ASSERT_TRUE(p.waitForFinished(180000));
-        QFile text(out.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt")));
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(expectedText));
+        const test::InstalledLibreOffice::Text read = test::InstalledLibreOffice().textOf(file);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        EXPECT_TRUE(read.text.contains(expectedText));
         return;
     }
     QFile f(file);
@@ -227,8 +221,9 @@ TEST_F(WordReportTest, AFailedPictureIsNamedAndItsKeyIsNotWritten)
     writeRaw(QStringLiteral("photo/sn12.jpg"), "not a picture");
     const QString photo = programFolder() + QStringLiteral("/photo/sn12.jpg");
     runDockword(QStringLiteral("An dockword"), [&] {
-        dialogs.expectMessage(QStringLiteral("无法插入照片 %1：不是 JPEG 图片，或者图片的文件头已损坏。").arg(photo),
-                              QStringLiteral("Tovaq之查询"));
+        dialogs.expectMessage(
+            QStringLiteral("无法插入照片 %1：不是 JPEG 图片，或者图片的文件头已损坏。").arg(photo),
+            QStringLiteral("Tovaq之查询"));
     });
     EXPECT_EQ(reports(),
               (QStringList{QStringLiteral("20160922/r01-sn9.doc"), QStringLiteral("20160923/r03-sn31.doc")}));
@@ -256,14 +251,19 @@ TEST_F(WordReportTest, RecordFieldsCannotLeadOutsideTheOutputOrPhotoFolder)
     EXPECT_EQ(r->cellPictureCount(9, 1), 0); // photo/../sn9.jpg is not looked for
 
     // Control characters are cleaned like separators.
-    st.SUF.setCell(0, 19, QStringLiteral("a\x01" "b\x1b" "c"));
+    st.SUF.setCell(0, 19,
+                   QStringLiteral("a\x01"
+                                  "b\x1b"
+                                  "c"));
     st.SUF.setCell(0, 15, QStringLiteral("n3"));
     EXPECT_EQ(excecopyword(st, dialogs, -1, -1), KeyOutcome::Written);
-    EXPECT_TRUE(reports().contains(QStringLiteral("__20160922/a_b_c-n3.doc"))) << reports().join(u' ').toStdString();
+    EXPECT_TRUE(reports().contains(QStringLiteral("__20160922/a_b_c-n3.doc")))
+        << reports().join(u' ').toStdString();
 
     // A name too long for the file system is refused, saying so.
     st.SUF.setCell(0, 19, QString(300, u'x'));
-    const QString target = output(QStringLiteral("__20160922/") + QString(300, u'x') + QStringLiteral("-n3.doc"));
+    const QString target =
+        output(QStringLiteral("__20160922/") + QString(300, u'x') + QStringLiteral("-n3.doc"));
     dialogs.expectMessage(
         QStringLiteral("无法保存文档 %1：文件无法写入（名称太长，超过了文件系统允许的长度）。").arg(target),
         QStringLiteral("Tovaq之查询"));
