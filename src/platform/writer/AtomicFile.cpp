@@ -47,8 +47,8 @@ QString fileChangedReason() { return QStringLiteral("（保存时文件被改动
 // it is its owner's alone.
 QString lateRightsReason()
 {
-    return QStringLiteral("（文件已换成新的内容，但保存时文件的权限被改动了，没能把改动后的权限给新的文件，现"
-                          "在只有文件的主人能打开它）");
+    return QStringLiteral(
+        "（文件已换成新的内容，但没能把保存时改动后的权限给新的文件，只有文件的主人能打开它）");
 }
 
 // Why a save whose file holds the new bytes fails all the same: the old

@@ -103,8 +103,8 @@ NewFile moveFreely(const Folder &folder, const QByteArray &from, const NameAt &n
 
 bool linkName(int fd, const Folder &folder, const QByteArray &name)
 {
-    return ::linkat(AT_FDCWD, placePath(fd).constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) ==
-           0;
+    const QByteArray file = placePath(fd);
+    return ::linkat(AT_FDCWD, file.constData(), folder.fd(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 NewFile linkFreely(int fd, const Folder &folder, const NameAt &nameAt, int first)
