@@ -260,10 +260,12 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     // that either is its owner's alone.
     const bool rest = takeRightsKeepingOwner(m_staged->handle(), *late);
     const bool synced = m_staged->finish(m_sync == FileSync::Synced);
-    const bool sameOwner = late->st.st_uid == m_old->st.st_uid && late->st.st_gid == m_old->st.st_gid;
-    if (rest && sameOwner)
+    struct stat now;
+    if (!rest || ::fstat(m_staged->handle(), &now) != 0)
+        return fail(EPERM, lateRightsReason());
+    if (now.st_uid == late->st.st_uid && now.st_gid == late->st.st_gid)
         return synced || fail(errno, folderNotSyncedReason());
-    return fail(EPERM, rest ? lateOwnerReason(late->st, m_old->st) : lateRightsReason());
+    return fail(EPERM, lateOwnerReason(late->st, now));
 }
 
 // A synced save syncs the folder after the rename too, so that a power cut

@@ -134,10 +134,16 @@ bool giveRights(int fd, const Identity &old)
 
 bool takeIdentity(int fd, const Identity &old) { return takeOwnership(fd, old) && giveRights(fd, old); }
 
+// The file is its owner's alone before it takes the changed group, where
+// its user is one of that group, so the group gains nothing from the rights
+// it had before.
 bool takeRightsKeepingOwner(int fd, const Identity &changed)
 {
     struct stat own;
-    if (changed.attributes && ::fstat(fd, &own) == 0 && takeIdentity(fd, rightsFor(own, changed)))
+    const bool ready = changed.attributes && ::fchmod(fd, OwnerOnly) == 0 &&
+                       (::fchown(fd, uid_t(-1), changed.st.st_gid) == 0 || errno == EPERM) &&
+                       ::fstat(fd, &own) == 0;
+    if (ready && takeIdentity(fd, rightsFor(own, changed)))
         return true;
     ::fchmod(fd, OwnerOnly);
     return false;

@@ -51,7 +51,8 @@ bool giveRights(int fd, const Identity &old);
 bool takeIdentity(int fd, const Identity &old);
 // Where the open file `fd` may not take the owner or group of `changed`
 // (its user may not give a file away): the rest of its rights. It keeps
-// its owner and group and takes the mode, ACL and attributes of `changed`,
+// its owner, takes the group of `changed` where its user is one of it and
+// otherwise keeps its own, and takes the mode, ACL and attributes of `changed`,
 // but for what goes with an owner or group it does not take: the file's
 // own group, to which the change gave nothing of its own, gets what the
 // change gives others, and setuid and setgid go. False when it could not

@@ -371,8 +371,9 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
 // The administrator hands the colleague's file over (to another user, to
 // another group, with an ACL of its own, a setuid program) while the
 // colleague's save waits at its rename. The colleague may not give the new
-// file away: it stays the colleague's, and takes the rest of the change,
-// its group no more than the change left others, and no setuid, so a file
+// file away: it stays the colleague's, of the new group where the colleague
+// is one of it, and takes the rest of the change: its old group, where it
+// keeps that, no more than the change left others, and no setuid. So a file
 // the change closed to others ends closed to them. The save says whom it
 // could not give the file to.
 TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
@@ -390,6 +391,7 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
     } cases[] = {
         {"to another user, for them alone", 0644, Other.uid, Other.gid, 0600, "", 0600, ""},
         {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, ""},
+        {"to another user and the colleague's team", 0640, Other.uid, Team, 0640, "", 0640, ""},
         {"to another group", 0664, Colleague.uid, Other.gid, 0660, "", 0600, ""},
         {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640,
          QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
@@ -405,7 +407,7 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         QStringList given;
         if (c.owner != Colleague.uid)
             given << QStringLiteral("用户 %1").arg(test::userNamed(c.owner));
-        if (c.group != Colleague.gid)
+        if (c.group != Colleague.gid && c.group != Team)
             given << QStringLiteral("组 %1").arg(test::groupNamed(c.group));
         const auto save = [&] {
             bool handedOver = false;
@@ -422,7 +424,7 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
         EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));
         EXPECT_EQ(test::statOf(report).st_uid, Colleague.uid);
-        EXPECT_EQ(test::statOf(report).st_gid, Colleague.gid);
+        EXPECT_EQ(test::statOf(report).st_gid, c.group == Team ? Team : Colleague.gid);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.after);
         EXPECT_EQ(test::aclText(report), c.aclAfter);
     }
