@@ -140,9 +140,14 @@ private:
     Look look(const QByteArray &name, bool end);
     bool up();
     // Whether the name `name`, missing, is one of the given path's that holds
-    // a replacement mark (m_reason set then): no file or folder is made
-    // under it, as the file meant has another name.
+    // a replacement mark, or a folder to be made above one (m_reason set
+    // then): no file or folder is made under it, nor the folders above it,
+    // as the file meant has another name.
     bool unreadable(const QByteArray &name);
+    // Whether a name still to walk in a folder about to be made, or below
+    // it, holds a replacement mark: the new folder holds no such name. The
+    // names after the one looked at are all the given path's.
+    bool markedInMade() const;
     bool madeAgain(const QByteArray &name);
     // Reads the link `link`, the name `name` of the current folder, into the
     // names still to walk; false with `m_reason` when it may not be followed.
@@ -249,11 +254,22 @@ Walk::Step Walk::entered(const QByteArray &name)
 
 bool Walk::unreadable(const QByteArray &name)
 {
-    if (!m_lookingAtGiven || !name.contains(ReplacementMark))
+    if (!m_lookingAtGiven || !(name.contains(ReplacementMark) || (m_make && markedInMade())))
         return false;
     m_reason = unreadableNameReason();
     errno = EILSEQ;
     return true;
+}
+
+bool Walk::markedInMade() const
+{
+    for (const QByteArray &next : m_todo) {
+        if (next == "..")
+            return false;
+        if (next.contains(ReplacementMark))
+            return true;
+    }
+    return false;
 }
 
 // Makes the missing folder `name` of the current one, to be walked into
