@@ -156,12 +156,15 @@ TEST_F(FileNamesTest, ANameReadAsTextWithReplacementMarksIsNoOtherFile)
         }
     }
     EXPECT_EQ(makeFolder(QFileInfo(throughFolder).path() + QStringLiteral("/made")), unreadable);
-    EXPECT_EQ(makeFolder(dir + QStringLiteral("/new/") + QFileInfo(throughFolder).path().section(u'/', -1) +
-                         QStringLiteral("/made")),
-              unreadable);
+    const QString marked = QFileInfo(throughFolder).path().section(u'/', -1);
+    EXPECT_EQ(makeFolder(dir + QStringLiteral("/new/") + marked + QStringLiteral("/made")), unreadable);
     EXPECT_EQ(bytesAt(dir, NotText), QByteArray("old\r\n"));
     EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", NotText}));
     EXPECT_EQ(bytesAt(dir, "d\xff/inside.txt"), QByteArray("old\r\n"));
+    // Nor the folders a link leads to.
+    ASSERT_EQ(::symlink("new/newer", (QFile::encodeName(dir) + "/out").constData()), 0);
+    EXPECT_EQ(makeFolder(dir + QStringLiteral("/out/") + marked + QStringLiteral("/made")), unreadable);
+    EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "out", NotText}));
 
     // Names that hold the mark itself.
     made(dir, Replaced, "old\r\n");
