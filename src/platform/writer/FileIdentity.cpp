@@ -35,6 +35,19 @@ QByteArray withGroupEntry(QByteArray acl, int bits)
     return acl;
 }
 
+// The bits that the entry of the file's group and those of named groups in
+// the ACL `acl`, as its attribute holds it, all give through the mask `mask`.
+int leastOfGroups(const QByteArray &acl, int mask)
+{
+    int least = mask;
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
+        if (tag == ACL_GROUP_OBJ || tag == ACL_GROUP)
+            least &= qFromLittleEndian<quint16>(acl.constData() + at + 2);
+    }
+    return least;
+}
+
 // The rights of `changed` on a file of the owner and group of `own`.
 Identity rightsFor(const struct stat &own, const Identity &changed)
 {
@@ -43,15 +56,21 @@ Identity rightsFor(const struct stat &own, const Identity &changed)
     if (own.st_uid != changed.st.st_uid)
         mode &= ~S_ISUID;
     if (own.st_gid != changed.st.st_gid) {
-        const mode_t others = mode & S_IRWXO;
-        mode &= ~S_ISGID;
         // With an ACL the group's bits of the mode are its mask, which the
         // named entries keep; the group's own entry is in the ACL.
+        const int groupBits = int(mode & S_IRWXG) >> 3;
         const auto acl = kept.attributes->find(AclAttribute);
-        if (acl != kept.attributes->end())
-            *acl = withGroupEntry(*acl, int(others));
+        const bool hasAcl = acl != kept.attributes->end();
+        // A member of the file's own group, to which the change gave nothing
+        // of its own, is one of others to the change, or of its group or a
+        // named group, which the change may have given less than others: the
+        // group gets only what all of them have.
+        const int least = int(mode & S_IRWXO) & (hasAcl ? leastOfGroups(*acl, groupBits) : groupBits);
+        mode &= ~S_ISGID;
+        if (hasAcl)
+            *acl = withGroupEntry(*acl, least);
         else
-            mode = (mode & ~S_IRWXG) | others << 3;
+            mode = (mode & ~S_IRWXG) | mode_t(least) << 3;
     }
     kept.st.st_uid = own.st_uid;
     kept.st.st_gid = own.st_gid;

@@ -55,8 +55,8 @@ bool takeIdentity(int fd, const Identity &old);
 // otherwise keeps its own, and takes the mode, ACL and attributes of `changed`,
 // but for what goes with an owner or group it does not take: the file's
 // own group, to which the change gave nothing of its own, gets what the
-// change gives others, and setuid and setgid go. False when it could not
-// take them; it is its owner's alone then.
+// change gives others and each of its groups alike, and setuid and setgid
+// go. False when it could not take them; it is its owner's alone then.
 bool takeRightsKeepingOwner(int fd, const Identity &changed);
 
 } // namespace tovaq

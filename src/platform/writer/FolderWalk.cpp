@@ -140,9 +140,15 @@ private:
     Look look(const QByteArray &name, bool end);
     bool up();
     // Whether the name `name`, missing, is one of the given path's that holds
-    // a replacement mark (m_reason set then): no file or folder is made
-    // under it, as the file meant has another name.
+    // a replacement mark, or a folder to be made above one (m_reason set
+    // then): no file or folder is made under it, nor the folders above it,
+    // as the file meant has another name.
     bool unreadable(const QByteArray &name);
+    // Whether a name of the given path still to walk in a folder about to be
+    // made, or below it, holds a replacement mark: the new folder holds no
+    // such name. Looked for once up to the next "..", as every folder
+    // below a new one is new too.
+    bool markedInMade();
     bool madeAgain(const QByteArray &name);
     // Reads the link `link`, the name `name` of the current folder, into the
     // names still to walk; false with `m_reason` when it may not be followed.
@@ -163,6 +169,8 @@ private:
     qsizetype m_given = 0;
     // Whether the name being looked at is one of them.
     bool m_lookingAtGiven = false;
+    // Whether the names up to the next ".." hold no mark the walk looked for.
+    bool m_noMarkInMade = false;
     int m_links = 0;
     int m_changes = 0;
     int m_made = 0;
@@ -249,11 +257,21 @@ Walk::Step Walk::entered(const QByteArray &name)
 
 bool Walk::unreadable(const QByteArray &name)
 {
-    if (!m_lookingAtGiven || !name.contains(ReplacementMark))
+    if (!(m_lookingAtGiven && name.contains(ReplacementMark)) && !(m_make && markedInMade()))
         return false;
     m_reason = unreadableNameReason();
     errno = EILSEQ;
     return true;
+}
+
+bool Walk::markedInMade()
+{
+    const qsizetype firstGiven = m_todo.size() - m_given;
+    for (qsizetype at = 0; !m_noMarkInMade && at < m_todo.size() && m_todo[at] != ".."; ++at)
+        if (at >= firstGiven && m_todo[at].contains(ReplacementMark))
+            return true;
+    m_noMarkInMade = true;
+    return false;
 }
 
 // Makes the missing folder `name` of the current one, to be walked into
@@ -334,6 +352,7 @@ Place Walk::walk(bool file)
         const QByteArray name = m_todo.takeFirst();
         const bool end = file && m_todo.isEmpty();
         if (name == "..") {
+            m_noMarkInMade = false;
             if (!up())
                 return failed(errno);
             continue;

@@ -3,19 +3,29 @@
 #include <grp.h>
 #include <pwd.h>
 
+#include <cerrno>
+
 namespace tovaq {
 
 namespace {
 
-// The name the system's lookup `find` gives the id `id`, or its number.
+// The most room an entry is given: a group of some hundred thousand members.
+constexpr qsizetype MostRoom = 16 << 20;
+
+// The name the system's lookup `find` gives the id `id`, or its number. An
+// entry longer than the room given (a group of many members) is looked up
+// again with twice the room.
 template <class Entry, class Id>
 QString nameOf(Id id, int (*find)(Id, Entry *, char *, size_t, Entry **), char *Entry::*name)
 {
     Entry entry, *found = nullptr;
-    char text[4096];
-    if (find(id, &entry, text, sizeof text, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->*name);
-    return QString::number(id);
+    for (QByteArray text(4096, Qt::Uninitialized);; text.resize(text.size() * 2)) {
+        const int error = find(id, &entry, text.data(), size_t(text.size()), &found);
+        if (error == 0 && found)
+            return QString::fromLocal8Bit(found->*name);
+        if (error != ERANGE || text.size() >= MostRoom)
+            return QString::number(id);
+    }
 }
 
 } // namespace

@@ -131,9 +131,9 @@ TEST_F(FileNamesTest, ANameThatIsNotTextIsTheFileWritten)
 // A path that came in as text (a dialog, a folder's listing) holds a
 // replacement mark where a name held bytes that are not text. A save, a
 // line added and a folder made under such a name that names nothing are
-// refused before anything is made, saying why, and the real file keeps its
-// bytes; a file or folder whose real name holds the mark is written as
-// asked.
+// refused before anything is made (a missing folder above it too), saying
+// why, and the real file keeps its bytes; a file or folder whose real name
+// holds the mark is written as asked.
 TEST_F(FileNamesTest, ANameReadAsTextWithReplacementMarksIsNoOtherFile)
 {
     const QString dir = home(QStringLiteral("marks"));
@@ -156,9 +156,15 @@ TEST_F(FileNamesTest, ANameReadAsTextWithReplacementMarksIsNoOtherFile)
         }
     }
     EXPECT_EQ(makeFolder(QFileInfo(throughFolder).path() + QStringLiteral("/made")), unreadable);
+    const QString marked = QFileInfo(throughFolder).path().section(u'/', -1);
+    EXPECT_EQ(makeFolder(dir + QStringLiteral("/new/") + marked + QStringLiteral("/made")), unreadable);
     EXPECT_EQ(bytesAt(dir, NotText), QByteArray("old\r\n"));
     EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", NotText}));
     EXPECT_EQ(bytesAt(dir, "d\xff/inside.txt"), QByteArray("old\r\n"));
+    // Nor the folders a link leads to.
+    ASSERT_EQ(::symlink("new/newer", (QFile::encodeName(dir) + "/out").constData()), 0);
+    EXPECT_EQ(makeFolder(dir + QStringLiteral("/out/") + marked + QStringLiteral("/made")), unreadable);
+    EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "out", NotText}));
 
     // Names that hold the mark itself.
     made(dir, Replaced, "old\r\n");

@@ -373,12 +373,14 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
 // colleague's save waits at its rename. The colleague may not give the new
 // file away: it stays the colleague's, of the new group where the colleague
 // is one of it, and takes the rest of the change: its old group, where it
-// keeps that, no more than the change left others, and no setuid. So a file
-// the change closed to others ends closed to them. The save says whom it
-// could not give the file to.
+// keeps that, no more than the change left others, its group or a named
+// group (a member of the old group may be one of theirs, shut out by the
+// change), and no setuid. So a file the change closed to others ends closed
+// to them. The save says whom it could not give the file to.
 TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
 {
     const QByteArray withReader = "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::r--,m::r--,o::---";
+    const QByteArray shutOut = "u::rw-,g::r--,g:" + QByteArray::number(Colleague.gid) + ":---,m::r--,o::r--";
     const struct {
         const char *name;
         mode_t before;
@@ -397,6 +399,10 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
          QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
              .arg(test::userNamed(Meddler.uid))},
         {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, ""},
+        {"to another group shut out", 0600, Other.uid, Other.gid, 0604, "", 0604, ""},
+        {"with the colleague's group shut out", 0600, Other.uid, Other.gid, 0644, shutOut, 0644,
+         QStringLiteral("user::rw-,group::---,group:%1:---,mask::r--,other::r--")
+             .arg(test::groupNamed(Colleague.gid))},
     };
     const test::Member administrator(0, 0);
     for (const auto &c : cases) {
