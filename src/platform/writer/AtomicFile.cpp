@@ -276,10 +276,11 @@ bool AtomicFile::replace()
     errno = 0;
     if (!(m_new ? takeNewName() : m_staged->renameTo(m_name)))
         return failAtRename(errno);
-    if (!keepRightsChangedAtTheRename())
-        return false;
-    return m_sync == FileSync::Unsynced || syncFolder(m_folder.fd(), m_staged->handle()) ||
-           fail(errno, folderNotSyncedReason());
+    // The folder is synced also where the rights changed at the rename could
+    // not all be kept: the file holds the new bytes all the same.
+    const bool kept = keepRightsChangedAtTheRename();
+    const bool synced = m_sync == FileSync::Unsynced || syncFolder(m_folder.fd(), m_staged->handle());
+    return kept && (synced || fail(errno, folderNotSyncedReason()));
 }
 
 // A new file takes its name only where no file has it: a file made under

@@ -37,7 +37,9 @@ QString writeFailureReason(int errorNumber)
     case ESTALE: return QStringLiteral("（网络上的文件已经失效，可能在别处被删除或移走了）");
     case ENXIO: return QStringLiteral("（文件所在的设备不存在或已断开）");
     case EINTR: return QStringLiteral("（操作被中断了，请再试一次）");
-    case EINVAL:
+    // A name with a character the file system does not allow (":" on a
+    // FAT drive), or a step it does not take.
+    case EINVAL: return QStringLiteral("（文件系统不接受这个名称或这项操作）");
     case EOPNOTSUPP:
     case ENOSYS: return QStringLiteral("（文件系统不支持所需的操作）");
     case 0: return QString();

@@ -65,7 +65,7 @@ protected:
 };
 
 const QString Stale = QStringLiteral("（网络上的文件已经失效，可能在别处被删除或移走了）");
-const QString Unsupported = QStringLiteral("（文件系统不支持所需的操作）");
+const QString NotAccepted = QStringLiteral("（文件系统不接受这个名称或这项操作）");
 
 // A rename, a sync or an open to append that the system answers with an
 // error: each says why, and leaves the file as it was and nothing beside it.
@@ -81,7 +81,7 @@ TEST_F(FailureReasonsTest, EveryFailedCallGivesItsReason)
         {&test::renameFailure, EXDEV, Saved, QStringLiteral("（不能在不同的磁盘或文件系统之间移动文件）")},
         {&test::renameFailure, ESTALE, Saved, Stale},
         {&test::renameFailure, EBUSY, Saved, QStringLiteral("（文件正被系统占用，可能是一个挂载点）")},
-        {&test::renameFailure, EINVAL, Saved, Unsupported},
+        {&test::renameFailure, EINVAL, Saved, NotAccepted},
         {&test::renameFailure, EINTR, Saved, QStringLiteral("（操作被中断了，请再试一次）")},
         {&test::renameFailure, ENXIO, Saved, QStringLiteral("（文件所在的设备不存在或已断开）")},
         // An error the program has no words of its own for is told in the
@@ -89,7 +89,7 @@ TEST_F(FailureReasonsTest, EveryFailedCallGivesItsReason)
         {&test::renameFailure, ENOTCONN, Saved,
          QStringLiteral("（%1）").arg(QString::fromLocal8Bit(std::strerror(ENOTCONN)))},
         {&test::fileSyncFailure, ESTALE, Saved | InPlace | Appended, Stale},
-        {&test::fileSyncFailure, EINVAL, Saved | InPlace | Appended, Unsupported},
+        {&test::fileSyncFailure, EINVAL, Saved | InPlace | Appended, NotAccepted},
         {&test::appendOpenFailure, ESTALE, Appended, Stale},
     };
     const std::vector<Write> all = writes();

@@ -416,14 +416,18 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         if (c.group != Colleague.gid && c.group != Team)
             given << QStringLiteral("组 %1").arg(test::groupNamed(c.group));
         const auto save = [&] {
-            bool handedOver = false;
+            bool handedOver = false, folderSynced = false;
             test::fileStep = [&](const QString &step) {
                 if (!handedOver && isMoment(Moment::Renamed, step, dir, report))
                     handedOver = administrator.give(report, c.owner, c.group, c.mode, c.acl.constData()) == 0;
+                else if (handedOver && step == QStringLiteral("fsync ") + dir)
+                    folderSynced = true;
             };
             const Failure failed = writeBytes(report, "the new figures");
             test::fileStep = nullptr;
             EXPECT_TRUE(handedOver);
+            // The file holds the new bytes, and a power cut does not take them back.
+            EXPECT_TRUE(folderSynced);
             ASSERT_TRUE(failed);
             EXPECT_TRUE(failed->contains(given.join(u'、'))) << failed->toStdString();
         };
