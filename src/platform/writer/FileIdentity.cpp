@@ -2,6 +2,7 @@
 
 #include "platform/writer/OpenFile.h"
 
+#include <QList>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -23,28 +24,37 @@ constexpr char AclAttribute[] = "system.posix_acl_access";
 // The mode of a file only its owner may open.
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
-// The ACL `acl`, as its attribute holds it, with the entry of the file's
-// group giving `bits`: after a header of four bytes come entries of eight,
+// Where the permissions of each entry of the ACL `acl` that gives a group
+// its rights (the file's group, or a named one with `named`) stand, as its
+// attribute holds it: after a header of four bytes come entries of eight,
 // a tag and the permissions in two bytes each and an id in four, all
 // little-endian.
+QList<qsizetype> groupPermissionsIn(const QByteArray &acl, bool named)
+{
+    QList<qsizetype> found;
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
+        if (tag == ACL_GROUP_OBJ || (named && tag == ACL_GROUP))
+            found << at + 2;
+    }
+    return found;
+}
+
+// The ACL `acl` with the entry of the file's group giving `bits`.
 QByteArray withGroupEntry(QByteArray acl, int bits)
 {
-    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8)
-        if (qFromLittleEndian<quint16>(acl.constData() + at) == ACL_GROUP_OBJ)
-            qToLittleEndian<quint16>(quint16(bits), acl.data() + at + 2);
+    for (const qsizetype at : groupPermissionsIn(acl, false))
+        qToLittleEndian<quint16>(quint16(bits), acl.data() + at);
     return acl;
 }
 
 // The bits that the entry of the file's group and those of named groups in
-// the ACL `acl`, as its attribute holds it, all give through the mask `mask`.
+// the ACL `acl` all give through the mask `mask`.
 int leastOfGroups(const QByteArray &acl, int mask)
 {
     int least = mask;
-    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
-        const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
-        if (tag == ACL_GROUP_OBJ || tag == ACL_GROUP)
-            least &= qFromLittleEndian<quint16>(acl.constData() + at + 2);
-    }
+    for (const qsizetype at : groupPermissionsIn(acl, true))
+        least &= qFromLittleEndian<quint16>(acl.constData() + at);
     return least;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileFacts.h"
 #include "InChild.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/acl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -417,7 +417,7 @@ private:
             }
             done = ::syscall(SYS_chown, first.c_str(), owner, group) == 0 &&
                            ::syscall(SYS_chmod, first.c_str(), mode) == 0 &&
-                           (!*acl || setAcl(first.c_str(), acl))
+                           (!*acl || setAcl(QFile::decodeName(first.c_str()), QString::fromLatin1(acl)))
                        ? 0
                        : -1;
             break;
@@ -439,14 +439,6 @@ private:
         default: errno = EINVAL;
         }
         return done == 0 ? 0 : errno;
-    }
-
-    static bool setAcl(const char *path, const char *text)
-    {
-        acl_t acl = acl_from_text(text);
-        const bool set = acl && acl_set_file(path, ACL_TYPE_ACCESS, acl) == 0;
-        acl_free(acl);
-        return set;
     }
 
     [[noreturn]] static void serve(int end)
