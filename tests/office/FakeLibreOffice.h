@@ -119,10 +119,13 @@ esac
     // Every later run says it could not load the file and converts nothing.
     void loseFromNowOn() { flag(QStringLiteral("lose")); }
     // The next run starts a worker that holds the profile and never answers,
-    // and waits for it; hungProcesses() gives the two.
+    // and waits for it; hungProcesses() gives the two, and nothing of a run
+    // that hung before.
     void hangOnce()
     {
         makeNever();
+        QFile::remove(m_dir.filePath(QStringLiteral("launcher.pid")));
+        QFile::remove(m_dir.filePath(QStringLiteral("worker.pid")));
         flag(QStringLiteral("hang"));
     }
     // Starts a worker holding `profileArgument`'s profile on its own, as a
@@ -137,7 +140,8 @@ esac
             QThread::msleep(10);
         return pid;
     }
-    // The launcher and the worker of the run that hung.
+    // The launcher and the worker of the run that hung; 0 for one it had not
+    // started (or had not yet written down) when it was ended.
     QList<qint64> hungProcesses() const
     {
         return {pidFile(QStringLiteral("launcher.pid")), pidFile(QStringLiteral("worker.pid"))};

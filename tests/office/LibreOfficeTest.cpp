@@ -151,23 +151,32 @@ TEST_F(LibreOfficeTest, NothingOfAConvertedFileOutlivesItsCall)
 
 // A LibreOffice that stops answering is ended on the timeout with the
 // worker its launcher started, which would otherwise go on holding the
-// profile; the next call has it.
+// profile; the next call has it. On a busy machine the timeout can end the
+// run before the launcher has started its worker, so the hung run is tried
+// again, with twice the timeout each time, until it ends after the worker
+// has started; every try times out and leaves nothing it started running.
 TEST_F(LibreOfficeTest, ARunThatTimesOutIsEndedWithTheWorkerItStarted)
 {
     test::FakeLibreOffice office;
     writeLegacy(QStringLiteral("a.xls"), "a");
-    office.hangOnce();
-    const int oldTimeout = setLibreOfficeTimeout(1000);
-    const Failure hung = open(QStringLiteral("a.xls"));
-    setLibreOfficeTimeout(oldTimeout);
-    ASSERT_TRUE(hung);
-    EXPECT_TRUE(hung->contains(QStringLiteral("LibreOffice 没有在规定时间内完成"))) << hung->toStdString();
-    const QList<qint64> started = office.hungProcesses();
-    ASSERT_EQ(started.size(), 2);
-    for (const qint64 pid : started) {
-        ASSERT_GT(pid, 0);
-        EXPECT_FALSE(stillRunning(pid)) << pid;
+    QList<qint64> started;
+    for (int timeoutMs = 1000; timeoutMs <= 64000; timeoutMs *= 2) {
+        office.hangOnce();
+        const int oldTimeout = setLibreOfficeTimeout(timeoutMs);
+        const Failure hung = open(QStringLiteral("a.xls"));
+        setLibreOfficeTimeout(oldTimeout);
+        ASSERT_TRUE(hung);
+        EXPECT_TRUE(hung->contains(QStringLiteral("LibreOffice 没有在规定时间内完成")))
+            << hung->toStdString();
+        started = office.hungProcesses();
+        ASSERT_EQ(started.size(), 2);
+        for (const qint64 pid : started)
+            EXPECT_FALSE(pid > 0 && stillRunning(pid)) << pid;
+        if (started[1] > 0)
+            break;
     }
+    for (const qint64 pid : started)
+        ASSERT_GT(pid, 0);
     const Failure next = open(QStringLiteral("a.xls"));
     EXPECT_FALSE(next) << next->toStdString();
 }

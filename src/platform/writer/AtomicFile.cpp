@@ -52,18 +52,40 @@ QString lateRightsReason()
 }
 
 // Why a save whose file holds the new bytes fails all the same: the old
-// file was given to another owner or group at the rename, which the new
-// file could not be given; it has the rest of the changed rights.
-QString lateOwnerReason(const struct stat &changed, const struct stat &kept)
+// file was given to the owner `owner` or the group `group` at the rename,
+// which the new file could not be given; it has the rest of the changed
+// rights.
+QString lateOwnerReason(uid_t owner, gid_t group, const struct stat &kept)
 {
     QStringList given;
-    if (changed.st_uid != kept.st_uid)
-        given << QStringLiteral("用户 %1").arg(userName(changed.st_uid));
-    if (changed.st_gid != kept.st_gid)
-        given << QStringLiteral("组 %1").arg(groupName(changed.st_gid));
+    if (owner != kept.st_uid)
+        given << QStringLiteral("用户 %1").arg(userName(owner));
+    if (group != kept.st_gid)
+        given << QStringLiteral("组 %1").arg(groupName(group));
     return QStringLiteral(
                "（文件已换成新的内容，但保存时文件被交给了%1，新的文件没能交给%2，只取了改动后的其余权限）")
         .arg(given.join(u'、'), given.size() > 1 ? QStringLiteral("他们") : QStringLiteral("它"));
+}
+
+// Why a save whose file holds the new bytes fails all the same: the file's
+// rights were changed at the rename, and the new file could not take the
+// parts `parts` of the change (none named where they are unknown), as where
+// it was given to another user since.
+QString lateChangeReason(RightsParts parts)
+{
+    QStringList named;
+    const std::pair<RightsPart, QString> names[] = {{RightsPart::Owner, QStringLiteral("所有者")},
+                                                    {RightsPart::Group, QStringLiteral("组")},
+                                                    {RightsPart::Mode, QStringLiteral("权限位")},
+                                                    {RightsPart::Acl, QStringLiteral("ACL")},
+                                                    {RightsPart::Attributes, QStringLiteral("扩展属性")}};
+    for (const auto &[part, name] : names)
+        if (parts.testFlag(part))
+            named << name;
+    if (named.isEmpty())
+        return QStringLiteral("（文件已换成新的内容，但没能把保存时改动后的权限给新的文件）");
+    return QStringLiteral("（文件已换成新的内容，但没能把保存时对文件权限的改动全给新的文件，缺了%1）")
+        .arg(named.join(u'、'));
 }
 
 bool sameFileAndRights(const Identity &a, const Identity &b)
@@ -237,9 +259,11 @@ void AtomicFile::write(QByteArrayView bytes)
 }
 
 // A change of the old file's rights made between the last look and the
-// rename is put on the new file right after it, unless someone changed the
-// new file's rights since: in that instant alone the new file has the
-// rights from before the change.
+// rename is put on the new file right after it: in that instant alone the
+// new file has the rights from before the change. Where the new file's
+// rights were changed since too, the two changes are merged (see
+// mergedRights). Where the new file cannot take what the change gave, the
+// save fails, saying what it could not put on.
 bool AtomicFile::keepRightsChangedAtTheRename()
 {
     if (!m_old || !m_oldPlace.isOpen())
@@ -249,23 +273,44 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     const std::optional<Identity> late = identityOf(Descriptor(std::move(m_oldPlace)).fd());
     if (!late || sameRights(*late, *m_old))
         return true;
-    const std::optional<Identity> given = identityOf(m_staged->handle());
-    if (!given || !sameRights(*given, *m_old))
+    const int fd = m_staged->handle();
+    const std::optional<Identity> now = identityOf(fd);
+    const std::optional<Rights> given = rightsOf(*m_old), before = rightsOf(*late),
+                                after = now ? rightsOf(*now) : std::nullopt;
+    if (!given || !before || !after) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        return failAtLateChange(nullptr, RightsParts());
+    }
+    const Rights wanted = sameRights(*now, *m_old) ? *before : mergedRights(*given, *before, *after);
+    if (wanted == *after)
         return true;
-    if (takeIdentity(m_staged->handle(), *late))
+    if (takeRights(fd, wanted))
         return m_staged->finish(m_sync == FileSync::Synced) || fail(errno, folderNotSyncedReason());
     // Where the file was given to someone the user may not give it to, the
     // new file takes the rest of the change all the same, so that a file
-    // the change closed to others ends closed to them; one that cannot take
-    // that either is its owner's alone.
-    const bool rest = takeRightsKeepingOwner(m_staged->handle(), *late);
+    // the change closed to others ends closed to them. One given away since
+    // the rename is no longer the user's to change at all.
+    const bool rest = now->st.st_uid == ::geteuid() && takeRightsKeepingOwner(fd, wanted);
     const bool synced = m_staged->finish(m_sync == FileSync::Synced);
-    struct stat now;
-    if (!rest || ::fstat(m_staged->handle(), &now) != 0)
-        return fail(EPERM, lateRightsReason());
-    if (now.st_uid == late->st.st_uid && now.st_gid == late->st.st_gid)
+    if (!rest)
+        return failAtLateChange(&wanted, partsApart(*given, *before));
+    struct stat kept;
+    if (::fstat(fd, &kept) == 0 && kept.st_uid == wanted.owner && kept.st_gid == wanted.group)
         return synced || fail(errno, folderNotSyncedReason());
-    return fail(EPERM, lateOwnerReason(late->st, now));
+    return fail(EPERM, lateOwnerReason(wanted.owner, wanted.group, kept));
+}
+
+// What a save that could not put a late change of rights on the new file
+// says of it, as the file ends: that only its owner can open it, where so,
+// or which parts `changed` of the change the file lacks of the rights
+// `wanted` (none named where they could not be worked out).
+bool AtomicFile::failAtLateChange(const Rights *wanted, RightsParts changed)
+{
+    const std::optional<Identity> ended = identityOf(m_staged->handle());
+    if (!ended || onlyOwnerOpens(*ended))
+        return fail(EPERM, lateRightsReason());
+    const std::optional<Rights> has = rightsOf(*ended);
+    return fail(EPERM, lateChangeReason(wanted && has ? partsApart(*wanted, *has) & changed : RightsParts()));
 }
 
 // A synced save syncs the folder after the rename too, so that a power cut

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/writer/ChangedRights.h"
 #include "platform/writer/FileIdentity.h"
 #include "platform/writer/FolderWalk.h"
 #include "platform/writer/WriteFailure.h"
@@ -28,11 +29,13 @@
 // group, mode and extended attributes (its ACL among them) the old file has
 // at that moment. The file is looked at once more right before the staging
 // file takes its name, and once the rename is done: a change of its rights
-// made meanwhile is put on the new file too, so the saved file ends with the
+// made meanwhile is put on the new file too, merged with a change made to
+// the new file since (see mergedRights), so the saved file ends with the
 // rights the file had last; where a change at the rename gave the file to
 // someone the user may not give it to, the new file takes the rest of it
-// (see takeRightsKeepingOwner) and the save says whom it could not give the
-// file to. Where the staging file cannot be given them before, or
+// (see keptRights) and the save says whom it could not give the file to,
+// and where the new file was given away since, the save says what of the
+// change it lacks. Where the staging file cannot be given them before, or
 // the old file has other names (hard links), the old file is written in
 // place instead (see InPlaceWrite.h). A synced save is on the disk, its
 // rights and its folder's new name too, before it is reported saved. A file
@@ -83,6 +86,7 @@ private:
     bool takeNewName();
     bool failAtRename(int errorNumber);
     bool keepRightsChangedAtTheRename();
+    bool failAtLateChange(const Rights *wanted, RightsParts changed);
     bool writeInPlace();
 
     QString m_path;

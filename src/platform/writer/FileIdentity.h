@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/writer/AccessEntries.h"
 #include "platform/writer/ExtendedAttributes.h"
 #include "platform/writer/OpenFile.h"
 
@@ -14,10 +15,25 @@
 namespace tovaq {
 
 // Who a file is: its owner, group and mode, and its extended attributes,
-// which are unknown when they could not be read.
+// which are unknown when they could not be read; and who may do what with
+// it, as its ACL's entries or its mode say, known with its attributes.
 struct Identity {
     struct stat st;
     std::optional<Attributes> attributes;
+    std::optional<AccessEntries> access;
+};
+
+// A file's rights, as worked out from who it is: its owner and group, its
+// setuid, setgid and sticky bits, the entries of its ACL or of its mode,
+// and its other extended attributes.
+struct Rights {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t special = 0;
+    AccessEntries access;
+    Attributes rest;
+
+    bool operator==(const Rights &) const = default;
 };
 
 // The file `name` of the open folder `folder`, itself and not through a
@@ -35,6 +51,13 @@ std::optional<Identity> identityAt(int folder, const QByteArray &name);
 // Whether two files give the same rights: the same owner, group, mode and
 // extended attributes (its ACL among them).
 bool sameRights(const Identity &a, const Identity &b);
+// The rights of the file `identity`; nothing where its attributes are
+// unknown.
+std::optional<Rights> rightsOf(const Identity &identity);
+// Whether only the owner of the file `identity` may open it (and the
+// administrator): its mode gives no one else a right, nor, through the
+// mask, any entry of its ACL.
+bool onlyOwnerOpens(const Identity &identity);
 
 // Gives the open file `fd`, its maker's alone, the owner and group and every
 // extended attribute of `old` but its ACL; it stays its owner's alone (mode
@@ -49,14 +72,17 @@ bool takeOwnership(int fd, const Identity &old);
 bool giveRights(int fd, const Identity &old);
 // Both.
 bool takeIdentity(int fd, const Identity &old);
+// Gives the open file `fd` the rights `wanted`, worked out rather than
+// another file's: its owner's alone until it has the owner, group and
+// attributes, then everyone else's rights at once. False when it does not
+// end with them all.
+bool takeRights(int fd, const Rights &wanted);
 // Where the open file `fd` may not take the owner or group of `changed`
-// (its user may not give a file away): the rest of its rights. It keeps
-// its owner, takes the group of `changed` where its user is one of it and
-// otherwise keeps its own, and takes the mode, ACL and attributes of `changed`,
-// but for what goes with an owner or group it does not take: the file's
-// own group, to which the change gave nothing of its own, gets what the
-// change gives others and each of its groups alike, and setuid and setgid
-// go. False when it could not take them; it is its owner's alone then.
-bool takeRightsKeepingOwner(int fd, const Identity &changed);
+// (its user may not give a file away): the rest of its rights, as
+// keptRights (ChangedRights.h) works them out for the owner it keeps and
+// the group it keeps or takes. It keeps its owner, and takes the group of
+// `changed` where its user is one of it. False when it could not take
+// them; it is then its owner's alone where its user could still make it so.
+bool takeRightsKeepingOwner(int fd, const Rights &changed);
 
 } // namespace tovaq

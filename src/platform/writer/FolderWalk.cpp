@@ -144,10 +144,12 @@ private:
     // then): no file or folder is made under it, nor the folders above it,
     // as the file meant has another name.
     bool unreadable(const QByteArray &name);
-    // Whether a name of the given path still to walk in a folder about to be
-    // made, or below it, holds a replacement mark: the new folder holds no
-    // such name. Looked for once up to the next "..", as every folder
-    // below a new one is new too.
+    // Whether a name of the given path still to walk holds a replacement
+    // mark, where a folder is about to be made: no folder is made for a
+    // path that is refused further on, whether the marked name would lie
+    // in the new folder, below it, or past a ".." (of the path's or of a
+    // link's) beside it. Looked for once: the given names still to walk
+    // only grow fewer.
     bool markedInMade();
     bool madeAgain(const QByteArray &name);
     // Reads the link `link`, the name `name` of the current folder, into the
@@ -169,7 +171,7 @@ private:
     qsizetype m_given = 0;
     // Whether the name being looked at is one of them.
     bool m_lookingAtGiven = false;
-    // Whether the names up to the next ".." hold no mark the walk looked for.
+    // Whether the given names still to walk hold no mark, once looked at.
     bool m_noMarkInMade = false;
     int m_links = 0;
     int m_changes = 0;
@@ -267,8 +269,8 @@ bool Walk::unreadable(const QByteArray &name)
 bool Walk::markedInMade()
 {
     const qsizetype firstGiven = m_todo.size() - m_given;
-    for (qsizetype at = 0; !m_noMarkInMade && at < m_todo.size() && m_todo[at] != ".."; ++at)
-        if (at >= firstGiven && m_todo[at].contains(ReplacementMark))
+    for (qsizetype at = firstGiven; !m_noMarkInMade && at < m_todo.size(); ++at)
+        if (m_todo[at].contains(ReplacementMark))
             return true;
     m_noMarkInMade = true;
     return false;
@@ -352,7 +354,6 @@ Place Walk::walk(bool file)
         const QByteArray name = m_todo.takeFirst();
         const bool end = file && m_todo.isEmpty();
         if (name == "..") {
-            m_noMarkInMade = false;
             if (!up())
                 return failed(errno);
             continue;

@@ -165,6 +165,16 @@ TEST_F(FileNamesTest, ANameReadAsTextWithReplacementMarksIsNoOtherFile)
     ASSERT_EQ(::symlink("new/newer", (QFile::encodeName(dir) + "/out").constData()), 0);
     EXPECT_EQ(makeFolder(dir + QStringLiteral("/out/") + marked + QStringLiteral("/made")), unreadable);
     EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "out", NotText}));
+    // Nor those before a "..", the path's own or a link's, past which the
+    // marked name lies.
+    ASSERT_EQ(::symlink("mA/../mB", (QFile::encodeName(dir) + "/lnk").constData()), 0);
+    for (const QString &path : {dir + QStringLiteral("/n1/../") + marked,
+                                dir + QStringLiteral("/n2/n3/../../") + marked + QStringLiteral("/x"),
+                                dir + QStringLiteral("/lnk/") + marked}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(makeFolder(path), unreadable);
+    }
+    EXPECT_EQ(bytesIn(dir), (QList<QByteArray>{"d\xff", "lnk", "out", NotText}));
 
     // Names that hold the mark itself.
     made(dir, Replaced, "old\r\n");

@@ -46,7 +46,18 @@ const QString LeftByAnother = QStringLiteral("这份内容是用户");
 // The reason given for a file another program holds locked.
 const QString Busy = QStringLiteral("（文件正被另一个程序使用）");
 
-class HostileFolderTest : public test::SharedFolderTest {};
+class HostileFolderTest : public test::SharedFolderTest {
+protected:
+    // The colleague's file "report.txt", holding "old" with the mode `mode`,
+    // in a folder `name` of the colleague's.
+    QString colleaguesReport(const QString &name, mode_t mode) const
+    {
+        const QString report =
+            folder(name, 0755, Colleague.uid, Colleague.gid) + QStringLiteral("/report.txt");
+        file(report, "old", Colleague.uid, Colleague.gid, mode);
+        return report;
+    }
+};
 
 bool isLink(const QString &path) { return S_ISLNK(test::lstatOf(path).st_mode); }
 
@@ -324,9 +335,8 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
                         .arg(QString::fromLatin1(administrator ? "administrator" : "colleague"),
                              QString::fromLatin1(change.name), QString::fromLatin1(moment.name));
                 SCOPED_TRACE(name.toStdString());
-                const QString dir = folder(name, 0755, Colleague.uid, Colleague.gid);
-                const QString report = dir + QStringLiteral("/report.txt");
-                file(report, "old", Colleague.uid, Colleague.gid, 0644);
+                const QString report = colleaguesReport(name, 0644);
+                const QString dir = QFileInfo(report).path();
                 ASSERT_TRUE(test::setAcl(
                     report,
                     QStringLiteral("user::rw-,user:%1:r--,user:%2:r--,group::r--,mask::r--,other::r--")
@@ -368,19 +378,36 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
     }
 }
 
+// Whether the user `user` may open the file `path` to read it.
+bool mayRead(const User &user, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return test::inChild(as(user), [&] {
+               const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+               ASSERT_LT(fd, 0) << "opened";
+               EXPECT_EQ(errno, EACCES);
+           }) != test::ChildEnd::Passed;
+}
+
 // The administrator hands the colleague's file over (to another user, to
 // another group, with an ACL of its own, a setuid program) while the
 // colleague's save waits at its rename. The colleague may not give the new
 // file away: it stays the colleague's, of the new group where the colleague
-// is one of it, and takes the rest of the change: its old group, where it
-// keeps that, no more than the change left others, its group or a named
-// group (a member of the old group may be one of theirs, shut out by the
-// change), and no setuid. So a file the change closed to others ends closed
-// to them. The save says whom it could not give the file to.
+// is one of it, and takes the rest of the change. The owner and the group it
+// could not be given to are others or of its group on it, and its old group
+// holds members whom the change gave what it gave others or their groups: a
+// user whom the change gave less than others, as that owner or a member of
+// that group (by the mode, or by the ACL), opens nothing of it; and there is
+// no setuid. The save says whom it could not give the file to.
 TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
 {
     const QByteArray withReader = "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::r--,m::r--,o::---";
     const QByteArray shutOut = "u::rw-,g::r--,g:" + QByteArray::number(Colleague.gid) + ":---,m::r--,o::r--";
+    const QByteArray groupShutOut =
+        "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::---,m::r--,o::r--";
+    const QByteArray ownerShutOut = "u::---,u:" + QByteArray::number(Other.uid) + ":r--,g::r--,m::r--,o::r--";
+    const QString meddlerReads = QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
+                                     .arg(test::userNamed(Meddler.uid));
     const struct {
         const char *name;
         mode_t before;
@@ -390,26 +417,34 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         QByteArray acl;
         mode_t after;
         QString aclAfter;
+        const User *shutOut; // one whom the change gave less than others
     } cases[] = {
-        {"to another user, for them alone", 0644, Other.uid, Other.gid, 0600, "", 0600, ""},
-        {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, ""},
-        {"to another user and the colleague's team", 0640, Other.uid, Team, 0640, "", 0640, ""},
-        {"to another group", 0664, Colleague.uid, Other.gid, 0660, "", 0600, ""},
-        {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640,
-         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
-             .arg(test::userNamed(Meddler.uid))},
-        {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, ""},
-        {"to another group shut out", 0600, Other.uid, Other.gid, 0604, "", 0604, ""},
+        {"to another user, for them alone", 0644, Other.uid, Other.gid, 0600, "", 0600, "", nullptr},
+        {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, "", nullptr},
+        {"to another user and the colleague's team", 0640, Other.uid, Team, 0640, "", 0640, "", nullptr},
+        {"to another group", 0664, Colleague.uid, Other.gid, 0660, "", 0600, "", nullptr},
+        {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640, meddlerReads,
+         nullptr},
+        {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, "", nullptr},
+        {"to another user and group shut out", 0600, Other.uid, Other.gid, 0604, "", 0600, "", &Other},
+        {"to another group shut out", 0640, Colleague.uid, Other.gid, 0604, "", 0600, "", &Other},
+        {"to another group shut out by the ACL", 0640, Colleague.uid, Other.gid, 0640, groupShutOut, 0640,
+         meddlerReads, &Other},
+        {"to another owner shut out", 0640, Other.uid, Colleague.gid, 0044, "", 0000, "", &Other},
+        {"to another owner shut out by the ACL", 0640, Other.uid, Colleague.gid, 0044, ownerShutOut, 0040,
+         QStringLiteral("user::---,user:%1:---,group::---,mask::r--,other::---")
+             .arg(test::userNamed(Other.uid)),
+         &Other},
         {"with the colleague's group shut out", 0600, Other.uid, Other.gid, 0644, shutOut, 0644,
          QStringLiteral("user::rw-,group::---,group:%1:---,mask::r--,other::r--")
-             .arg(test::groupNamed(Colleague.gid))},
+             .arg(test::groupNamed(Colleague.gid)),
+         nullptr},
     };
     const test::Member administrator(0, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString dir = folder(QString::fromLatin1(c.name), 0755, Colleague.uid, Colleague.gid);
-        const QString report = dir + QStringLiteral("/report.txt");
-        file(report, "old", Colleague.uid, Colleague.gid, c.before);
+        const QString report = colleaguesReport(QString::fromLatin1(c.name), c.before);
+        const QString dir = QFileInfo(report).path();
         QStringList given;
         if (c.owner != Colleague.uid)
             given << QStringLiteral("用户 %1").arg(test::userNamed(c.owner));
@@ -437,6 +472,122 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         EXPECT_EQ(test::statOf(report).st_gid, c.group == Team ? Team : Colleague.gid);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.after);
         EXPECT_EQ(test::aclText(report), c.aclAfter);
+        if (c.shutOut) {
+            EXPECT_FALSE(mayRead(*c.shutOut, report));
+        }
+    }
+}
+
+// The administrator changes the colleague's file in two commands, one just
+// before the save's rename, on the old file, and one just after it, on the
+// new file (or amid the save's own steps after it). Each part of the first
+// change that the second left alone ends on the file, and where both changed
+// a part, the one that gives less; where the colleague may not put it on (the
+// file was given away since), the save fails and names what the file lacks,
+// never saying that only its owner can open it where others can.
+TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay)
+{
+    struct Change {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        QByteArray acl;
+    };
+    const QByteArray namedReader =
+        "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::r--,m::r--,o::r--";
+    const auto meddlersEntry = [](const char *bits) {
+        return "u::rw-,u:" + QByteArray::number(Meddler.uid) + ':' + bits + ",g::rw-,m::rw-,o::---";
+    };
+    const QString meddler = test::userNamed(Meddler.uid);
+    const QString meddlerReads =
+        QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---").arg(meddler);
+    const Change readable{Colleague.uid, Colleague.gid, 0644, ""},
+        ownersAlone{Colleague.uid, Colleague.gid, 0600, ""}, givenAway{Other.uid, Other.gid, 0644, ""},
+        readerNamed{Colleague.uid, Colleague.gid, 0644, namedReader},
+        givenAwayClosed{Other.uid, Other.gid, 0640, ""}, teamWrites{Colleague.uid, Colleague.gid, 0664, ""},
+        othersShut{Colleague.uid, Colleague.gid, 0660, ""},
+        othersWrite{Colleague.uid, Colleague.gid, 0666, ""},
+        meddlerWrites{Colleague.uid, Colleague.gid, 0660, meddlersEntry("rw-")},
+        meddlerReadsOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("r--")},
+        meddlerWritesOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("-w-")};
+    const struct {
+        const char *name;
+        Change start, before, after;
+        bool amidSteps;
+        bool administrator;
+        const char *told; // what the failure says; nullptr for saved
+        uid_t owner;
+        gid_t group;
+        mode_t ends;
+        QString acl;
+    } cases[] = {
+        {"closed, then given away", readable, ownersAlone, givenAway, false, false, "缺了权限位", Other.uid,
+         Other.gid, 0644, ""},
+        {"closed, then given away, by the administrator", readable, ownersAlone, givenAway, false, true,
+         nullptr, Other.uid, Other.gid, 0600, ""},
+        {"closed, then given away amid the steps", readable, ownersAlone, givenAway, true, false,
+         "缺了权限位", Other.uid, Other.gid, 0644, ""},
+        {"closed, then a reader named", readable, ownersAlone, readerNamed, false, false, nullptr,
+         Colleague.uid, Colleague.gid, 0640, meddlerReads},
+        {"given away, then a reader named", readable, givenAwayClosed, readerNamed, false, false,
+         "新的文件没能交给", Colleague.uid, Colleague.gid, 0640, meddlerReads},
+        {"given away, then a reader named, by the administrator", readable, givenAwayClosed, readerNamed,
+         false, true, nullptr, Other.uid, Other.gid, 0640,
+         QStringLiteral("user::rw-,user:%1:r--,group::r--,mask::r--,other::---").arg(meddler)},
+        {"others' bits changed by both", teamWrites, othersShut, othersWrite, false, false, nullptr,
+         Colleague.uid, Colleague.gid, 0660, ""},
+        {"a named entry changed by both", meddlerWrites, meddlerReadsOnly, meddlerWritesOnly, false, false,
+         nullptr, Colleague.uid, Colleague.gid, 0660,
+         QStringLiteral("user::rw-,user:%1:---,group::rw-,mask::rw-,other::---").arg(meddler)},
+    };
+    const test::Member administrator(0, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString report = colleaguesReport(QString::fromLatin1(c.name), c.start.mode);
+        const QString dir = QFileInfo(report).path();
+        if (!c.start.acl.isEmpty()) {
+            ASSERT_TRUE(test::setAcl(report, QString::fromLatin1(c.start.acl)));
+        }
+        const auto give = [&](const Change &change) {
+            return administrator.give(report, change.owner, change.group, change.mode,
+                                      change.acl.constData()) == 0;
+        };
+        const auto save = [&] {
+            bool before = false, renamed = false, after = false;
+            test::fileStep = [&](const QString &step) {
+                if (!before && isMoment(Moment::Renamed, step, dir, report))
+                    before = give(c.before);
+            };
+            test::afterRename = [&](const QString &to) {
+                renamed = to == report;
+                if (renamed && !c.amidSteps)
+                    after = give(c.after);
+            };
+            test::afterRightsChange = [&](int) {
+                if (renamed && c.amidSteps && !after)
+                    after = give(c.after);
+            };
+            const Failure failed = writeBytes(report, "the new figures");
+            test::fileStep = nullptr;
+            test::afterRename = nullptr;
+            test::afterRightsChange = nullptr;
+            EXPECT_TRUE(before && after);
+            if (!c.told) {
+                EXPECT_FALSE(failed) << failed->toStdString();
+            } else {
+                ASSERT_TRUE(failed);
+                EXPECT_TRUE(failed->contains(QString::fromUtf8(c.told))) << failed->toStdString();
+            }
+        };
+        if (c.administrator)
+            save();
+        else
+            EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
+        EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));
+        EXPECT_EQ(test::statOf(report).st_uid, c.owner);
+        EXPECT_EQ(test::statOf(report).st_gid, c.group);
+        EXPECT_EQ(test::statOf(report).st_mode & 07777, c.ends);
+        EXPECT_EQ(test::aclText(report), c.acl);
     }
 }
 

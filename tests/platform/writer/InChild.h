@@ -57,9 +57,6 @@ inline ChildEnd inChild(const std::function<bool()> &arrange, const std::functio
     return WEXITSTATUS(status) == 0 ? ChildEnd::Passed : ChildEnd::Failed;
 }
 
-// The user the checks of another user run as ("nobody").
-constexpr uid_t OtherUser = 65534;
-
 // Gives up the administrator's rights for those of the user `uid`, of the
 // group `gid` and the further groups `groups`.
 inline bool becomeUser(uid_t uid, gid_t gid, const std::vector<gid_t> &groups = {})
@@ -91,8 +88,5 @@ inline User freeUser(int n, std::vector<gid_t> groups = {})
 
 // The step that makes a child process `user`.
 inline std::function<bool()> as(const User &user) { return asUser(user.uid, user.gid, user.groups); }
-
-// Gives up the administrator's rights for those of OtherUser.
-inline bool becomeOtherUser() { return becomeUser(OtherUser, OtherUser); }
 
 } // namespace tovaq::test

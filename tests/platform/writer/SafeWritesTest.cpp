@@ -280,13 +280,14 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the folders are given to another user, which needs an administrator's rights";
+    const test::User user = test::freeUser(0);
     struct Case {
         const char *folder;
         uid_t owner;
         QFileDevice::Permissions mode;
         QString reason;
     } cases[] = {
-        {"readonly", test::OtherUser, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+        {"readonly", user.uid, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
          QStringLiteral("（文件夹是只读的）")},
         {"others", 0,
          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -300,12 +301,11 @@ TEST_F(SafeWritesTest, AFolderTheUserMayNotWriteIsNamedAsTheReason)
         const QString folder = home(QString::fromLatin1(c.folder));
         writeOriginalsIn(folder);
         for (const QString &name : QDir(folder).entryList(QDir::Files))
-            ASSERT_EQ(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), test::OtherUser,
-                              test::OtherUser),
+            ASSERT_EQ(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), user.uid, user.gid),
                       0);
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.owner, c.owner), 0);
         ASSERT_TRUE(QFile::setPermissions(folder, c.mode));
-        const test::ChildEnd end = test::inChild(test::becomeOtherUser, [&] {
+        const test::ChildEnd end = test::inChild(test::as(user), [&] {
             qputenv("TOVAQ_HOME", QFile::encodeName(folder));
             expectEverySaveRefused(folder, QString(c.reason).replace(QStringLiteral("%1"), folder));
         });

@@ -29,6 +29,10 @@ using namespace tovaq;
 
 namespace {
 
+// Another user, of a group of their own: the owner of files an administrator
+// saves, and a user who saves in a process of their own.
+const test::User Other = test::freeUser(0);
+
 class SaveIdentityTest : public test::ProgramFolderTest {
 protected:
     static QString linkText(const QString &path)
@@ -180,12 +184,8 @@ TEST_F(SaveIdentityTest, TheSavedFileKeepsItsOwnerGroupAndMode)
         gid_t group;
         mode_t mode;
     } cases[] = {
-        {test::OtherUser, test::OtherUser, 0600},
-        {0, test::OtherUser, 0640},
-        {test::OtherUser, 0, 0070},
-        {0, test::OtherUser, 02775},
-        {0, 0, 01644},
-        {test::OtherUser, 0, 04755},
+        {Other.uid, Other.gid, 0600}, {0, Other.gid, 0640}, {Other.uid, 0, 0070},
+        {0, Other.gid, 02775},        {0, 0, 01644},        {Other.uid, 0, 04755},
     };
     for (const Case &c : cases) {
         const QString path = home(QStringLiteral("kept-%1.txt").arg(c.mode, 0, 8));
@@ -281,13 +281,13 @@ TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
     if (geteuid() != 0)
         GTEST_SKIP() << "giving the file to another user needs an administrator's rights";
     const QString first = home(QStringLiteral("first.txt"));
-    makeFile(first, "old", test::OtherUser, test::OtherUser, 02660);
+    makeFile(first, "old", Other.uid, Other.gid, 02660);
     makeSecondName(first, home(QStringLiteral("second.txt")));
     const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt"), FullDisk::Stays));
     ASSERT_TRUE(writeBytes(first, "a content that does not fit"));
     const struct stat copy = test::statOf(home(QStringLiteral("first（原来的内容）.txt")));
-    EXPECT_EQ(copy.st_uid, test::OtherUser);
-    EXPECT_EQ(copy.st_gid, test::OtherUser);
+    EXPECT_EQ(copy.st_uid, Other.uid);
+    EXPECT_EQ(copy.st_gid, Other.gid);
     EXPECT_EQ(copy.st_mode & 07777, 0640u);
 }
 
@@ -357,7 +357,7 @@ TEST_F(SaveIdentityTest, AUserWhoMayWriteTheFolderLeavesAnotherUsersFileItsOwner
     } cases[] = {
         {"shared.txt", 0, 0666, QString()},
         {"private.txt", 0, 0644, QStringLiteral("（没有写入的权限）")},
-        {"own.txt", test::OtherUser, 0444, QStringLiteral("（文件是只读的）")},
+        {"own.txt", Other.uid, 0444, QStringLiteral("（文件是只读的）")},
     };
     const QString folder = home(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -366,7 +366,7 @@ TEST_F(SaveIdentityTest, AUserWhoMayWriteTheFolderLeavesAnotherUsersFileItsOwner
     for (const Case &c : cases)
         makeFile(folder + u'/' + QString::fromLatin1(c.name), "old", c.owner, c.owner, c.mode);
 
-    const test::ChildEnd end = test::inChild(test::becomeOtherUser, [&] {
+    const test::ChildEnd end = test::inChild(test::as(Other), [&] {
         for (const Case &c : cases) {
             const QString path = folder + u'/' + QString::fromLatin1(c.name);
             const Failure failed = writeBytes(path, "new");

@@ -29,6 +29,7 @@ int fileSyncFailure = 0;
 int renameFailure = 0;
 int appendOpenFailure = 0;
 std::function<void(int fd)> afterRightsChange;
+std::function<void(const QString &to)> afterRename;
 
 } // namespace tovaq::test
 
@@ -55,6 +56,16 @@ QString pathAt(int folder, const char *name)
         return given;
     const QString open = tovaq::test::openFileName(folder);
     return given.isEmpty() ? open : open + u'/' + given;
+}
+
+// The result of a rename to `to`, once the test has heard of one taken.
+int renamed(int result, const QString &to)
+{
+    const int error = errno;
+    if (result == 0 && tovaq::test::afterRename)
+        tovaq::test::afterRename(to);
+    errno = error;
+    return result;
 }
 
 // Whether an open with `flags` is to fail as the test set, errno set.
@@ -146,7 +157,7 @@ extern "C" int renameat(int fromFolder, const char *from, int toFolder, const ch
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
-    return call(fromFolder, from, toFolder, to);
+    return renamed(call(fromFolder, from, toFolder, to), pathAt(toFolder, to));
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
@@ -159,7 +170,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    return call(fromFolder, from, toFolder, to, flags);
+    return renamed(call(fromFolder, from, toFolder, to, flags), pathAt(toFolder, to));
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept

@@ -43,5 +43,8 @@ extern int appendOpenFailure;
 // fsetxattr, fremovexattr), with the file: another program's moment to try
 // it, or a slow file system.
 extern std::function<void(int fd)> afterRightsChange;
+// Set, runs after each rename that was taken (renameat and renameat2), with
+// the name the file took: another program's step right after it.
+extern std::function<void(const QString &to)> afterRename;
 
 } // namespace tovaq::test

@@ -1,0 +1,144 @@
+#include "platform/writer/ChangedRights.h"
+
+#include <QList>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace tovaq {
+
+namespace {
+
+// A part of which it cannot be told which change gives less: the change
+// after stands where both changed it.
+template <class Part> Part mergedPart(const Part &given, const Part &before, const Part &after)
+{
+    return after == given ? before : after;
+}
+
+// Permission bits: where both changed them, those that both give.
+int mergedBits(int given, int before, int after)
+{
+    if (after == given)
+        return before;
+    if (before == given)
+        return after;
+    return before & after;
+}
+
+// An entry that a file may not have: where both changed it and both have
+// it, the bits both give; where one took it away, whoever it named falls
+// to another entry, and it cannot be told which gives less.
+std::optional<int> mergedEntry(std::optional<int> given, std::optional<int> before, std::optional<int> after)
+{
+    if (after == given)
+        return before;
+    if (before == given)
+        return after;
+    if (before && after)
+        return *before & *after;
+    return after;
+}
+
+template <class Key, class Value> std::optional<Value> valueOf(const QMap<Key, Value> &map, const Key &key)
+{
+    const auto it = map.constFind(key);
+    return it == map.cend() ? std::nullopt : std::optional<Value>(*it);
+}
+
+// The entries, or attributes, of `given`, `before` and `after` merged one
+// key at a time by `merge`, which gives nothing for one the file is not to
+// have.
+template <class Key, class Value, class Merge>
+QMap<Key, Value> mergedMap(const QMap<Key, Value> &given, const QMap<Key, Value> &before,
+                           const QMap<Key, Value> &after, Merge merge)
+{
+    QMap<Key, Value> merged;
+    for (const QList<Key> &keys : {given.keys(), before.keys(), after.keys()})
+        for (const Key &key : keys)
+            if (const std::optional<Value> value =
+                    merge(valueOf(given, key), valueOf(before, key), valueOf(after, key)))
+                merged.insert(key, *value);
+    return merged;
+}
+
+AccessEntries mergedEntries(const AccessEntries &given, const AccessEntries &before,
+                            const AccessEntries &after)
+{
+    AccessEntries merged;
+    merged.owner = mergedBits(given.owner, before.owner, after.owner);
+    merged.group = mergedBits(given.group, before.group, after.group);
+    merged.other = mergedBits(given.other, before.other, after.other);
+    merged.mask = mergedEntry(given.mask, before.mask, after.mask);
+    merged.users = mergedMap(given.users, before.users, after.users, mergedEntry);
+    merged.groups = mergedMap(given.groups, before.groups, after.groups, mergedEntry);
+    return merged.withMask();
+}
+
+// What an ACL says beyond what the mode shows.
+auto aclPart(const AccessEntries &entries)
+{
+    const bool acl = entries.needAcl();
+    return std::make_tuple(acl, acl ? entries.group : 0, entries.users, entries.groups);
+}
+
+} // namespace
+
+Rights mergedRights(const Rights &given, const Rights &before, const Rights &after)
+{
+    Rights merged;
+    merged.owner = mergedPart(given.owner, before.owner, after.owner);
+    merged.group = mergedPart(given.group, before.group, after.group);
+    merged.special = mode_t(mergedBits(int(given.special), int(before.special), int(after.special)));
+    merged.access = mergedEntries(given.access, before.access, after.access);
+    merged.rest = mergedMap(given.rest, before.rest, after.rest, mergedPart<std::optional<QByteArray>>);
+    return merged;
+}
+
+Rights keptRights(const Rights &changed, uid_t owner, gid_t group)
+{
+    Rights kept = changed;
+    kept.owner = owner;
+    kept.group = group;
+    const AccessEntries &was = changed.access;
+    AccessEntries &access = kept.access;
+    if (group != changed.group) {
+        kept.special &= ~S_ISGID;
+        int least = was.other & was.masked(was.group);
+        for (const int bits : was.groups)
+            least &= was.masked(bits);
+        access.group = was.groups.contains(group) ? was.groups.value(group) : least;
+        access.other &= was.masked(was.group);
+    }
+    if (owner != changed.owner) {
+        kept.special &= ~S_ISUID;
+        access.group &= was.owner;
+        access.other &= was.owner;
+        for (int &bits : access.groups)
+            bits &= was.owner;
+        if (const auto named = access.users.find(changed.owner); named != access.users.end())
+            *named &= was.owner;
+    }
+    return kept;
+}
+
+RightsParts partsApart(const Rights &a, const Rights &b)
+{
+    RightsParts parts;
+    if (a.owner != b.owner)
+        parts |= RightsPart::Owner;
+    if (a.group != b.group)
+        parts |= RightsPart::Group;
+    if ((a.special | a.access.modeBits()) != (b.special | b.access.modeBits()))
+        parts |= RightsPart::Mode;
+    if (aclPart(a.access) != aclPart(b.access))
+        parts |= RightsPart::Acl;
+    if (a.rest != b.rest)
+        parts |= RightsPart::Attributes;
+    return parts;
+}
+
+} // namespace tovaq
