@@ -284,13 +284,16 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     const Rights wanted = sameRights(*now, *m_old) ? *before : mergedRights(*given, *before, *after);
     if (wanted == *after)
         return true;
-    if (takeRights(fd, wanted))
+    const RightsTaken taken = takeRights(fd, wanted);
+    if (taken == RightsTaken::All)
         return m_staged->finish(m_sync == FileSync::Synced) || fail(errno, folderNotSyncedReason());
     // Where the file was given to someone the user may not give it to, the
     // new file takes the rest of the change all the same, so that a file
     // the change closed to others ends closed to them. One given away since
-    // the rename is no longer the user's to change at all.
-    const bool rest = now->st.st_uid == ::geteuid() && takeRightsKeepingOwner(fd, wanted);
+    // the rename is no longer the user's to change at all, and one that did
+    // not end with what it was given (another change came meanwhile) is
+    // left as it is, and said so.
+    const bool rest = taken == RightsTaken::NotGiven && takeRightsKeepingOwner(fd, wanted);
     const bool synced = m_staged->finish(m_sync == FileSync::Synced);
     if (!rest)
         return failAtLateChange(&wanted, partsApart(*given, *before));

@@ -65,6 +65,12 @@ QMap<Key, Value> mergedMap(const QMap<Key, Value> &given, const QMap<Key, Value>
     return merged;
 }
 
+// The bits of the group's class, which a change of the mode sets: the
+// mask's, or the group's entry's where there is none.
+int groupClass(const AccessEntries &entries) { return entries.mask.value_or(entries.group); }
+
+// The group's class is one part whether a side has an ACL or not, so that a
+// mode that closed it on one side bounds the named entries the other added.
 AccessEntries mergedEntries(const AccessEntries &given, const AccessEntries &before,
                             const AccessEntries &after)
 {
@@ -72,10 +78,41 @@ AccessEntries mergedEntries(const AccessEntries &given, const AccessEntries &bef
     merged.owner = mergedBits(given.owner, before.owner, after.owner);
     merged.group = mergedBits(given.group, before.group, after.group);
     merged.other = mergedBits(given.other, before.other, after.other);
-    merged.mask = mergedEntry(given.mask, before.mask, after.mask);
     merged.users = mergedMap(given.users, before.users, after.users, mergedEntry);
     merged.groups = mergedMap(given.groups, before.groups, after.groups, mergedEntry);
-    return merged.withMask();
+    const int mask = mergedBits(groupClass(given), groupClass(before), groupClass(after));
+    if (merged.users.isEmpty() && merged.groups.isEmpty())
+        merged.group &= mask;
+    else
+        merged.mask = mask;
+    return merged;
+}
+
+// The name of the attribute that holds a program file's capabilities.
+constexpr char CapabilityAttribute[] = "security.capability";
+
+// Setuid and a program's capabilities go with the owner that gave them, and
+// setgid with the group, as the system takes them away when a file is given
+// to another: they stay only where the side that has them has the merged
+// owner (or group) too.
+void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &after)
+{
+    const auto hasSpecial = [&](const Rights &side, mode_t bit, bool same) {
+        return same && (side.special & bit);
+    };
+    if (!hasSpecial(before, S_ISUID, merged.owner == before.owner) &&
+        !hasSpecial(after, S_ISUID, merged.owner == after.owner))
+        merged.special &= ~S_ISUID;
+    if (!hasSpecial(before, S_ISGID, merged.group == before.group) &&
+        !hasSpecial(after, S_ISGID, merged.group == after.group))
+        merged.special &= ~S_ISGID;
+    const std::optional<QByteArray> capabilities = valueOf(merged.rest, QByteArray(CapabilityAttribute));
+    const auto gave = [&](const Rights &side) {
+        return merged.owner == side.owner &&
+               valueOf(side.rest, QByteArray(CapabilityAttribute)) == capabilities;
+    };
+    if (capabilities && !gave(before) && !gave(after))
+        merged.rest.remove(CapabilityAttribute);
 }
 
 // What an ACL says beyond what the mode shows.
@@ -95,6 +132,7 @@ Rights mergedRights(const Rights &given, const Rights &before, const Rights &aft
     merged.special = mode_t(mergedBits(int(given.special), int(before.special), int(after.special)));
     merged.access = mergedEntries(given.access, before.access, after.access);
     merged.rest = mergedMap(given.rest, before.rest, after.rest, mergedPart<std::optional<QByteArray>>);
+    keepOnlyWithTheirOwner(merged, before, after);
     return merged;
 }
 
@@ -115,6 +153,7 @@ Rights keptRights(const Rights &changed, uid_t owner, gid_t group)
     }
     if (owner != changed.owner) {
         kept.special &= ~S_ISUID;
+        kept.rest.remove(CapabilityAttribute);
         access.group &= was.owner;
         access.other &= was.owner;
         for (int &bits : access.groups)

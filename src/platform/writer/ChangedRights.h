@@ -13,11 +13,14 @@ namespace tovaq {
 // file was changed to `before` up to the rename and the new file to `after`
 // since. Each part of a file's rights (its owner, its group, its setuid,
 // setgid and sticky bits, each entry of its ACL or mode: the owner's, the
-// group's, others', the mask and each named user's and group's, and each
-// other extended attribute) is the change before where the change after
-// left it as given, else the change after; where both changed a part, the
-// one that gives less, where that can be told (bits, entries both have),
-// else the change after.
+// group's, others', the group's class (the mask, or the group's entry where
+// there is none) and each named user's and group's, and each other extended
+// attribute) is the change before where the change after left it as given,
+// else the change after; where both changed a part, the one that gives less,
+// where that can be told (bits, entries both have), else the change after.
+// Setuid and a program's capabilities stay only with the owner whose side
+// has them, setgid with the group, as a change of owner or group takes them
+// away.
 Rights mergedRights(const Rights &given, const Rights &before, const Rights &after);
 
 // The rights of `changed` on a file that keeps the owner `owner` and the
@@ -28,11 +31,11 @@ Rights mergedRights(const Rights &given, const Rights &before, const Rights &aft
 // what it gave others or the groups they are in: none of them gets more
 // than the change gave them. Where the owner was not given, the group's,
 // each named group's and others' entries, and that owner's own named
-// entry, give no more than the change gave its owner, and setuid goes;
-// where the group was not given, the file's own group gets what the change
-// gave it by a named entry, else no more than it gave others, its group and
-// each named group alike, others no more than it gave its group, and setgid
-// goes.
+// entry, give no more than the change gave its owner, and setuid and a
+// program's capabilities go; where the group was not given, the file's own
+// group gets what the change gave it by a named entry, else no more than it
+// gave others, its group and each named group alike, others no more than it
+// gave its group, and setgid goes.
 Rights keptRights(const Rights &changed, uid_t owner, gid_t group);
 
 // The parts in which two rights differ, as a message names them.

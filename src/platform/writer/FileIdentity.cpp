@@ -117,18 +117,18 @@ bool takeIdentity(int fd, const Identity &old) { return takeOwnership(fd, old) &
 
 // The owner and group, and every attribute but the ACL, are taken while the
 // file is its owner's alone, as takeOwnership takes them; then the rest.
-bool takeRights(int fd, const Rights &wanted)
+RightsTaken takeRights(int fd, const Rights &wanted)
 {
     struct stat now;
     if (::fstat(fd, &now) != 0 || ((now.st_mode & 07777) != OwnerOnly && ::fchmod(fd, OwnerOnly) != 0))
-        return false;
+        return RightsTaken::NotAll;
     if ((now.st_uid != wanted.owner || now.st_gid != wanted.group) &&
         ::fchown(fd, wanted.owner, wanted.group) != 0)
-        return false;
+        return errno == EPERM ? RightsTaken::NotGiven : RightsTaken::NotAll;
     if (!setAttributes(fd, wanted.rest) || !setEntries(fd, wanted.access, wanted.special))
-        return false;
+        return RightsTaken::NotAll;
     const std::optional<Identity> taken = identityOf(fd);
-    return taken && rightsOf(*taken) == wanted;
+    return taken && rightsOf(*taken) == wanted ? RightsTaken::All : RightsTaken::NotAll;
 }
 
 // The file is its owner's alone before it takes the changed group, where
@@ -140,7 +140,7 @@ bool takeRightsKeepingOwner(int fd, const Rights &changed)
     const bool ready = ::fchmod(fd, OwnerOnly) == 0 &&
                        (::fchown(fd, uid_t(-1), changed.group) == 0 || errno == EPERM) &&
                        ::fstat(fd, &own) == 0;
-    if (ready && takeRights(fd, keptRights(changed, own.st_uid, own.st_gid)))
+    if (ready && takeRights(fd, keptRights(changed, own.st_uid, own.st_gid)) == RightsTaken::All)
         return true;
     ::fchmod(fd, OwnerOnly);
     return false;

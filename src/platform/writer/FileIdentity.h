@@ -72,11 +72,14 @@ bool takeOwnership(int fd, const Identity &old);
 bool giveRights(int fd, const Identity &old);
 // Both.
 bool takeIdentity(int fd, const Identity &old);
+// How far a file took the rights worked out for it: all of them; not the
+// owner or group, which its user may not give it (it is its owner's alone
+// then); or not all of them otherwise.
+enum class RightsTaken { All, NotGiven, NotAll };
 // Gives the open file `fd` the rights `wanted`, worked out rather than
 // another file's: its owner's alone until it has the owner, group and
-// attributes, then everyone else's rights at once. False when it does not
-// end with them all.
-bool takeRights(int fd, const Rights &wanted);
+// attributes, then everyone else's rights at once.
+RightsTaken takeRights(int fd, const Rights &wanted);
 // Where the open file `fd` may not take the owner or group of `changed`
 // (its user may not give a file away): the rest of its rights, as
 // keptRights (ChangedRights.h) works them out for the owner it keeps and

@@ -408,6 +408,8 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
     const QByteArray ownerShutOut = "u::---,u:" + QByteArray::number(Other.uid) + ":r--,g::r--,m::r--,o::r--";
     const QString meddlerReads = QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---")
                                      .arg(test::userNamed(Meddler.uid));
+    // One of the other user's group, and no more.
+    const User otherGroupsMember{test::freeId(4), Other.gid, {}};
     const struct {
         const char *name;
         mode_t before;
@@ -426,10 +428,11 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         {"with a reader of its own", 0644, Other.uid, Other.gid, 0640, withReader, 0640, meddlerReads,
          nullptr},
         {"a setuid program", 04755, Other.uid, Other.gid, 04750, "", 0700, "", nullptr},
-        {"to another user and group shut out", 0600, Other.uid, Other.gid, 0604, "", 0600, "", &Other},
-        {"to another group shut out", 0640, Colleague.uid, Other.gid, 0604, "", 0600, "", &Other},
+        {"to another user and group shut out", 0600, Other.uid, Other.gid, 0604, "", 0600, "",
+         &otherGroupsMember},
+        {"to another group shut out", 0640, Colleague.uid, Other.gid, 0604, "", 0600, "", &otherGroupsMember},
         {"to another group shut out by the ACL", 0640, Colleague.uid, Other.gid, 0640, groupShutOut, 0640,
-         meddlerReads, &Other},
+         meddlerReads, &otherGroupsMember},
         {"to another owner shut out", 0640, Other.uid, Colleague.gid, 0044, "", 0000, "", &Other},
         {"to another owner shut out by the ACL", 0640, Other.uid, Colleague.gid, 0044, ownerShutOut, 0040,
          QStringLiteral("user::---,user:%1:---,group::---,mask::r--,other::---")
@@ -501,19 +504,23 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
     const QString meddler = test::userNamed(Meddler.uid);
     const QString meddlerReads =
         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::r--,other::---").arg(meddler);
+    const QString meddlerShut =
+        QStringLiteral("user::rw-,user:%1:r--,group::---,mask::---,other::---").arg(meddler);
     const Change readable{Colleague.uid, Colleague.gid, 0644, ""},
         ownersAlone{Colleague.uid, Colleague.gid, 0600, ""}, givenAway{Other.uid, Other.gid, 0644, ""},
         readerNamed{Colleague.uid, Colleague.gid, 0644, namedReader},
-        givenAwayClosed{Other.uid, Other.gid, 0640, ""}, teamWrites{Colleague.uid, Colleague.gid, 0664, ""},
-        othersShut{Colleague.uid, Colleague.gid, 0660, ""},
+        givenAwayClosed{Other.uid, Other.gid, 0640, ""}, othersShut{Colleague.uid, Colleague.gid, 0640, ""},
+        teamWrites{Colleague.uid, Colleague.gid, 0664, ""}, teamOnly{Colleague.uid, Colleague.gid, 0660, ""},
         othersWrite{Colleague.uid, Colleague.gid, 0666, ""},
         meddlerWrites{Colleague.uid, Colleague.gid, 0660, meddlersEntry("rw-")},
         meddlerReadsOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("r--")},
-        meddlerWritesOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("-w-")};
+        meddlerWritesOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("-w-")},
+        program{Colleague.uid, Colleague.gid, 0755, ""}, setuid{Colleague.uid, Colleague.gid, 04755, ""},
+        programGivenAway{Other.uid, Other.gid, 0755, ""};
     const struct {
         const char *name;
         Change start, before, after;
-        bool amidSteps;
+        mode_t amidAt; // the after change lands once the new file has this mode; 0: right after the rename
         bool administrator;
         const char *told; // what the failure says; nullptr for saved
         uid_t owner;
@@ -521,24 +528,30 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         mode_t ends;
         QString acl;
     } cases[] = {
-        {"closed, then given away", readable, ownersAlone, givenAway, false, false, "缺了权限位", Other.uid,
+        {"closed, then given away", readable, ownersAlone, givenAway, 0, false, "缺了权限位", Other.uid,
          Other.gid, 0644, ""},
-        {"closed, then given away, by the administrator", readable, ownersAlone, givenAway, false, true,
-         nullptr, Other.uid, Other.gid, 0600, ""},
-        {"closed, then given away amid the steps", readable, ownersAlone, givenAway, true, false,
+        {"closed, then given away, by the administrator", readable, ownersAlone, givenAway, 0, true, nullptr,
+         Other.uid, Other.gid, 0600, ""},
+        {"closed, then given away amid the steps", readable, ownersAlone, givenAway, 0600, false,
          "缺了权限位", Other.uid, Other.gid, 0644, ""},
-        {"closed, then a reader named", readable, ownersAlone, readerNamed, false, false, nullptr,
-         Colleague.uid, Colleague.gid, 0640, meddlerReads},
-        {"given away, then a reader named", readable, givenAwayClosed, readerNamed, false, false,
+        {"others shut, then the group shut once the save put that on", readable, othersShut, ownersAlone,
+         0640, false, "只有文件的主人能打开它", Colleague.uid, Colleague.gid, 0600, ""},
+        {"closed, then a reader named", readable, ownersAlone, readerNamed, 0, false, nullptr, Colleague.uid,
+         Colleague.gid, 0600, meddlerShut},
+        {"a reader named, then closed", readable, readerNamed, ownersAlone, 0, false, nullptr, Colleague.uid,
+         Colleague.gid, 0600, meddlerShut},
+        {"given away, then a reader named", readable, givenAwayClosed, readerNamed, 0, false,
          "新的文件没能交给", Colleague.uid, Colleague.gid, 0640, meddlerReads},
-        {"given away, then a reader named, by the administrator", readable, givenAwayClosed, readerNamed,
-         false, true, nullptr, Other.uid, Other.gid, 0640,
+        {"given away, then a reader named, by the administrator", readable, givenAwayClosed, readerNamed, 0,
+         true, nullptr, Other.uid, Other.gid, 0640,
          QStringLiteral("user::rw-,user:%1:r--,group::r--,mask::r--,other::---").arg(meddler)},
-        {"others' bits changed by both", teamWrites, othersShut, othersWrite, false, false, nullptr,
-         Colleague.uid, Colleague.gid, 0660, ""},
-        {"a named entry changed by both", meddlerWrites, meddlerReadsOnly, meddlerWritesOnly, false, false,
+        {"others' bits changed by both", teamWrites, teamOnly, othersWrite, 0, false, nullptr, Colleague.uid,
+         Colleague.gid, 0660, ""},
+        {"a named entry changed by both", meddlerWrites, meddlerReadsOnly, meddlerWritesOnly, 0, false,
          nullptr, Colleague.uid, Colleague.gid, 0660,
          QStringLiteral("user::rw-,user:%1:---,group::rw-,mask::rw-,other::---").arg(meddler)},
+        {"made setuid, then given away, by the administrator", program, setuid, programGivenAway, 0, true,
+         nullptr, Other.uid, Other.gid, 0755, ""},
     };
     const test::Member administrator(0, 0);
     for (const auto &c : cases) {
@@ -560,11 +573,13 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
             };
             test::afterRename = [&](const QString &to) {
                 renamed = to == report;
-                if (renamed && !c.amidSteps)
+                if (renamed && !c.amidAt)
                     after = give(c.after);
             };
-            test::afterRightsChange = [&](int) {
-                if (renamed && c.amidSteps && !after)
+            test::afterRightsChange = [&](int fd) {
+                struct stat st;
+                if (renamed && c.amidAt && !after && ::fstat(fd, &st) == 0 &&
+                    (st.st_mode & 07777) == c.amidAt)
                     after = give(c.after);
             };
             const Failure failed = writeBytes(report, "the new figures");

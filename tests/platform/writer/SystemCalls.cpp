@@ -151,26 +151,28 @@ extern "C" int rename(const char *from, const char *to) noexcept
 extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
 {
     using tovaq::test::renameFailure;
-    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
+    const QString target = pathAt(toFolder, to);
+    tell("rename", pathAt(fromFolder, from), target);
     if (renameFailure) {
         errno = renameFailure;
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *)>("renameat");
-    return renamed(call(fromFolder, from, toFolder, to), pathAt(toFolder, to));
+    return renamed(call(fromFolder, from, toFolder, to), target);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
                          unsigned int flags) noexcept
 {
     using tovaq::test::renameat2Failure;
-    tell("rename", pathAt(fromFolder, from), pathAt(toFolder, to));
+    const QString target = pathAt(toFolder, to);
+    tell("rename", pathAt(fromFolder, from), target);
     if (renameat2Failure) {
         errno = renameat2Failure;
         return -1;
     }
     static const auto call = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    return renamed(call(fromFolder, from, toFolder, to, flags), pathAt(toFolder, to));
+    return renamed(call(fromFolder, from, toFolder, to, flags), target);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
