@@ -97,7 +97,7 @@ constexpr char CapabilityAttribute[] = "security.capability";
 // owner (or group) too.
 void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &after)
 {
-    const auto hasSpecial = [&](const Rights &side, mode_t bit, bool same) {
+    const auto hasSpecial = [](const Rights &side, mode_t bit, bool same) {
         return same && (side.special & bit);
     };
     if (!hasSpecial(before, S_ISUID, merged.owner == before.owner) &&
