@@ -42,29 +42,49 @@ namespace {
 // write it, so its bytes are not read back.
 QString fileChangedReason() { return QStringLiteral("（保存时文件被改动了，文件没有保存，请再保存一次）"); }
 
-// Why a save whose file holds the new bytes fails all the same: the old
-// file's rights changed at the rename, and the new one could not take them;
-// it is its owner's alone.
-QString lateRightsReason()
-{
-    return QStringLiteral(
-        "（文件已换成新的内容，但没能把保存时改动后的权限给新的文件，只有文件的主人能打开它）");
-}
-
-// Why a save whose file holds the new bytes fails all the same: the old
-// file was given to the owner `owner` or the group `group` at the rename,
-// which the new file could not be given; it has the rest of the changed
-// rights.
-QString lateOwnerReason(uid_t owner, gid_t group, const struct stat &kept)
+// What a save says of a file given at the rename to the owner `owner` or
+// the group `group`, which the new file `kept` could not be given: whom it
+// was given to; nothing where the new file has both.
+QString notGivenTo(uid_t owner, gid_t group, const struct stat &kept)
 {
     QStringList given;
     if (owner != kept.st_uid)
         given << QStringLiteral("用户 %1").arg(userName(owner));
     if (group != kept.st_gid)
         given << QStringLiteral("组 %1").arg(groupName(group));
-    return QStringLiteral(
-               "（文件已换成新的内容，但保存时文件被交给了%1，新的文件没能交给%2，只取了改动后的其余权限）")
+    if (given.isEmpty())
+        return QString();
+    return QStringLiteral("保存时文件被交给了%1，新的文件没能交给%2")
         .arg(given.join(u'、'), given.size() > 1 ? QStringLiteral("他们") : QStringLiteral("它"));
+}
+
+// Why a save whose file holds the new bytes fails all the same: the old
+// file's rights changed at the rename, and the new one could not take them
+// (nor, where `notGiven` says so, whom the file was given to); it is its
+// owner's alone.
+QString lateRightsReason(const QString &notGiven)
+{
+    if (notGiven.isEmpty())
+        return QStringLiteral(
+            "（文件已换成新的内容，但没能把保存时改动后的权限给新的文件，只有文件的主人能打开它）");
+    return QStringLiteral("（文件已换成新的内容，但%1，只有文件的主人能打开它）").arg(notGiven);
+}
+
+// Why a save whose file holds the new bytes fails all the same: the old
+// file was given at the rename to someone the new file could not be given
+// to, as `notGiven` says; it has the rest of the changed rights.
+QString lateOwnerReason(const QString &notGiven)
+{
+    return QStringLiteral("（文件已换成新的内容，但%1，只取了改动后的其余权限）").arg(notGiven);
+}
+
+// Who owns the file `st`, as rights that say nothing else of it.
+Rights ownersOf(const struct stat &st)
+{
+    Rights rights;
+    rights.owner = st.st_uid;
+    rights.group = st.st_gid;
+    return rights;
 }
 
 // Why a save whose file holds the new bytes fails all the same: the file's
@@ -277,9 +297,16 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     const std::optional<Identity> now = identityOf(fd);
     const std::optional<Rights> given = rightsOf(*m_old), before = rightsOf(*late),
                                 after = now ? rightsOf(*now) : std::nullopt;
+    // Where the change hid the file's attributes from the user, what it
+    // gave beyond the owner and group cannot be told: the new file is its
+    // owner's alone, of the change's group where the user may give it that,
+    // and the save names whom it could not give the file to.
     if (!given || !before || !after) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-        return failAtLateChange(nullptr, RightsParts());
+        const Rights owners =
+            mergedRights(ownersOf(m_old->st), ownersOf(late->st), ownersOf(now ? now->st : m_old->st));
+        ownersAloneOfGroup(fd, owners.group);
+        m_staged->finish(m_sync == FileSync::Synced);
+        return failAtLateChange(owners, RightsParts());
     }
     const Rights wanted = sameRights(*now, *m_old) ? *before : mergedRights(*given, *before, *after);
     if (wanted == *after)
@@ -296,24 +323,27 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     const bool rest = taken == RightsTaken::NotGiven && takeRightsKeepingOwner(fd, wanted);
     const bool synced = m_staged->finish(m_sync == FileSync::Synced);
     if (!rest)
-        return failAtLateChange(&wanted, partsApart(*given, *before));
+        return failAtLateChange(wanted, partsApart(*given, *before));
     struct stat kept;
     if (::fstat(fd, &kept) == 0 && kept.st_uid == wanted.owner && kept.st_gid == wanted.group)
         return synced || fail(errno, folderNotSyncedReason());
-    return fail(EPERM, lateOwnerReason(wanted.owner, wanted.group, kept));
+    return fail(EPERM, lateOwnerReason(notGivenTo(wanted.owner, wanted.group, kept)));
 }
 
 // What a save that could not put a late change of rights on the new file
 // says of it, as the file ends: that only its owner can open it, where so,
-// or which parts `changed` of the change the file lacks of the rights
+// and whom it could not give it to of the owner and group of the rights
+// `wanted`; or else which parts `changed` of the change the file lacks of
 // `wanted` (none named where they could not be worked out).
-bool AtomicFile::failAtLateChange(const Rights *wanted, RightsParts changed)
+bool AtomicFile::failAtLateChange(const Rights &wanted, RightsParts changed)
 {
     const std::optional<Identity> ended = identityOf(m_staged->handle());
-    if (!ended || onlyOwnerOpens(*ended))
-        return fail(EPERM, lateRightsReason());
+    if (!ended)
+        return fail(EPERM, lateChangeReason(RightsParts()));
+    if (onlyOwnerOpens(*ended))
+        return fail(EPERM, lateRightsReason(notGivenTo(wanted.owner, wanted.group, ended->st)));
     const std::optional<Rights> has = rightsOf(*ended);
-    return fail(EPERM, lateChangeReason(wanted && has ? partsApart(*wanted, *has) & changed : RightsParts()));
+    return fail(EPERM, lateChangeReason(has ? partsApart(wanted, *has) & changed : RightsParts()));
 }
 
 // A synced save syncs the folder after the rename too, so that a power cut

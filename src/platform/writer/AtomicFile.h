@@ -86,7 +86,7 @@ private:
     bool takeNewName();
     bool failAtRename(int errorNumber);
     bool keepRightsChangedAtTheRename();
-    bool failAtLateChange(const Rights *wanted, RightsParts changed);
+    bool failAtLateChange(const Rights &wanted, RightsParts changed);
     bool writeInPlace();
 
     QString m_path;

@@ -131,15 +131,20 @@ RightsTaken takeRights(int fd, const Rights &wanted)
     return taken && rightsOf(*taken) == wanted ? RightsTaken::All : RightsTaken::NotAll;
 }
 
+// Made its owner's alone first, the file gives the group nothing of the
+// rights it had before.
+bool ownersAloneOfGroup(int fd, gid_t group)
+{
+    return ::fchmod(fd, OwnerOnly) == 0 && (::fchown(fd, uid_t(-1), group) == 0 || errno == EPERM);
+}
+
 // The file is its owner's alone before it takes the changed group, where
 // its user is one of that group, so the group gains nothing from the rights
 // it had before.
 bool takeRightsKeepingOwner(int fd, const Rights &changed)
 {
     struct stat own;
-    const bool ready = ::fchmod(fd, OwnerOnly) == 0 &&
-                       (::fchown(fd, uid_t(-1), changed.group) == 0 || errno == EPERM) &&
-                       ::fstat(fd, &own) == 0;
+    const bool ready = ownersAloneOfGroup(fd, changed.group) && ::fstat(fd, &own) == 0;
     if (ready && takeRights(fd, keptRights(changed, own.st_uid, own.st_gid)) == RightsTaken::All)
         return true;
     ::fchmod(fd, OwnerOnly);

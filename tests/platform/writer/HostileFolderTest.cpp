@@ -420,6 +420,7 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         mode_t after;
         QString aclAfter;
         const User *shutOut; // one whom the change gave less than others
+        bool tagged = false; // the change adds an attribute that only those who may read the file may read
     } cases[] = {
         {"to another user, for them alone", 0644, Other.uid, Other.gid, 0600, "", 0600, "", nullptr},
         {"to another user of the group", 0644, Other.uid, Colleague.gid, 0640, "", 0640, "", nullptr},
@@ -442,6 +443,17 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
          QStringLiteral("user::rw-,group::---,group:%1:---,mask::r--,other::r--")
              .arg(test::groupNamed(Colleague.gid)),
          nullptr},
+        // The change hides the file's attributes from the colleague, who is
+        // of its group with no bits: the rest of the change cannot be told.
+        {"to another user, its attributes hidden", 0640, Other.uid, Colleague.gid, 0604, "", 0600, "",
+         nullptr, true},
+        {"to another user and the colleague's team, its attributes hidden", 0640, Other.uid, Team, 0604, "",
+         0600, "", nullptr, true},
+        {"to another group, its attributes hidden", 0640, Colleague.uid, Other.gid, 0004, "", 0600, "",
+         nullptr, true},
+        // The rights the new file keeps hide them from its own owner.
+        {"to another owner shut out, its attributes hidden", 0640, Other.uid, Team, 0044, "", 0600, "",
+         &Other, true},
     };
     const test::Member administrator(0, 0);
     for (const auto &c : cases) {
@@ -457,7 +469,9 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
             bool handedOver = false, folderSynced = false;
             test::fileStep = [&](const QString &step) {
                 if (!handedOver && isMoment(Moment::Renamed, step, dir, report))
-                    handedOver = administrator.give(report, c.owner, c.group, c.mode, c.acl.constData()) == 0;
+                    handedOver =
+                        administrator.give(report, c.owner, c.group, c.mode, c.acl.constData()) == 0 &&
+                        (!c.tagged || administrator.tag(report, "user.tag") == 0);
                 else if (handedOver && step == QStringLiteral("fsync ") + dir)
                     folderSynced = true;
             };
@@ -468,6 +482,10 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
             EXPECT_TRUE(folderSynced);
             ASSERT_TRUE(failed);
             EXPECT_TRUE(failed->contains(given.join(u'、'))) << failed->toStdString();
+            // What it says of the file is true as the file ends.
+            if (failed->contains(QStringLiteral("只有文件的主人能打开它"))) {
+                EXPECT_EQ(test::statOf(report).st_mode & 077, 0u) << failed->toStdString();
+            }
         };
         EXPECT_EQ(test::inChild(as(Colleague), save), test::ChildEnd::Passed);
         EXPECT_EQ(test::bytesOf(report), QByteArray("the new figures"));

@@ -355,6 +355,13 @@ public:
             QStringLiteral("%1 %2 %3 %4").arg(owner).arg(group).arg(mode, 0, 8).arg(QLatin1String(acl)));
     }
 
+    // The file `path` given the attribute `name`, which only those who may
+    // read the file may read.
+    int tag(const QString &path, const QByteArray &name) const
+    {
+        return ask('x', path, QString::fromLatin1(name));
+    }
+
 private:
     // Writes all of `data` to `fd`, a socket (that never raises SIGPIPE)
     // or a file.
@@ -422,6 +429,7 @@ private:
                        : -1;
             break;
         }
+        case 'x': done = ::syscall(SYS_setxattr, first.c_str(), second.c_str(), "tag", 3, 0); break;
         case 'c': {
             const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0)
