@@ -17,10 +17,13 @@ struct ProgramRun {
                     // wrote is not part of it)
 };
 
+// A timeout for a run that may take as long as it takes.
+inline constexpr int WithoutTimeout = -1;
+
 // Runs `program` (a full path) in `environment`, in a process group of its
-// own, and waits up to timeoutMs for it; a run still going then is killed
-// with every process of its group (what a launcher started goes with it).
-// Messages name the program as `name`.
+// own, and waits up to timeoutMs (or, with WithoutTimeout, until it ends) for
+// it; a run still going then is killed with every process of its group (what
+// a launcher started goes with it). Messages name the program as `name`.
 ProgramRun runProgram(const QString &name, const QString &program, const QStringList &arguments,
                       int timeoutMs,
                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());

@@ -7,8 +7,9 @@
 // a run whose profile folder another run is using, and keeps a copy of the
 // file it converts in its temporary folder ($TMPDIR); it leaves the copy
 // there, as a LibreOffice that was killed would. A profile whose holder is
-// gone (killed) is taken over. Like LibreOffice's launcher, it can start a
-// worker of its own that holds the profile and stops answering.
+// gone (killed, at any point of its run) is taken over. Like LibreOffice's
+// launcher, it can start a worker of its own that holds the profile and
+// stops answering.
 // Without `installed`, the PATH holds no LibreOffice at all.
 
 #include <QDir>
@@ -34,10 +35,17 @@ public:
             script.open(QIODevice::WriteOnly);
             script.write(R"sh(#!/bin/sh
 here=$(dirname "$0")
+# Takes the lock of profile folder $1 on descriptor 9, or fails. The kernel
+# lets go of it with the last process that holds the descriptor, so a run
+# killed at any point leaves no lock behind, and a worker that inherits the
+# descriptor from its launcher holds the lock on with no step between.
+lock() {
+  mkdir -p "$1" 2>/dev/null
+  exec 9>>"$1/.lock"
+  flock -n 9
+}
 if [ "$1" = "--worker" ]; then
-  profile=${2#-env:UserInstallation=file://}
-  mkdir -p "$profile/.running"
-  echo $$ > "$profile/.running/pid"
+  [ "$3" = "--inherited-lock" ] || lock "${2#-env:UserInstallation=file://}" || exit 81
   echo $$ > "$here/worker.pid"
   read never < "$here/never"
   exit 0
@@ -55,22 +63,13 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-if [ -n "$profile" ]; then
-  mkdir -p "$profile" 2>/dev/null
-  if ! mkdir "$profile/.running" 2>/dev/null; then
-    holder=$(cat "$profile/.running/pid" 2>/dev/null)
-    # a holder that has ended has an empty command line
-    if [ -z "$holder" ] || [ -n "$(tr -d '\000' < "/proc/$holder/cmdline" 2>/dev/null)" ]; then
-      echo "profile in use"; exit 81
-    fi
-  fi
-  echo $$ > "$profile/.running/pid"
-  trap 'rm -rf "$profile/.running"' EXIT
+if [ -n "$profile" ] && ! lock "$profile"; then
+  echo "profile in use"; exit 81
 fi
 if [ -e "$here/hang" ]; then
   rm "$here/hang"
   echo $$ > "$here/launcher.pid"
-  "$0" --worker "$install" &
+  "$0" --worker "$install" --inherited-lock &
   wait
 fi
 scratch="${TMPDIR:-/tmp}/lu$$.tmp"

@@ -6,7 +6,10 @@
 // profile of its own, so a LibreOffice the user has open neither blocks the
 // run nor receives it; and so are its home and temporary folder, so what it
 // makes besides (a folder of settings, the desktop settings' cache) leaves
-// the user's home and temporary folder as they were.
+// the user's home and temporary folder as they were. A run has no timeout:
+// the tests check what the program wrote, not how fast LibreOffice is, and
+// its cold start with a fresh profile takes minutes on a busy machine; the
+// tests' own timeout in ctest ends a run that hangs.
 
 #include "office/LibreOffice.h"
 #include "platform/ExternalProgram.h"
@@ -44,7 +47,7 @@ public:
                        {QStringLiteral("--headless"), QStringLiteral("--norestore"), profileArgument(),
                         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
                         QStringLiteral("--outdir"), out, file},
-                       180000, environment());
+                       WithoutTimeout, environment());
         if (run.error || run.exitCode != 0)
             return {
                 QString(),
