@@ -44,13 +44,15 @@ QString fileChangedReason() { return QStringLiteral("（保存时文件被改动
 
 // What a save says of a file given at the rename to the owner `owner` or
 // the group `group`, which the new file `kept` could not be given: whom it
-// was given to; nothing where the new file has both.
-QString notGivenTo(uid_t owner, gid_t group, const struct stat &kept)
+// was given to, of those the old file `old` did not have; nothing where the
+// new file has them, or the file was not given to anyone (the new file was
+// given away since, say).
+QString notGivenTo(uid_t owner, gid_t group, const struct stat &old, const struct stat &kept)
 {
     QStringList given;
-    if (owner != kept.st_uid)
+    if (owner != kept.st_uid && owner != old.st_uid)
         given << QStringLiteral("用户 %1").arg(userName(owner));
-    if (group != kept.st_gid)
+    if (group != kept.st_gid && group != old.st_gid)
         given << QStringLiteral("组 %1").arg(groupName(group));
     if (given.isEmpty())
         return QString();
@@ -325,23 +327,27 @@ bool AtomicFile::keepRightsChangedAtTheRename()
     if (!rest)
         return failAtLateChange(wanted, partsApart(*given, *before));
     struct stat kept;
-    if (::fstat(fd, &kept) == 0 && kept.st_uid == wanted.owner && kept.st_gid == wanted.group)
+    if (::fstat(fd, &kept) != 0)
+        return fail(EPERM, lateChangeReason(RightsParts()));
+    if (kept.st_uid == wanted.owner && kept.st_gid == wanted.group)
         return synced || fail(errno, folderNotSyncedReason());
-    return fail(EPERM, lateOwnerReason(notGivenTo(wanted.owner, wanted.group, kept)));
+    const QString notGiven = notGivenTo(wanted.owner, wanted.group, m_old->st, kept);
+    return fail(EPERM, notGiven.isEmpty() ? lateChangeReason(RightsParts()) : lateOwnerReason(notGiven));
 }
 
 // What a save that could not put a late change of rights on the new file
 // says of it, as the file ends: that only its owner can open it, where so,
-// and whom it could not give it to of the owner and group of the rights
-// `wanted`; or else which parts `changed` of the change the file lacks of
-// `wanted` (none named where they could not be worked out).
+// and whom of the owner and group of the rights `wanted` that the change
+// gave it could not give it to; or else which parts `changed` of the change
+// the file lacks of `wanted` (none named where they could not be worked
+// out).
 bool AtomicFile::failAtLateChange(const Rights &wanted, RightsParts changed)
 {
     const std::optional<Identity> ended = identityOf(m_staged->handle());
     if (!ended)
         return fail(EPERM, lateChangeReason(RightsParts()));
     if (onlyOwnerOpens(*ended))
-        return fail(EPERM, lateRightsReason(notGivenTo(wanted.owner, wanted.group, ended->st)));
+        return fail(EPERM, lateRightsReason(notGivenTo(wanted.owner, wanted.group, m_old->st, ended->st)));
     const std::optional<Rights> has = rightsOf(*ended);
     return fail(EPERM, lateChangeReason(has ? partsApart(wanted, *has) & changed : RightsParts()));
 }

@@ -132,10 +132,13 @@ RightsTaken takeRights(int fd, const Rights &wanted)
 }
 
 // Made its owner's alone first, the file gives the group nothing of the
-// rights it had before.
+// rights it had before; and it is made so once more after, as another
+// program may have given it other bits in between, which were not meant for
+// that group.
 bool ownersAloneOfGroup(int fd, gid_t group)
 {
-    return ::fchmod(fd, OwnerOnly) == 0 && (::fchown(fd, uid_t(-1), group) == 0 || errno == EPERM);
+    return ::fchmod(fd, OwnerOnly) == 0 && (::fchown(fd, uid_t(-1), group) == 0 || errno == EPERM) &&
+           ::fchmod(fd, OwnerOnly) == 0;
 }
 
 // The file is its owner's alone before it takes the changed group, where

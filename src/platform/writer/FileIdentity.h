@@ -81,8 +81,8 @@ enum class RightsTaken { All, NotGiven, NotAll };
 // attributes, then everyone else's rights at once.
 RightsTaken takeRights(int fd, const Rights &wanted);
 // Makes the open file `fd` its owner's alone (mode 0600), then gives it the
-// group `group` where its user may. False when it could not be made its
-// owner's alone.
+// group `group` where its user may, and leaves it its owner's alone. False
+// when it could not be made its owner's alone.
 bool ownersAloneOfGroup(int fd, gid_t group);
 // Where the open file `fd` may not take the owner or group of `changed`
 // (its user may not give a file away): the rest of its rights, as

@@ -505,7 +505,10 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
 // change that the second left alone ends on the file, and where both changed
 // a part, the one that gives less; where the colleague may not put it on (the
 // file was given away since), the save fails and names what the file lacks,
-// never saying that only its owner can open it where others can.
+// never saying that only its owner can open it where others can, nor naming
+// one the file was not given to. Where the first change hid the file's
+// attributes from the colleague, the file ends its owner's alone, whatever
+// the second gave it amid the save's steps.
 TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay)
 {
     struct Change {
@@ -513,6 +516,7 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         gid_t group;
         mode_t mode;
         QByteArray acl;
+        bool tagged = false; // it adds an attribute that only those who may read the file may read
     };
     const QByteArray namedReader =
         "u::rw-,u:" + QByteArray::number(Meddler.uid) + ":r--,g::r--,m::r--,o::r--";
@@ -534,7 +538,10 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         meddlerReadsOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("r--")},
         meddlerWritesOnly{Colleague.uid, Colleague.gid, 0660, meddlersEntry("-w-")},
         program{Colleague.uid, Colleague.gid, 0755, ""}, setuid{Colleague.uid, Colleague.gid, 04755, ""},
-        programGivenAway{Other.uid, Other.gid, 0755, ""};
+        programGivenAway{Other.uid, Other.gid, 0755, ""},
+        givenAwayGroupShutHidden{Other.uid, Colleague.gid, 0604, "", true},
+        teamReadsHidden{Colleague.uid, Team, 0044, "", true}, teamsOwn{Colleague.uid, Team, 0660, ""},
+        meddlersAlone{Meddler.uid, Meddler.gid, 0600, ""};
     const struct {
         const char *name;
         Change start, before, after;
@@ -570,6 +577,21 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
          QStringLiteral("user::rw-,user:%1:---,group::rw-,mask::rw-,other::---").arg(meddler)},
         {"made setuid, then given away, by the administrator", program, setuid, programGivenAway, 0, true,
          nullptr, Other.uid, Other.gid, 0755, ""},
+        // The first change hides the file's attributes from the colleague,
+        // so the new file is closed, of that change's group; the second
+        // lands once the save has closed it and before it takes the group,
+        // and is not left open to a group it was not meant for.
+        {"given away, the group shut and hidden, then the team's group given amid", othersShut,
+         givenAwayGroupShutHidden, teamsOwn, 0600, false, "只有文件的主人能打开它", Colleague.uid,
+         Colleague.gid, 0600, ""},
+        {"the team's, hidden, then others let write amid", othersShut, teamReadsHidden, othersWrite, 0600,
+         false, "只有文件的主人能打开它", Colleague.uid, Team, 0600, ""},
+        // No one was given the file at the rename: the save names no one,
+        // the colleague least of all.
+        {"closed, then given away amid the steps to be the meddler's alone", readable, ownersAlone,
+         meddlersAlone, 0600, false,
+         "（文件已换成新的内容，但没能把保存时改动后的权限给新的文件，只有文件的主人能打开它）", Meddler.uid,
+         Meddler.gid, 0600, ""},
     };
     const test::Member administrator(0, 0);
     for (const auto &c : cases) {
@@ -581,7 +603,8 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         }
         const auto give = [&](const Change &change) {
             return administrator.give(report, change.owner, change.group, change.mode,
-                                      change.acl.constData()) == 0;
+                                      change.acl.constData()) == 0 &&
+                   (!change.tagged || administrator.tag(report, "user.tag") == 0);
         };
         const auto save = [&] {
             bool before = false, renamed = false, after = false;
