@@ -127,6 +127,14 @@ RightsTaken takeRights(int fd, const Rights &wanted)
         return errno == EPERM ? RightsTaken::NotGiven : RightsTaken::NotAll;
     if (!setAttributes(fd, wanted.rest) || !setEntries(fd, wanted.access, wanted.special))
         return RightsTaken::NotAll;
+    // The bits are meant for the owner and group wanted: where another
+    // program gave the file another owner or group meanwhile, it is its
+    // owner's alone rather than open to them with bits not meant for them.
+    struct stat set;
+    if (::fstat(fd, &set) != 0 || set.st_uid != wanted.owner || set.st_gid != wanted.group) {
+        ::fchmod(fd, OwnerOnly);
+        return RightsTaken::NotAll;
+    }
     const std::optional<Identity> taken = identityOf(fd);
     return taken && rightsOf(*taken) == wanted ? RightsTaken::All : RightsTaken::NotAll;
 }

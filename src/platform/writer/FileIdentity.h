@@ -78,7 +78,9 @@ bool takeIdentity(int fd, const Identity &old);
 enum class RightsTaken { All, NotGiven, NotAll };
 // Gives the open file `fd` the rights `wanted`, worked out rather than
 // another file's: its owner's alone until it has the owner, group and
-// attributes, then everyone else's rights at once.
+// attributes, then everyone else's rights at once. Where another program
+// gave it another owner or group meanwhile, it is its owner's alone after
+// all, where its user may still make it so.
 RightsTaken takeRights(int fd, const Rights &wanted);
 // Makes the open file `fd` its owner's alone (mode 0600), then gives it the
 // group `group` where its user may, and leaves it its owner's alone. False

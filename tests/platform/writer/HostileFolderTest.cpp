@@ -541,6 +541,7 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         programGivenAway{Other.uid, Other.gid, 0755, ""},
         givenAwayGroupShutHidden{Other.uid, Colleague.gid, 0604, "", true},
         teamReadsHidden{Colleague.uid, Team, 0044, "", true}, teamsOwn{Colleague.uid, Team, 0660, ""},
+        groupShutOthersRead{Colleague.uid, Colleague.gid, 0604, ""},
         meddlersAlone{Meddler.uid, Meddler.gid, 0600, ""};
     const struct {
         const char *name;
@@ -586,6 +587,11 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
          Colleague.gid, 0600, ""},
         {"the team's, hidden, then others let write amid", othersShut, teamReadsHidden, othersWrite, 0600,
          false, "只有文件的主人能打开它", Colleague.uid, Team, 0600, ""},
+        // The second gives the new file another group while the save puts
+        // the first on it: the bits the save puts on were meant for the
+        // group before, and the file is closed rather than left with them.
+        {"the group shut and others let read, then the team's given amid", othersShut, groupShutOthersRead,
+         teamsOwn, 0600, false, "只有文件的主人能打开它", Colleague.uid, Team, 0600, ""},
         // No one was given the file at the rename: the save names no one,
         // the colleague least of all.
         {"closed, then given away amid the steps to be the meddler's alone", readable, ownersAlone,
