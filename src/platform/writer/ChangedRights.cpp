@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -88,6 +89,113 @@ AccessEntries mergedEntries(const AccessEntries &given, const AccessEntries &bef
     return merged;
 }
 
+// A user no entry names and who owns none of the files: the number -1,
+// which the system gives no one.
+constexpr uid_t AnyoneElse = uid_t(-1);
+
+// What the rights `side` give the user `uid` who is in the groups `in`, as
+// the system checks a file's ACL: the owner's entry, else their own named
+// entry, else every entry of the group's class of a group they are in,
+// else others'.
+int accessOf(const Rights &side, uid_t uid, const QList<gid_t> &in)
+{
+    const AccessEntries &entries = side.access;
+    if (uid == side.owner)
+        return entries.owner;
+    if (const std::optional<int> named = valueOf(entries.users, uid))
+        return entries.masked(*named);
+    bool member = false;
+    int bits = 0;
+    for (const gid_t group : in) {
+        if (group == side.group) {
+            member = true;
+            bits |= entries.masked(entries.group);
+        }
+        if (const std::optional<int> named = valueOf(entries.groups, group)) {
+            member = true;
+            bits |= entries.masked(*named);
+        }
+    }
+    return member ? bits : entries.other;
+}
+
+// Whether the rights `side` judge the user `uid` who is in the group `group`
+// by that group's entries.
+bool judgedByGroup(const Rights &side, uid_t uid, gid_t group)
+{
+    return uid != side.owner && !side.access.users.contains(uid) &&
+           (group == side.group || side.access.groups.contains(group));
+}
+
+// The bits that `before` or `after` gives every user `uid` who is in the
+// groups `in` and maybe in any of `more`, each side on its own file. A bit
+// is denied to some such user where it is to the one in `in` and in each
+// group of `more` whose entries give it on neither side: a group that gives
+// it could only add it, and one that does not may take that user from
+// others' entry, which could.
+int givenToAll(const Rights &before, const Rights &after, uid_t uid, const QList<gid_t> &in,
+               const QList<gid_t> &more)
+{
+    const auto gives = [&](gid_t group, int bit) {
+        for (const Rights *side : {&before, &after})
+            if (judgedByGroup(*side, uid, group) && (accessOf(*side, uid, {group}) & bit))
+                return true;
+        return false;
+    };
+    int given = 0;
+    for (const int bit : {4, 2, 1}) {
+        QList<gid_t> groups = in;
+        for (const gid_t group : more)
+            if (!gives(group, bit))
+                groups.append(group);
+        given |= (accessOf(before, uid, groups) | accessOf(after, uid, groups)) & bit;
+    }
+    return given;
+}
+
+template <class Id> void sortedOnce(QList<Id> &ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// Takes from each entry of `merged` what `before` and `after` both denied a
+// user whom it judges, each side on its own file: a change of the owner,
+// the group or a named entry on one side changes who falls to the entries
+// the other side set, so that merging them part by part could give someone
+// more than either change did. Users are told apart by the owners and named
+// entries of the two sides, and anyone else, and by the groups the files
+// name.
+void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after)
+{
+    QList<uid_t> users{before.owner, after.owner, AnyoneElse};
+    QList<gid_t> groups{merged.group, before.group, after.group};
+    for (const Rights *side : {&before, &after}) {
+        users += side->access.users.keys();
+        groups += side->access.groups.keys();
+    }
+    groups += merged.access.groups.keys();
+    sortedOnce(users);
+    sortedOnce(groups);
+    AccessEntries &entries = merged.access;
+    entries.owner &= givenToAll(before, after, merged.owner, {}, groups);
+    for (auto named = entries.users.begin(); named != entries.users.end(); ++named)
+        if (named.key() != merged.owner)
+            *named &= givenToAll(before, after, named.key(), {}, groups);
+    QList<gid_t> notOfTheFile;
+    for (const gid_t group : groups)
+        if (group != merged.group && !entries.groups.contains(group))
+            notOfTheFile.append(group);
+    for (const uid_t uid : users) {
+        if (uid == merged.owner || entries.users.contains(uid))
+            continue;
+        entries.other &= givenToAll(before, after, uid, {}, notOfTheFile);
+        entries.group &= givenToAll(before, after, uid, {merged.group}, groups);
+        for (auto named = entries.groups.begin(); named != entries.groups.end(); ++named)
+            *named &= givenToAll(before, after, uid, {named.key()}, groups);
+    }
+}
+
 // The name of the attribute that holds a program file's capabilities.
 constexpr char CapabilityAttribute[] = "security.capability";
 
@@ -132,6 +240,7 @@ Rights mergedRights(const Rights &given, const Rights &before, const Rights &aft
     merged.special = mode_t(mergedBits(int(given.special), int(before.special), int(after.special)));
     merged.access = mergedEntries(given.access, before.access, after.access);
     merged.rest = mergedMap(given.rest, before.rest, after.rest, mergedPart<std::optional<QByteArray>>);
+    boundByEitherSide(merged, before, after);
     keepOnlyWithTheirOwner(merged, before, after);
     return merged;
 }

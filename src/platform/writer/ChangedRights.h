@@ -18,6 +18,10 @@ namespace tovaq {
 // attribute) is the change before where the change after left it as given,
 // else the change after; where both changed a part, the one that gives less,
 // where that can be told (bits, entries both have), else the change after.
+// No one gets more from them than one of the two changes gave them, each
+// on its own file, as a change of the owner, the group or a named entry on
+// one side changes whom the entries the other side set are for: an entry
+// that would give someone more gives less.
 // Setuid and a program's capabilities stay only with the owner whose side
 // has them, setgid with the group, as a change of owner or group takes them
 // away.

@@ -503,12 +503,13 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
 // before the save's rename, on the old file, and one just after it, on the
 // new file (or amid the save's own steps after it). Each part of the first
 // change that the second left alone ends on the file, and where both changed
-// a part, the one that gives less; where the colleague may not put it on (the
-// file was given away since), the save fails and names what the file lacks,
-// never saying that only its owner can open it where others can, nor naming
-// one the file was not given to. Where the first change hid the file's
-// attributes from the colleague, the file ends its owner's alone, whatever
-// the second gave it amid the save's steps.
+// a part, the one that gives less, and no one gets more than one of the two
+// gave them, each on its own owner, group and ACL; where the colleague may
+// not put it on (the file was given away since), the save fails and names
+// what the file lacks, never saying that only its owner can open it where
+// others can, nor naming one the file was not given to. Where the first
+// change hid the file's attributes from the colleague, the file ends its
+// owner's alone, whatever the second gave it amid the save's steps.
 TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay)
 {
     struct Change {
@@ -541,8 +542,13 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         programGivenAway{Other.uid, Other.gid, 0755, ""},
         givenAwayGroupShutHidden{Other.uid, Colleague.gid, 0604, "", true},
         teamReadsHidden{Colleague.uid, Team, 0044, "", true}, teamsOwn{Colleague.uid, Team, 0660, ""},
-        groupShutOthersRead{Colleague.uid, Colleague.gid, 0604, ""},
-        meddlersAlone{Meddler.uid, Meddler.gid, 0600, ""};
+        meddlersAlone{Meddler.uid, Meddler.gid, 0600, ""}, groupShut{Colleague.uid, Colleague.gid, 0604, ""},
+        teamsWithAReader{Colleague.uid, Team, 0660,
+                         "u::rw-,u:" + QByteArray::number(Other.uid) + ":r--,g::rw-,m::rw-,o::---"},
+        ownerShut{Colleague.uid, Colleague.gid, 0004, ""},
+        givenAwayOwnersAlone{Other.uid, Other.gid, 0600, ""};
+    // One of the colleague's own group, and no more: not of the team.
+    const User colleaguesGroupMember{test::freeId(4), Colleague.gid, {}};
     const struct {
         const char *name;
         Change start, before, after;
@@ -553,6 +559,7 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         gid_t group;
         mode_t ends;
         QString acl;
+        const User *shutOut = nullptr; // one whom neither change let read the file
     } cases[] = {
         {"closed, then given away", readable, ownersAlone, givenAway, 0, false, "缺了权限位", Other.uid,
          Other.gid, 0644, ""},
@@ -578,6 +585,17 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
          QStringLiteral("user::rw-,user:%1:---,group::rw-,mask::rw-,other::---").arg(meddler)},
         {"made setuid, then given away, by the administrator", program, setuid, programGivenAway, 0, true,
          nullptr, Other.uid, Other.gid, 0755, ""},
+        // A change of the group or the owner on one side makes others of
+        // those the other side's bits were not meant for: a member of the
+        // colleague's group, shut out before and not of the team after, and
+        // the colleague, shut out as the owner and an other after.
+        {"the group shut, then the team's with a reader named", othersShut, groupShut, teamsWithAReader, 0,
+         false, nullptr, Colleague.uid, Team, 0600,
+         QStringLiteral("user::rw-,user:%1:r--,group::---,mask::---,other::---")
+             .arg(test::userNamed(Other.uid)),
+         &colleaguesGroupMember},
+        {"the owner shut, then given away, by the administrator", othersShut, ownerShut, givenAwayOwnersAlone,
+         0, true, nullptr, Other.uid, Other.gid, 0000, "", &Colleague},
         // The first change hides the file's attributes from the colleague,
         // so the new file is closed, of that change's group; the second
         // lands once the save has closed it and before it takes the group,
@@ -590,8 +608,8 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         // The second gives the new file another group while the save puts
         // the first on it: the bits the save puts on were meant for the
         // group before, and the file is closed rather than left with them.
-        {"the group shut and others let read, then the team's given amid", othersShut, groupShutOthersRead,
-         teamsOwn, 0600, false, "只有文件的主人能打开它", Colleague.uid, Team, 0600, ""},
+        {"the group shut and others let read, then the team's given amid", othersShut, groupShut, teamsOwn,
+         0600, false, "只有文件的主人能打开它", Colleague.uid, Team, 0600, ""},
         // No one was given the file at the rename: the save names no one,
         // the colleague least of all.
         {"closed, then given away amid the steps to be the meddler's alone", readable, ownersAlone,
@@ -650,6 +668,9 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         EXPECT_EQ(test::statOf(report).st_gid, c.group);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.ends);
         EXPECT_EQ(test::aclText(report), c.acl);
+        if (c.shutOut) {
+            EXPECT_FALSE(mayRead(*c.shutOut, report));
+        }
     }
 }
 
