@@ -130,13 +130,12 @@ RightsTaken takeRights(int fd, const Rights &wanted)
     // The bits are meant for the owner and group wanted: where another
     // program gave the file another owner or group meanwhile, it is its
     // owner's alone rather than open to them with bits not meant for them.
-    struct stat set;
-    if (::fstat(fd, &set) != 0 || set.st_uid != wanted.owner || set.st_gid != wanted.group) {
+    const std::optional<Identity> taken = identityOf(fd);
+    if (!taken || taken->st.st_uid != wanted.owner || taken->st.st_gid != wanted.group) {
         ::fchmod(fd, OwnerOnly);
         return RightsTaken::NotAll;
     }
-    const std::optional<Identity> taken = identityOf(fd);
-    return taken && rightsOf(*taken) == wanted ? RightsTaken::All : RightsTaken::NotAll;
+    return rightsOf(*taken) == wanted ? RightsTaken::All : RightsTaken::NotAll;
 }
 
 // Made its owner's alone first, the file gives the group nothing of the
