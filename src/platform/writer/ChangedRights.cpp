@@ -93,15 +93,24 @@ AccessEntries mergedEntries(const AccessEntries &given, const AccessEntries &bef
 // which the system gives no one.
 constexpr uid_t AnyoneElse = uid_t(-1);
 
+// Whether the system reads no entry of the group's class of `entries`:
+// where the mode's group bits (the mask, where there is one) give nothing,
+// it checks the mode alone, so a named user, or a member of a named group,
+// is one of others unless they are of the file's group, which gets nothing.
+bool classClosed(const AccessEntries &entries) { return groupClass(entries) == 0; }
+
 // What the rights `side` give the user `uid` who is in the groups `in`, as
-// the system checks a file's ACL: the owner's entry, else their own named
-// entry, else every entry of the group's class of a group they are in,
-// else others'.
+// the system checks a file: the owner's entry; where the group's class is
+// closed, nothing to the file's group and others' entry to the rest; else
+// their own named entry, else every entry of the group's class of a group
+// they are in, else others'.
 int accessOf(const Rights &side, uid_t uid, const QList<gid_t> &in)
 {
     const AccessEntries &entries = side.access;
     if (uid == side.owner)
         return entries.owner;
+    if (classClosed(entries))
+        return in.contains(side.group) ? 0 : entries.other;
     if (const std::optional<int> named = valueOf(entries.users, uid))
         return entries.masked(*named);
     bool member = false;
@@ -123,8 +132,11 @@ int accessOf(const Rights &side, uid_t uid, const QList<gid_t> &in)
 // by that group's entries.
 bool judgedByGroup(const Rights &side, uid_t uid, gid_t group)
 {
-    return uid != side.owner && !side.access.users.contains(uid) &&
-           (group == side.group || side.access.groups.contains(group));
+    if (uid == side.owner)
+        return false;
+    if (classClosed(side.access))
+        return group == side.group;
+    return !side.access.users.contains(uid) && (group == side.group || side.access.groups.contains(group));
 }
 
 // The bits that `before` or `after` gives every user `uid` who is in the
@@ -165,7 +177,9 @@ template <class Id> void sortedOnce(QList<Id> &ids)
 // the other side set, so that merging them part by part could give someone
 // more than either change did. Users are told apart by the owners and named
 // entries of the two sides, and anyone else, and by the groups the files
-// name.
+// name. Where the merged group's class is closed, the users and groups it
+// names are others, so others' entry gives no more than either side gave
+// them.
 void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after)
 {
     QList<uid_t> users{before.owner, after.owner, AnyoneElse};
@@ -178,21 +192,26 @@ void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after
     sortedOnce(users);
     sortedOnce(groups);
     AccessEntries &entries = merged.access;
+    const bool closed = classClosed(entries);
     entries.owner &= givenToAll(before, after, merged.owner, {}, groups);
     for (auto named = entries.users.begin(); named != entries.users.end(); ++named)
         if (named.key() != merged.owner)
             *named &= givenToAll(before, after, named.key(), {}, groups);
-    QList<gid_t> notOfTheFile;
+    QList<gid_t> othersMayBeIn;
     for (const gid_t group : groups)
-        if (group != merged.group && !entries.groups.contains(group))
-            notOfTheFile.append(group);
+        if (group != merged.group && (closed || !entries.groups.contains(group)))
+            othersMayBeIn.append(group);
     for (const uid_t uid : users) {
-        if (uid == merged.owner || entries.users.contains(uid))
+        if (uid == merged.owner)
             continue;
-        entries.other &= givenToAll(before, after, uid, {}, notOfTheFile);
+        const bool named = entries.users.contains(uid);
+        if (closed || !named)
+            entries.other &= givenToAll(before, after, uid, {}, othersMayBeIn);
+        if (named)
+            continue;
         entries.group &= givenToAll(before, after, uid, {merged.group}, groups);
-        for (auto named = entries.groups.begin(); named != entries.groups.end(); ++named)
-            *named &= givenToAll(before, after, uid, {named.key()}, groups);
+        for (auto group = entries.groups.begin(); group != entries.groups.end(); ++group)
+            *group &= givenToAll(before, after, uid, {group.key()}, groups);
     }
 }
 

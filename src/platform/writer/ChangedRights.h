@@ -21,7 +21,12 @@ namespace tovaq {
 // No one gets more from them than one of the two changes gave them, each
 // on its own file, as a change of the owner, the group or a named entry on
 // one side changes whom the entries the other side set are for: an entry
-// that would give someone more gives less.
+// that would give someone more gives less. Each file is judged as the
+// system judges it: where its group's class gives nothing, the system reads
+// none of its named entries, and the users and the members of the groups
+// they name are others (the file's group gets nothing); so where the merged
+// class gives nothing, others' entry gives no more than either change gave
+// those it names.
 // Setuid and a program's capabilities stay only with the owner whose side
 // has them, setgid with the group, as a change of owner or group takes them
 // away.
@@ -39,7 +44,9 @@ Rights mergedRights(const Rights &given, const Rights &before, const Rights &aft
 // program's capabilities go; where the group was not given, the file's own
 // group gets what the change gave it by a named entry, else no more than it
 // gave others, its group and each named group alike, others no more than it
-// gave its group, and setgid goes.
+// gave its group, and setgid goes. The kept file's group's class gives
+// nothing where the change's did, so the system reads the named entries of
+// neither.
 Rights keptRights(const Rights &changed, uid_t owner, gid_t group);
 
 // The parts in which two rights differ, as a message names them.

@@ -11,13 +11,16 @@
 #include <QSet>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <vector>
 
 using namespace tovaq;
 using test::ansi;
@@ -44,6 +47,96 @@ TEST_F(AppendLineTest, LinesAppendedAtOnceAreAllKept)
     for (int i = 0; i < Appends; ++i)
         expected << QStringLiteral("第%1行").arg(i);
     EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()), expected);
+}
+
+// How another program holds a log: to write it, as an append does, or to
+// read it (a shared lock of the whole file).
+enum class Hold { Write, Read };
+
+// Another program, a process of its own, that takes the file `name` as
+// `hold` says the moment it may (it tries without pause from `afterMs` on),
+// tells `took` once it holds it, holds it `holdMs` and, to write, adds its
+// line.
+pid_t takeTurnAt(const QByteArray &name, Hold hold, int took, int afterMs, int holdMs)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // A descriptor of the test's append inherited here would hold its
+        // locks for this one, which would then wait on itself.
+        ::close_range(3, unsigned(took) - 1, 0);
+        ::close_range(unsigned(took) + 1, ~0U, 0);
+        const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+        if (fd < 0)
+            _exit(1);
+        ::usleep(useconds_t(afterMs) * 1000);
+        while (::flock(fd, (hold == Hold::Write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+            if (errno != EWOULDBLOCK)
+                _exit(1);
+        if ((hold == Hold::Write && ::lockf(fd, F_LOCK, 0) != 0) || ::write(took, "!", 1) != 1)
+            _exit(1);
+        ::usleep(useconds_t(holdMs) * 1000);
+        _exit(hold == Hold::Read || ::write(fd, "theirs\r\n", 8) == 8 ? 0 : 1);
+    }
+    return child;
+}
+
+// What came of a line added to the log `log` while other programs took
+// turns at it, as `hold` says, `turns` times: each writer holds it a second
+// and takes it as the one before lets go, each reader holds it two and
+// takes it a second before, so that it is never free.
+Failure appendWhileOthersTakeTurns(const QString &log, Hold hold, int turns)
+{
+    const int holdMs = hold == Hold::Write ? 1000 : 2000, nextAfterMs = hold == Hold::Write ? 900 : 1000;
+    const QByteArray name = QFile::encodeName(log);
+    int took[2];
+    if (::pipe(took) != 0)
+        return QStringLiteral("no pipe");
+    std::future<Failure> ours;
+    std::vector<pid_t> others;
+    char byte = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        others.push_back(takeTurnAt(name, hold, took[1], turn == 0 ? 0 : nextAfterMs, holdMs));
+        EXPECT_GT(others.back(), 0);
+        EXPECT_EQ(::read(took[0], &byte, 1), 1);
+        if (turn == 0)
+            ours = std::async(std::launch::async, [&log] { return appendLine(log, QStringLiteral("ours")); });
+    }
+    ::close(took[0]);
+    ::close(took[1]);
+    for (const pid_t other : others) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(other, &status, 0), other);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return ours.get();
+}
+
+// Other programs take turns at a log for longer in all than a write waits
+// for a program that keeps it, each handing it on to the next at once: a
+// line added meanwhile waits its turn, and every line is kept.
+TEST_F(AppendLineTest, ALineWaitsItsTurnWhileOtherProgramsWriteInTurns)
+{
+    constexpr int Turns = 6;
+    writeRaw(QStringLiteral("3139.txt"), "");
+    const Failure failed = appendWhileOthersTakeTurns(home(QStringLiteral("3139.txt")), Hold::Write, Turns);
+    EXPECT_FALSE(failed) << failed->toStdString();
+    const QByteArray lines = readRaw(QStringLiteral("3139.txt"));
+    EXPECT_EQ(lines.count("theirs\r\n"), Turns);
+    EXPECT_EQ(lines.count("ours\r\n"), 1);
+}
+
+// Programs that only read a log (anyone who may read it may lock it so),
+// taking turns so that it is never free for longer in all than a write
+// waits, take no turn of a writer's: a line added meanwhile fails in time,
+// as it would for one program that keeps the log, and the log stays as it
+// was.
+TEST_F(AppendLineTest, ReadersTakingTurnsAtALogFailALineInTime)
+{
+    writeRaw(QStringLiteral("3139.txt"), "first\r\n");
+    const Failure failed = appendWhileOthersTakeTurns(home(QStringLiteral("3139.txt")), Hold::Read, 7);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));
 }
 
 // The line is added to the file itself: through a link, to a file of two

@@ -378,12 +378,13 @@ TEST_F(HostileFolderTest, ARightsChangeMadeUpToTheRenameIsKept)
     }
 }
 
-// Whether the user `user` may open the file `path` to read it.
-bool mayRead(const User &user, const QString &path)
+// Whether the user `user` may open the file `path` as `how` says (O_RDONLY,
+// O_WRONLY).
+bool mayOpen(const User &user, const QString &path, int how = O_RDONLY)
 {
     const QByteArray name = QFile::encodeName(path);
     return test::inChild(as(user), [&] {
-               const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+               const int fd = ::open(name.constData(), how | O_CLOEXEC);
                ASSERT_LT(fd, 0) << "opened";
                EXPECT_EQ(errno, EACCES);
            }) != test::ChildEnd::Passed;
@@ -494,7 +495,7 @@ TEST_F(HostileFolderTest, AFileHandedOverAtTheRenameEndsClosedAsTheChangeLeftIt)
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.after);
         EXPECT_EQ(test::aclText(report), c.aclAfter);
         if (c.shutOut) {
-            EXPECT_FALSE(mayRead(*c.shutOut, report));
+            EXPECT_FALSE(mayOpen(*c.shutOut, report));
         }
     }
 }
@@ -547,8 +548,27 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
                          "u::rw-,u:" + QByteArray::number(Other.uid) + ":r--,g::rw-,m::rw-,o::---"},
         ownerShut{Colleague.uid, Colleague.gid, 0004, ""},
         givenAwayOwnersAlone{Other.uid, Other.gid, 0600, ""};
+    // The meddler and the other user's group shut out by name, the group
+    // given no more than to read or nothing.
+    const auto namedShut = [](mode_t mode, const char *groupBits) {
+        return Change{Colleague.uid, Colleague.gid, mode,
+                      "u::rw-,u:" + QByteArray::number(Meddler.uid) +
+                          ":---,g::rw-,g:" + QByteArray::number(Other.gid) + ':' + groupBits +
+                          ",m::rw-,o::" + (mode & 4 ? "r--" : "---")};
+    };
+    const auto closedClassNaming = [](const char *groupBits) {
+        return QStringLiteral("user::rw-,user:%1:---,group::rw-,group:%2:%3,mask::---,other::---")
+            .arg(test::userNamed(Meddler.uid), test::groupNamed(Other.gid), QLatin1String(groupBits));
+    };
+    const Change groupReadsOthersShut{Colleague.uid, Colleague.gid, 0620, ""},
+        groupWritesOthersWrite{Colleague.uid, Colleague.gid, 0622, ""},
+        groupWritesOthersRead{Colleague.uid, Colleague.gid, 0624, ""};
     // One of the colleague's own group, and no more: not of the team.
     const User colleaguesGroupMember{test::freeId(4), Colleague.gid, {}};
+    // One of the other user's group, and no more.
+    const User otherGroupsMember{test::freeId(4), Other.gid, {}};
+    const std::vector<const User *> colleaguesGroupShut{&colleaguesGroupMember}, colleagueShut{&Colleague},
+        namedShutOut{&Meddler, &otherGroupsMember};
     const struct {
         const char *name;
         Change start, before, after;
@@ -559,7 +579,7 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         gid_t group;
         mode_t ends;
         QString acl;
-        const User *shutOut = nullptr; // one whom neither change let read the file
+        std::vector<const User *> shutOut{}; // those whom neither change let open the file
     } cases[] = {
         {"closed, then given away", readable, ownersAlone, givenAway, 0, false, "缺了权限位", Other.uid,
          Other.gid, 0644, ""},
@@ -593,9 +613,21 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
          false, nullptr, Colleague.uid, Team, 0600,
          QStringLiteral("user::rw-,user:%1:r--,group::---,mask::---,other::---")
              .arg(test::userNamed(Other.uid)),
-         &colleaguesGroupMember},
+         colleaguesGroupShut},
         {"the owner shut, then given away, by the administrator", othersShut, ownerShut, givenAwayOwnersAlone,
-         0, true, nullptr, Other.uid, Other.gid, 0000, "", &Colleague},
+         0, true, nullptr, Other.uid, Other.gid, 0000, "", colleagueShut},
+        // Both change the group's class, so the merged one gives nothing: the
+        // system then reads no named entry, and the meddler and the members
+        // of the other user's group, shut out by name, would be others.
+        {"the group's class narrowed both ways, with others let read", namedShut(0660, "---"), readable,
+         groupReadsOthersShut, 0, false, nullptr, Colleague.uid, Colleague.gid, 0600,
+         closedClassNaming("---"), namedShutOut},
+        {"the group's class narrowed both ways, with others let write", namedShut(0660, "r--"), othersShut,
+         groupWritesOthersWrite, 0, false, nullptr, Colleague.uid, Colleague.gid, 0600,
+         closedClassNaming("r--"), namedShutOut},
+        {"the mask narrowed both ways, others reading all along", namedShut(0664, "---"), readable,
+         groupWritesOthersRead, 0, false, nullptr, Colleague.uid, Colleague.gid, 0600,
+         closedClassNaming("---"), namedShutOut},
         // The first change hides the file's attributes from the colleague,
         // so the new file is closed, of that change's group; the second
         // lands once the save has closed it and before it takes the group,
@@ -668,8 +700,9 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         EXPECT_EQ(test::statOf(report).st_gid, c.group);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.ends);
         EXPECT_EQ(test::aclText(report), c.acl);
-        if (c.shutOut) {
-            EXPECT_FALSE(mayRead(*c.shutOut, report));
+        for (const User *shut : c.shutOut) {
+            EXPECT_FALSE(mayOpen(*shut, report, O_RDONLY)) << shut->uid;
+            EXPECT_FALSE(mayOpen(*shut, report, O_WRONLY)) << shut->uid;
         }
     }
 }
