@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -99,33 +101,37 @@ constexpr uid_t AnyoneElse = uid_t(-1);
 // is one of others unless they are of the file's group, which gets nothing.
 bool classClosed(const AccessEntries &entries) { return groupClass(entries) == 0; }
 
-// What the rights `side` give the user `uid` who is in the groups `in`, as
-// the system checks a file: the owner's entry; where the group's class is
-// closed, nothing to the file's group and others' entry to the rest; else
-// their own named entry, else every entry of the group's class of a group
-// they are in, else others'.
-int accessOf(const Rights &side, uid_t uid, const QList<gid_t> &in)
+// The sets of bits that the rights `side` let the user `uid` who is in the
+// groups `in` ask for, as the system checks a file: a request is granted
+// where one entry that judges them gives all of it. The owner's entry;
+// where the group's class is closed, nothing to the file's group and
+// others' entry to the rest; else their own named entry, else each entry of
+// the group's class of a group they are in, else others'.
+QList<int> grantsOf(const Rights &side, uid_t uid, const QList<gid_t> &in)
 {
     const AccessEntries &entries = side.access;
     if (uid == side.owner)
-        return entries.owner;
+        return {entries.owner};
     if (classClosed(entries))
-        return in.contains(side.group) ? 0 : entries.other;
+        return {in.contains(side.group) ? 0 : entries.other};
     if (const std::optional<int> named = valueOf(entries.users, uid))
-        return entries.masked(*named);
-    bool member = false;
-    int bits = 0;
+        return {entries.masked(*named)};
+    QList<int> grants;
     for (const gid_t group : in) {
-        if (group == side.group) {
-            member = true;
-            bits |= entries.masked(entries.group);
-        }
-        if (const std::optional<int> named = valueOf(entries.groups, group)) {
-            member = true;
-            bits |= entries.masked(*named);
-        }
+        if (group == side.group)
+            grants << entries.masked(entries.group);
+        if (const std::optional<int> named = valueOf(entries.groups, group))
+            grants << entries.masked(*named);
     }
-    return member ? bits : entries.other;
+    return grants.isEmpty() ? QList<int>{entries.other} : grants;
+}
+
+// Whether the rights `side` let the user `uid` who is in the groups `in` ask
+// for all of `request` at once.
+bool grants(const Rights &side, uid_t uid, const QList<gid_t> &in, int request)
+{
+    const QList<int> all = grantsOf(side, uid, in);
+    return std::any_of(all.cbegin(), all.cend(), [request](int bits) { return (bits & request) == request; });
 }
 
 // Whether the rights `side` judge the user `uid` who is in the group `group`
@@ -139,30 +145,55 @@ bool judgedByGroup(const Rights &side, uid_t uid, gid_t group)
     return !side.access.users.contains(uid) && (group == side.group || side.access.groups.contains(group));
 }
 
-// The bits that `before` or `after` gives every user `uid` who is in the
-// groups `in` and maybe in any of `more`, each side on its own file. A bit
-// is denied to some such user where it is to the one in `in` and in each
-// group of `more` whose entries give it on neither side: a group that gives
-// it could only add it, and one that does not may take that user from
-// others' entry, which could.
-int givenToAll(const Rights &before, const Rights &after, uid_t uid, const QList<gid_t> &in,
-               const QList<gid_t> &more)
+// Whether `before` or `after` lets every user `uid` who is in the groups
+// `in` and maybe in any of `more` ask for all of `request` at once, each
+// side on its own file. A request is denied to some such user where it is
+// to the one in `in` and in each group of `more` whose entries grant it on
+// neither side: a group that grants it could only let them, and one that
+// does not may take that user from others' entry, which could.
+bool grantedToAll(const Rights &before, const Rights &after, uid_t uid, const QList<gid_t> &in,
+                  const QList<gid_t> &more, int request)
 {
-    const auto gives = [&](gid_t group, int bit) {
-        for (const Rights *side : {&before, &after})
-            if (judgedByGroup(*side, uid, group) && (accessOf(*side, uid, {group}) & bit))
-                return true;
-        return false;
+    const Rights *sides[] = {&before, &after};
+    QList<gid_t> groups = in;
+    for (const gid_t group : more)
+        if (std::none_of(std::begin(sides), std::end(sides), [&](const Rights *side) {
+                return judgedByGroup(*side, uid, group) && grants(*side, uid, {group}, request);
+            }))
+            groups.append(group);
+    return grants(before, uid, groups, request) || grants(after, uid, groups, request);
+}
+
+// The most of the bits `bits` of an entry that judges each of `users` who
+// is in the groups `in` and maybe in any of `more`, where each may ask for
+// any of them at once: those such that no request of them was denied to
+// such a user on both `before` and `after`, each side on its own file.
+// Where not all can stay, reading is kept before writing, and writing before
+// running.
+int askingNoMore(const Rights &before, const Rights &after, int bits, const QList<uid_t> &users,
+                 const QList<gid_t> &in, const QList<gid_t> &more)
+{
+    bool allowed[8] = {true};
+    for (int request = 1; request < 8; ++request)
+        allowed[request] =
+            (request & bits) == request && std::all_of(users.cbegin(), users.cend(), [&](uid_t uid) {
+                return grantedToAll(before, after, uid, in, more, request);
+            });
+    const auto asksOnlyAllowed = [&](int kept) {
+        for (int request = kept; request > 0; request = (request - 1) & kept)
+            if (!allowed[request])
+                return false;
+        return true;
     };
-    int given = 0;
-    for (const int bit : {4, 2, 1}) {
-        QList<gid_t> groups = in;
-        for (const gid_t group : more)
-            if (!gives(group, bit))
-                groups.append(group);
-        given |= (accessOf(before, uid, groups) | accessOf(after, uid, groups)) & bit;
-    }
-    return given;
+    const auto wider = [](int a, int b) {
+        const int ca = std::popcount(unsigned(a)), cb = std::popcount(unsigned(b));
+        return ca > cb || (ca == cb && a > b);
+    };
+    int kept = 0;
+    for (int subset = bits; subset > 0; subset = (subset - 1) & bits)
+        if (asksOnlyAllowed(subset) && wider(subset, kept))
+            kept = subset;
+    return kept;
 }
 
 template <class Id> void sortedOnce(QList<Id> &ids)
@@ -175,11 +206,12 @@ template <class Id> void sortedOnce(QList<Id> &ids)
 // user whom it judges, each side on its own file: a change of the owner,
 // the group or a named entry on one side changes who falls to the entries
 // the other side set, so that merging them part by part could give someone
-// more than either change did. Users are told apart by the owners and named
-// entries of the two sides, and anyone else, and by the groups the files
-// name. Where the merged group's class is closed, the users and groups it
-// names are others, so others' entry gives no more than either side gave
-// them.
+// more than either change did. A user may ask for all an entry's bits at
+// once, where each side gave them only some, so an entry keeps no bits
+// that together ask for more than one side let such a user ask for. Users
+// are told apart by the owners and named entries of the two sides, and
+// anyone else, and by the groups the files name. Where the merged group's
+// class is closed, the users and groups it names are others.
 void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after)
 {
     QList<uid_t> users{before.owner, after.owner, AnyoneElse};
@@ -193,39 +225,69 @@ void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after
     sortedOnce(groups);
     AccessEntries &entries = merged.access;
     const bool closed = classClosed(entries);
-    entries.owner &= givenToAll(before, after, merged.owner, {}, groups);
+    const auto bound = [&](int &bits, const QList<uid_t> &judged, const QList<gid_t> &in,
+                           const QList<gid_t> &more) {
+        bits = askingNoMore(before, after, bits, judged, in, more);
+    };
+    bound(entries.owner, {merged.owner}, {}, groups);
     for (auto named = entries.users.begin(); named != entries.users.end(); ++named)
         if (named.key() != merged.owner)
-            *named &= givenToAll(before, after, named.key(), {}, groups);
-    QList<gid_t> othersMayBeIn;
-    for (const gid_t group : groups)
-        if (group != merged.group && (closed || !entries.groups.contains(group)))
-            othersMayBeIn.append(group);
+            bound(*named, {named.key()}, {}, groups);
+    QList<uid_t> others, ofGroups;
     for (const uid_t uid : users) {
         if (uid == merged.owner)
             continue;
         const bool named = entries.users.contains(uid);
         if (closed || !named)
-            entries.other &= givenToAll(before, after, uid, {}, othersMayBeIn);
-        if (named)
-            continue;
-        entries.group &= givenToAll(before, after, uid, {merged.group}, groups);
-        for (auto group = entries.groups.begin(); group != entries.groups.end(); ++group)
-            *group &= givenToAll(before, after, uid, {group.key()}, groups);
+            others.append(uid);
+        if (!named)
+            ofGroups.append(uid);
     }
+    QList<gid_t> othersMayBeIn;
+    for (const gid_t group : groups)
+        if (group != merged.group && (closed || !entries.groups.contains(group)))
+            othersMayBeIn.append(group);
+    bound(entries.other, others, {}, othersMayBeIn);
+    bound(entries.group, ofGroups, {merged.group}, groups);
+    for (auto group = entries.groups.begin(); group != entries.groups.end(); ++group)
+        bound(*group, ofGroups, {group.key()}, groups);
 }
 
 // The name of the attribute that holds a program file's capabilities.
 constexpr char CapabilityAttribute[] = "security.capability";
 
+// The rights `entries` as far as they let anyone run the file.
+AccessEntries runningOnly(AccessEntries entries)
+{
+    entries.owner &= 1;
+    entries.group &= 1;
+    entries.other &= 1;
+    for (int &bits : entries.users)
+        bits &= 1;
+    for (int &bits : entries.groups)
+        bits &= 1;
+    return entries;
+}
+
+// Whether everyone the rights `merged` let run the file may run it by the
+// rights `side` as well.
+bool runByNoOneMore(const Rights &merged, const Rights &side)
+{
+    Rights bounded = merged;
+    boundByEitherSide(bounded, side, side);
+    return runningOnly(bounded.access) == runningOnly(merged.access);
+}
+
 // Setuid and a program's capabilities go with the owner that gave them, and
 // setgid with the group, as the system takes them away when a file is given
 // to another: they stay only where the side that has them has the merged
-// owner (or group) too.
+// owner (or group) too, and lets everyone run the file whom the merged
+// rights let, so that no one runs it with its owner's or group's rights
+// whom no side let.
 void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &after)
 {
-    const auto hasSpecial = [](const Rights &side, mode_t bit, bool same) {
-        return same && (side.special & bit);
+    const auto hasSpecial = [&merged](const Rights &side, mode_t bit, bool same) {
+        return same && (side.special & bit) && runByNoOneMore(merged, side);
     };
     if (!hasSpecial(before, S_ISUID, merged.owner == before.owner) &&
         !hasSpecial(after, S_ISUID, merged.owner == after.owner))
@@ -236,7 +298,8 @@ void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &
     const std::optional<QByteArray> capabilities = valueOf(merged.rest, QByteArray(CapabilityAttribute));
     const auto gave = [&](const Rights &side) {
         return merged.owner == side.owner &&
-               valueOf(side.rest, QByteArray(CapabilityAttribute)) == capabilities;
+               valueOf(side.rest, QByteArray(CapabilityAttribute)) == capabilities &&
+               runByNoOneMore(merged, side);
     };
     if (capabilities && !gave(before) && !gave(after))
         merged.rest.remove(CapabilityAttribute);

@@ -26,10 +26,15 @@ namespace tovaq {
 // none of its named entries, and the users and the members of the groups
 // they name are others (the file's group gets nothing); so where the merged
 // class gives nothing, others' entry gives no more than either change gave
-// those it names.
+// those it names. A user may ask for all of an entry's bits at once, which
+// the system grants only by one entry that gives all of them, so no entry
+// gives a user bits that together ask for more than one change let them
+// (the owner on one side may write, a member of a named group on the other
+// read).
 // Setuid and a program's capabilities stay only with the owner whose side
 // has them, setgid with the group, as a change of owner or group takes them
-// away.
+// away, and only where that side let everyone run the file whom the merged
+// rights let.
 Rights mergedRights(const Rights &given, const Rights &before, const Rights &after);
 
 // The rights of `changed` on a file that keeps the owner `owner` and the

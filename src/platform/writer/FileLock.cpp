@@ -1,15 +1,18 @@
 #include "platform/writer/FileLock.h"
 
+#include "platform/writer/OpenFile.h"
+
 #include <QByteArrayList>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <thread>
 
 namespace tovaq {
@@ -89,18 +92,36 @@ bool namesFile(const QByteArray &field, const struct stat &file)
            parts[2].toULongLong(&inode) == file.st_ino && device && number && inode;
 }
 
+// How long a look at the system's list of locks may take. The system walks
+// the list from its start for each piece of it it hands over, so a list
+// that someone made long (anyone may lock their own files) is slow to read;
+// a look cut short tells nothing.
+constexpr std::chrono::milliseconds LookLimit{50};
+
 // The locks held on the file `file`, as the system lists them (/proc/locks):
 // a line each, without its place in the list, which others' locks change;
 // those that wait for one left out. Each line says whose lock it is where
-// the system shows that (not for an open file's record lock). Empty where
-// the list cannot be read.
-QByteArrayList locksHeldOn(const struct stat &file)
+// the system shows that (not for an open file's record lock, nor for a
+// process it does not show here). Nothing where the list cannot be read
+// whole within LookLimit.
+std::optional<QByteArrayList> locksHeldOn(const struct stat &file)
 {
-    QFile list(QStringLiteral("/proc/locks"));
-    if (!list.open(QIODevice::ReadOnly))
-        return {};
+    const Descriptor list(::open("/proc/locks", O_RDONLY | O_CLOEXEC));
+    if (!list.isOpen())
+        return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + LookLimit;
+    QByteArray text;
+    char piece[65536];
+    for (ssize_t n; (n = ::read(list.fd(), piece, sizeof piece)) != 0;) {
+        if (n < 0 && errno != EINTR)
+            return std::nullopt;
+        if (n > 0)
+            text.append(piece, n);
+        if (std::chrono::steady_clock::now() >= until)
+            return std::nullopt;
+    }
     QByteArrayList held;
-    for (const QByteArray &line : list.readAll().split('\n')) {
+    for (const QByteArray &line : text.split('\n')) {
         const QByteArrayList fields = line.simplified().split(' ');
         if (fields.size() < 2 || fields[1] == "->")
             continue;
@@ -112,10 +133,10 @@ QByteArrayList locksHeldOn(const struct stat &file)
     return held;
 }
 
-// Who holds the locks of a file, and how far it has been written, as a
-// write waiting for them sees it.
+// Who holds the locks of a file, where that could be seen, and how far it
+// has been written, as a write waiting for them sees it.
 struct Holding {
-    QByteArrayList holders;
+    std::optional<QByteArrayList> holders;
     struct stat file;
 };
 
@@ -127,13 +148,13 @@ Holding holdingOf(int fd)
     return holding;
 }
 
-// Whether the file looked at as `a` and as `b` was written in between.
+// Whether the file looked at as `a` and as `b` was written in between: its
+// size or the time of its last write changed, which no one who may only
+// read it can change (a rename changes the time of its last change).
 bool writtenSince(const struct stat &a, const struct stat &b)
 {
-    const auto same = [](const timespec &x, const timespec &y) {
-        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-    };
-    return a.st_size != b.st_size || !same(a.st_mtim, b.st_mtim) || !same(a.st_ctim, b.st_ctim);
+    return a.st_size != b.st_size || a.st_mtim.tv_sec != b.st_mtim.tv_sec ||
+           a.st_mtim.tv_nsec != b.st_mtim.tv_nsec;
 }
 
 // Whether another writer took its turn between `then` and `now`: the locks
@@ -141,33 +162,39 @@ bool writtenSince(const struct stat &a, const struct stat &b)
 // read it, taking turns at it, take none, nor does one that keeps it.
 bool turnTaken(const Holding &then, const Holding &now)
 {
-    return now.holders != then.holders && writtenSince(then.file, now.file);
+    return then.holders && now.holders && *now.holders != *then.holders && writtenSince(then.file, now.file);
 }
 
 } // namespace
 
-// The wait goes on while other writers take turns at the file (each adding
-// a line, on a slow disk), so a line waits its turn; it ends once none has
-// for LockWaitLimit. Where the system's list of locks cannot be read, or
-// does not show the file, no turn is seen, and the wait ends after
-// LockWaitLimit.
+// The file is tried before anything is looked at, so a free file is taken
+// at once however long the list of locks is. The wait goes on while other
+// writers take turns at the file (each adding a line, on a slow disk), so a
+// line waits its turn; it ends once none has for LockWaitLimit. Where the
+// list cannot be read, or does not show the file's holders, no turn is
+// seen, and the wait ends after LockWaitLimit.
 bool lockFile(int fd)
 {
-    Holding since = holdingOf(fd);
+    if (lockBoth(fd))
+        return true;
     auto waited = std::chrono::steady_clock::now();
-    while (!lockBoth(fd)) {
+    Holding since = holdingOf(fd);
+    for (;;) {
+        std::this_thread::sleep_for(RetryAfter);
+        if (lockBoth(fd))
+            return true;
         const Holding now = holdingOf(fd);
         const auto at = std::chrono::steady_clock::now();
-        if (turnTaken(since, now)) {
+        const bool turn = turnTaken(since, now);
+        if (turn || !since.holders)
             since = now;
+        if (turn) {
             waited = at;
         } else if (at - waited >= LockWaitLimit) {
             errno = EWOULDBLOCK;
             return false;
         }
-        std::this_thread::sleep_for(RetryAfter);
     }
-    return true;
 }
 
 } // namespace tovaq

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <vector>
@@ -134,6 +135,50 @@ TEST_F(AppendLineTest, ReadersTakingTurnsAtALogFailALineInTime)
 {
     writeRaw(QStringLiteral("3139.txt"), "first\r\n");
     const Failure failed = appendWhileOthersTakeTurns(home(QStringLiteral("3139.txt")), Hold::Read, 7);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));
+}
+
+// A program that may only read a log, and may write its folder, keeps a
+// read lock on all of it while it changes the lock's range over and over,
+// and moves the log away and back: the locks look as if they change hands,
+// and the log as if changed, but no one writes it, so a line added
+// meanwhile fails in time and the log stays as it was.
+TEST_F(AppendLineTest, AReaderThatKeepsChangingItsLockFailsALineInTime)
+{
+    writeRaw(QStringLiteral("3139.txt"), "first\r\n");
+    const QByteArray log = QFile::encodeName(home(QStringLiteral("3139.txt"))), away = log + ".away";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        struct flock all {};
+        all.l_type = F_RDLCK;
+        const int fd = ::open(log.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &all) != 0 || ::write(ready[1], "!", 1) != 1)
+            _exit(1);
+        for (struct flock tail = all;; tail.l_type ^= F_RDLCK ^ F_UNLCK) {
+            tail.l_start = off_t(1) << 60;
+            if (::fcntl(fd, F_SETLK, tail.l_type == F_UNLCK ? &tail : &all) != 0 ||
+                ::rename(log.constData(), away.constData()) != 0 ||
+                ::rename(away.constData(), log.constData()) != 0)
+                _exit(1);
+            ::usleep(5000);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    auto ours = std::async(std::launch::async, [this] {
+        return appendLine(home(QStringLiteral("3139.txt")), QStringLiteral("ours"));
+    });
+    const bool ended = ours.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(ended) << "the line waited as long as the reader went on";
+    const Failure failed = ours.get();
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
     EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));

@@ -557,7 +557,7 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
                           ",m::rw-,o::" + (mode & 4 ? "r--" : "---")};
     };
     const auto closedClassNaming = [](const char *groupBits) {
-        return QStringLiteral("user::rw-,user:%1:---,group::rw-,group:%2:%3,mask::---,other::---")
+        return QStringLiteral("user::rw-,user:%1:---,group::r--,group:%2:%3,mask::---,other::---")
             .arg(test::userNamed(Meddler.uid), test::groupNamed(Other.gid), QLatin1String(groupBits));
     };
     const Change groupReadsOthersShut{Colleague.uid, Colleague.gid, 0620, ""},
