@@ -72,6 +72,9 @@ QString appendRefusal(const Place &place, const struct stat &file)
 // it is locked, in case another file took its name in between.
 Failure appendBytes(const QString &path, QByteArrayView bytes)
 {
+    // A file put in the name while the append waits does not start the wait
+    // anew.
+    LockWait wait;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const Place place = placeOf(path);
         if (place.error)
@@ -96,7 +99,7 @@ Failure appendBytes(const QString &path, QByteArrayView bytes)
         if (!appendRefusal(place, file).isEmpty())
             return writeFailureWith(path, appendRefusal(place, file));
         // The appends of other programs end first.
-        if (!lockFile(opened.fd()))
+        if (!lockFile(opened.fd(), wait))
             return writeFailure(path, errno);
         // Another program may have put a new file in the name meanwhile (a
         // save by rename): the line goes into the file the name shows.

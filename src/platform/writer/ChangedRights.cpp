@@ -278,16 +278,26 @@ bool runByNoOneMore(const Rights &merged, const Rights &side)
     return runningOnly(bounded.access) == runningOnly(merged.access);
 }
 
+// Whether a setgid file of the rights `rights` runs with its group's
+// rights: the system gives them only where the group's class may run it.
+bool runsAsGroup(const Rights &rights)
+{
+    return (rights.special & S_ISGID) && (groupClass(rights.access) & 1);
+}
+
 // Setuid and a program's capabilities go with the owner that gave them, and
 // setgid with the group, as the system takes them away when a file is given
 // to another: they stay only where the side that has them has the merged
 // owner (or group) too, and lets everyone run the file whom the merged
 // rights let, so that no one runs it with its owner's or group's rights
-// whom no side let.
+// whom no side let. A setgid that did not run the file with its group's
+// rights on its side (its group's class could not run it) does not where
+// the merged rights let the group's class run it.
 void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &after)
 {
     const auto hasSpecial = [&merged](const Rights &side, mode_t bit, bool same) {
-        return same && (side.special & bit) && runByNoOneMore(merged, side);
+        return same && (side.special & bit) && runByNoOneMore(merged, side) &&
+               (bit != S_ISGID || runsAsGroup(side) || !runsAsGroup(merged));
     };
     if (!hasSpecial(before, S_ISUID, merged.owner == before.owner) &&
         !hasSpecial(after, S_ISUID, merged.owner == after.owner))

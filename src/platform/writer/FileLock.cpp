@@ -157,12 +157,48 @@ bool writtenSince(const struct stat &a, const struct stat &b)
            a.st_mtim.tv_nsec != b.st_mtim.tv_nsec;
 }
 
-// Whether another writer took its turn between `then` and `now`: the locks
-// changed hands, and the file was written meanwhile. Programs that only
-// read it, taking turns at it, take none, nor does one that keeps it.
+// A line of the list of locks, without its place: its kind (FLOCK, POSIX,
+// OFDLCK), ADVISORY, READ or WRITE, and whose it is, the holder's process
+// (-1 for an open file's record lock, 0 for a process not shown here).
+QByteArrayList fieldsOf(const QByteArray &line) { return line.split(' '); }
+
+// Whether the lock of the line `line` is a write lock whose holder the list
+// shows. Anyone who may open the file may lock it as a whole for writing.
+bool shownWriter(const QByteArray &line)
+{
+    const QByteArrayList fields = fieldsOf(line);
+    return fields.size() > 3 && fields[2] == "WRITE" && fields[3].toLongLong() > 0;
+}
+
+// Whether the lock of the line `line` is a record lock for writing, which
+// only a program that opened the file to write it may hold.
+bool recordWriter(const QByteArray &line)
+{
+    const QByteArrayList fields = fieldsOf(line);
+    return fields.size() > 2 && (fields[0] == "POSIX" || fields[0] == "OFDLCK") && fields[2] == "WRITE";
+}
+
+// Whether the holders `holding` show a writer to wait for.
+bool showsWriter(const Holding &holding)
+{
+    return holding.holders && std::any_of(holding.holders->cbegin(), holding.holders->cend(), shownWriter);
+}
+
+// Whether another writer took its turn between `then` and `now`: every
+// write lock whose holder was shown then was let go, a program that opened
+// the file to write it holds a record lock on it now, and the file was
+// written meanwhile. Programs that only read it, taking turns at it, take
+// none, nor does one that keeps it, whatever it does with its other locks
+// and whoever else writes the file.
 bool turnTaken(const Holding &then, const Holding &now)
 {
-    return then.holders && now.holders && *now.holders != *then.holders && writtenSince(then.file, now.file);
+    if (!showsWriter(then) || !now.holders)
+        return false;
+    const auto held = [&now](const QByteArray &line) { return now.holders->contains(line); };
+    return std::none_of(then.holders->cbegin(), then.holders->cend(),
+                        [&](const QByteArray &line) { return shownWriter(line) && held(line); }) &&
+           std::any_of(now.holders->cbegin(), now.holders->cend(), recordWriter) &&
+           writtenSince(then.file, now.file);
 }
 
 } // namespace
@@ -170,14 +206,16 @@ bool turnTaken(const Holding &then, const Holding &now)
 // The file is tried before anything is looked at, so a free file is taken
 // at once however long the list of locks is. The wait goes on while other
 // writers take turns at the file (each adding a line, on a slow disk), so a
-// line waits its turn; it ends once none has for LockWaitLimit. Where the
-// list cannot be read, or does not show the file's holders, no turn is
+// line waits its turn; it ends once none has for LockWaitLimit since the
+// wait began or the last turn, over every file it waited for. Where the
+// list cannot be read, or does not show the file's writers, no turn is
 // seen, and the wait ends after LockWaitLimit.
-bool lockFile(int fd)
+bool lockFile(int fd, LockWait &wait)
 {
     if (lockBoth(fd))
         return true;
-    auto waited = std::chrono::steady_clock::now();
+    if (!wait.since)
+        wait.since = std::chrono::steady_clock::now();
     Holding since = holdingOf(fd);
     for (;;) {
         std::this_thread::sleep_for(RetryAfter);
@@ -186,15 +224,21 @@ bool lockFile(int fd)
         const Holding now = holdingOf(fd);
         const auto at = std::chrono::steady_clock::now();
         const bool turn = turnTaken(since, now);
-        if (turn || !since.holders)
+        if (turn || !showsWriter(since))
             since = now;
         if (turn) {
-            waited = at;
-        } else if (at - waited >= LockWaitLimit) {
+            wait.since = at;
+        } else if (at - *wait.since >= LockWaitLimit) {
             errno = EWOULDBLOCK;
             return false;
         }
     }
+}
+
+bool lockFile(int fd)
+{
+    LockWait wait;
+    return lockFile(fd, wait);
 }
 
 } // namespace tovaq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 // The locks of a file that is written in place (a save of a file with other
 // names, an append): two programs writing it take turns. The file is locked
@@ -18,11 +19,21 @@ namespace tovaq {
 constexpr std::chrono::milliseconds LockWaitLimit{5000};
 
 // Takes both locks of the open file `fd` for writing, waiting as long as
-// other writers take turns at it (its locks change hands and it is
-// written), and up to LockWaitLimit while none does. True once it holds
-// them; a kind of lock the file system does not offer (some network
-// mounts) is gone without. False (errno EWOULDBLOCK) when no writer took a
-// turn all that time, and then it holds neither.
+// other writers take turns at it (the writers it was waiting for let go,
+// another holds it to write, and it is written), and up to LockWaitLimit
+// while none does. True once it holds them; a kind of lock the file system
+// does not offer (some network mounts) is gone without. False (errno
+// EWOULDBLOCK) when no writer took a turn all that time, and then it holds
+// neither.
 bool lockFile(int fd);
+
+// A wait for the locks of the files a name holds one after another (another
+// program may put a new file in the name while a write waits): since when
+// it has waited with no writer taking a turn, over all of them.
+struct LockWait {
+    std::optional<std::chrono::steady_clock::time_point> since;
+};
+// The same, with the wait `wait` going on from the files waited for before.
+bool lockFile(int fd, LockWait &wait);
 
 } // namespace tovaq

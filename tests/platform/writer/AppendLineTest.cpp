@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,7 +21,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <future>
+#include <utility>
 #include <vector>
 
 using namespace tovaq;
@@ -140,48 +143,174 @@ TEST_F(AppendLineTest, ReadersTakingTurnsAtALogFailALineInTime)
     EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));
 }
 
-// A program that may only read a log, and may write its folder, keeps a
-// read lock on all of it while it changes the lock's range over and over,
-// and moves the log away and back: the locks look as if they change hands,
-// and the log as if changed, but no one writes it, so a line added
-// meanwhile fails in time and the log stays as it was.
-TEST_F(AppendLineTest, AReaderThatKeepsChangingItsLockFailsALineInTime)
-{
-    writeRaw(QStringLiteral("3139.txt"), "first\r\n");
-    const QByteArray log = QFile::encodeName(home(QStringLiteral("3139.txt"))), away = log + ".away";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t reader = fork();
-    if (reader == 0) {
-        struct flock all {};
-        all.l_type = F_RDLCK;
-        const int fd = ::open(log.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &all) != 0 || ::write(ready[1], "!", 1) != 1)
-            _exit(1);
-        for (struct flock tail = all;; tail.l_type ^= F_RDLCK ^ F_UNLCK) {
-            tail.l_start = off_t(1) << 60;
-            if (::fcntl(fd, F_SETLK, tail.l_type == F_UNLCK ? &tail : &all) != 0 ||
-                ::rename(log.constData(), away.constData()) != 0 ||
-                ::rename(away.constData(), log.constData()) != 0)
-                _exit(1);
-            ::usleep(5000);
+// What another program does with a log, in a process of its own, until it
+// is ended: it tells `ready` once it holds what it holds.
+using OtherProgram = std::function<void(const QByteArray &log, int ready)>;
+
+// The other programs a test started, ended when it ends however it ends.
+class OtherPrograms {
+public:
+    OtherPrograms() { m_ready = ::pipe(m_tell) == 0; }
+    ~OtherPrograms()
+    {
+        for (const pid_t other : m_started) {
+            ::kill(other, SIGKILL);
+            ::waitpid(other, nullptr, 0);
+        }
+        if (m_ready) {
+            ::close(m_tell[0]);
+            ::close(m_tell[1]);
         }
     }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    auto ours = std::async(std::launch::async, [this] {
-        return appendLine(home(QStringLiteral("3139.txt")), QStringLiteral("ours"));
-    });
-    const bool ended = ours.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    ::kill(reader, SIGKILL);
-    ::waitpid(reader, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_TRUE(ended) << "the line waited as long as the reader went on";
-    const Failure failed = ours.get();
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
-    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));
+    OtherPrograms(const OtherPrograms &) = delete;
+    OtherPrograms &operator=(const OtherPrograms &) = delete;
+
+    // Starts one that does `what` with the log `log`; whether it said it
+    // was ready within 30 s.
+    bool start(const OtherProgram &what, const QByteArray &log)
+    {
+        if (!m_ready)
+            return false;
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close_range(3, unsigned(m_tell[1]) - 1, 0);
+            ::close_range(unsigned(m_tell[1]) + 1, ~0U, 0);
+            what(log, m_tell[1]);
+            _exit(1);
+        }
+        if (child < 0)
+            return false;
+        m_started.push_back(child);
+        pollfd told{m_tell[0], POLLIN, 0};
+        char byte = 0;
+        return ::poll(&told, 1, 30000) == 1 && ::read(m_tell[0], &byte, 1) == 1;
+    }
+
+private:
+    int m_tell[2] = {-1, -1};
+    bool m_ready = false;
+    std::vector<pid_t> m_started;
+};
+
+// A record lock of all of a file, of the kind `type`.
+struct flock wholeFile(short type)
+{
+    struct flock all {};
+    all.l_type = type;
+    return all;
+}
+
+// Programs that keep a log without letting go, or that may only read it,
+// whatever they do with their locks meanwhile and whoever else writes the
+// log: no writer takes a turn at it, so a line added meanwhile fails in
+// time, and goes into no file.
+TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChange)
+{
+    const OtherProgram appendsWithoutLocking = [](const QByteArray &log, int ready) {
+        const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
+        if (fd >= 0 && ::write(ready, "!", 1) == 1)
+            for (;; ::usleep(100000))
+                ::write(fd, "unlocked\r\n", 10);
+    };
+    const struct {
+        const char *name;
+        std::vector<OtherProgram> others;
+    } cases[] = {
+        // It may write the folder: it moves the log away and back too.
+        {"a reader that keeps changing its read lock's range", {[](const QByteArray &log, int ready) {
+             const QByteArray away = log + ".away";
+             struct flock all = wholeFile(F_RDLCK), tail = wholeFile(F_UNLCK);
+             tail.l_start = off_t(1) << 60;
+             const int fd = ::open(log.constData(), O_RDONLY);
+             if (fd < 0 || ::fcntl(fd, F_SETLK, &all) != 0 || ::write(ready, "!", 1) != 1)
+                 return;
+             for (int i = 0;; ++i, ::usleep(5000))
+                 if (::fcntl(fd, F_SETLK, i % 2 ? &all : &tail) != 0 ||
+                     ::rename(log.constData(), away.constData()) != 0 ||
+                     ::rename(away.constData(), log.constData()) != 0)
+                     return;
+         }}},
+        {"a program that keeps the whole log and writes each line under a record lock",
+         {[](const QByteArray &log, int ready) {
+             const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
+             if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready, "!", 1) != 1)
+                 return;
+             for (;; ::usleep(100000))
+                 if (::lockf(fd, F_LOCK, 0) != 0 || ::write(fd, "holder\r\n", 8) != 8 ||
+                     ::lockf(fd, F_ULOCK, 0) != 0)
+                     return;
+         }}},
+        {"a program that keeps a record lock and writes, while a reader takes and lets go of the whole log",
+         {[](const QByteArray &log, int ready) {
+              struct flock all = wholeFile(F_WRLCK);
+              const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
+              if (fd >= 0 && ::fcntl(fd, F_SETLK, &all) == 0 && ::write(ready, "!", 1) == 1)
+                  for (;; ::usleep(100000))
+                      ::write(fd, "daemon\r\n", 8);
+          },
+          [](const QByteArray &log, int ready) {
+              const int fd = ::open(log.constData(), O_RDONLY);
+              if (fd >= 0 && ::write(ready, "!", 1) == 1)
+                  for (int i = 0;; ++i, ::usleep(50000))
+                      ::flock(fd, (i % 2 ? LOCK_UN : LOCK_SH) | LOCK_NB);
+          }}},
+        // Anyone who may open the file may lock it as a whole to write it.
+        {"a reader that keeps a read lock and takes and lets go of the whole log to write, while another "
+         "program writes it without locking",
+         {[](const QByteArray &log, int ready) {
+              struct flock all = wholeFile(F_RDLCK);
+              const int fd = ::open(log.constData(), O_RDONLY);
+              if (fd >= 0 && ::fcntl(fd, F_SETLK, &all) == 0 && ::write(ready, "!", 1) == 1)
+                  for (int i = 0;; ++i, ::usleep(50000))
+                      ::flock(fd, (i % 2 ? LOCK_UN : LOCK_EX) | LOCK_NB);
+          },
+          appendsWithoutLocking}},
+        // It may write the folder, so the append waits for each file in
+        // turn.
+        {"a reader that puts a read-locked file of its own in the log's name every 3 s",
+         {[](const QByteArray &log, int ready) {
+             const QByteArray own = log + ".own";
+             struct flock all = wholeFile(F_RDLCK);
+             int held = ::open(log.constData(), O_RDONLY);
+             if (held < 0 || ::fcntl(held, F_SETLK, &all) != 0 || ::write(ready, "!", 1) != 1)
+                 return;
+             for (;;) {
+                 ::usleep(3000000);
+                 const int next = ::open(own.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+                 if (next < 0 || ::fcntl(next, F_SETLK, &all) != 0 ||
+                     ::rename(own.constData(), log.constData()) != 0)
+                     return;
+                 ::close(std::exchange(held, next));
+             }
+         }}},
+    };
+    std::vector<std::future<Failure>> lines;
+    std::vector<bool> ended;
+    {
+        OtherPrograms others;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const QString log = home(QStringLiteral("%1.txt").arg(i));
+            writeRaw(log, "first\r\n");
+            for (const OtherProgram &other : cases[i].others)
+                ASSERT_TRUE(others.start(other, QFile::encodeName(log))) << cases[i].name;
+        }
+        // Every line waits at once, so the test waits the time once.
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const QString log = home(QStringLiteral("%1.txt").arg(i));
+            lines.push_back(
+                std::async(std::launch::async, [log] { return appendLine(log, QStringLiteral("ours")); }));
+        }
+        for (std::future<Failure> &line : lines)
+            ended.push_back(line.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(ended[i]) << "the line waited as long as the others went on";
+        const Failure failed = lines[i].get();
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
+        EXPECT_FALSE(readRaw(QStringLiteral("%1.txt").arg(i)).contains("ours"));
+    }
 }
 
 // The line is added to the file itself: through a link, to a file of two

@@ -560,6 +560,12 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         return QStringLiteral("user::rw-,user:%1:---,group::r--,group:%2:%3,mask::---,other::---")
             .arg(test::userNamed(Meddler.uid), test::groupNamed(Other.gid), QLatin1String(groupBits));
     };
+    // The file's owner named in its ACL, which the system reads for no one
+    // but which widens the mask to running, and setgid where the group may
+    // not run the file.
+    const Change ownerNamed{Colleague.uid, Colleague.gid, 0741,
+                            "u::rwx,u:" + QByteArray::number(Colleague.uid) + ":-wx,g::r--,m::rwx,o::--x"},
+        setgidNotRun{Colleague.uid, Colleague.gid, 02741, ""};
     const Change groupReadsOthersShut{Colleague.uid, Colleague.gid, 0620, ""},
         groupWritesOthersWrite{Colleague.uid, Colleague.gid, 0622, ""},
         groupWritesOthersRead{Colleague.uid, Colleague.gid, 0624, ""};
@@ -628,6 +634,13 @@ TEST_F(HostileFolderTest, AChangeOnEitherSideOfTheRenameIsKeptAsFarAsTheSaverMay
         {"the mask narrowed both ways, others reading all along", namedShut(0664, "---"), readable,
          groupWritesOthersRead, 0, false, nullptr, Colleague.uid, Colleague.gid, 0600,
          closedClassNaming("---"), namedShutOut},
+        // Neither change, nor both at rest, runs the file with its group's
+        // rights: the setgid stays only where the group may not run it.
+        {"the owner named, then setgid where the group may not run the file",
+         Change{Colleague.uid, Colleague.gid, 0741, ""}, ownerNamed, setgidNotRun, 0, false, nullptr,
+         Colleague.uid, Colleague.gid, 0771,
+         QStringLiteral("user::rwx,user:%1:-wx,group::r--,mask::rwx,other::--x")
+             .arg(test::userNamed(Colleague.uid))},
         // The first change hides the file's attributes from the colleague,
         // so the new file is closed, of that change's group; the second
         // lands once the save has closed it and before it takes the group,

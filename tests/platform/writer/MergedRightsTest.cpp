@@ -32,7 +32,7 @@ struct Ids {
 };
 
 // A command that changes a file's rights, as an administrator types it:
-// chown, chgrp, chmod (setuid among its bits), and setfacl giving or taking
+// chown, chgrp, chmod (setuid or setgid among its bits), and setfacl giving or taking
 // a named user's or group's entry (the mask worked out anew, as setfacl
 // does) or setting the mask.
 struct Command {
@@ -52,7 +52,7 @@ public:
         Rights rights;
         rights.owner = pick(m_ids.users);
         rights.group = pick(m_ids.groups);
-        rights.special = oneIn(4) ? S_ISUID : oneIn(4) ? S_ISGID : 0;
+        rights.special = special();
         AccessEntries &access = rights.access;
         access.owner = bits();
         access.group = bits();
@@ -77,7 +77,7 @@ public:
             const bool user = command.kind == Command::Owner || command.kind == Command::UserEntry ||
                               command.kind == Command::NoUserEntry;
             command.id = user ? pick(m_ids.users) : pick(m_ids.groups);
-            command.bits = command.kind == Command::Mode ? below(01000) | (oneIn(4) ? S_ISUID : 0) : bits();
+            command.bits = command.kind == Command::Mode ? below(01000) | special() : bits();
         }
         return commands;
     }
@@ -87,6 +87,7 @@ public:
 private:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     int bits() { return below(8); }
+    int special() { return oneIn(2) ? (oneIn(2) ? S_ISUID : S_ISGID) : 0; }
     bool oneIn(int n) { return below(n) == 0; }
 
     const Ids &m_ids;
