@@ -295,8 +295,17 @@ bool runsAsGroup(const Rights &rights)
 // the merged rights let the group's class run it.
 void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &after)
 {
-    const auto hasSpecial = [&merged](const Rights &side, mode_t bit, bool same) {
-        return same && (side.special & bit) && runByNoOneMore(merged, side) &&
+    // Whether a side lets everyone run the file whom the merged rights let:
+    // worked out once a side, and only for a side that has something to keep.
+    std::optional<bool> runBy[2];
+    const auto letsAllRun = [&](const Rights &side) {
+        std::optional<bool> &known = runBy[&side == &after];
+        if (!known)
+            known = runByNoOneMore(merged, side);
+        return *known;
+    };
+    const auto hasSpecial = [&](const Rights &side, mode_t bit, bool same) {
+        return same && (side.special & bit) && letsAllRun(side) &&
                (bit != S_ISGID || runsAsGroup(side) || !runsAsGroup(merged));
     };
     if (!hasSpecial(before, S_ISUID, merged.owner == before.owner) &&
@@ -308,8 +317,7 @@ void keepOnlyWithTheirOwner(Rights &merged, const Rights &before, const Rights &
     const std::optional<QByteArray> capabilities = valueOf(merged.rest, QByteArray(CapabilityAttribute));
     const auto gave = [&](const Rights &side) {
         return merged.owner == side.owner &&
-               valueOf(side.rest, QByteArray(CapabilityAttribute)) == capabilities &&
-               runByNoOneMore(merged, side);
+               valueOf(side.rest, QByteArray(CapabilityAttribute)) == capabilities && letsAllRun(side);
     };
     if (capabilities && !gave(before) && !gave(after))
         merged.rest.remove(CapabilityAttribute);

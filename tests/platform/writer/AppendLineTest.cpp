@@ -57,6 +57,15 @@ TEST_F(AppendLineTest, LinesAppendedAtOnceAreAllKept)
 // read it (a shared lock of the whole file).
 enum class Hold { Write, Read };
 
+// In a child: closes every descriptor past the standard ones but `kept`. A
+// descriptor of the test's append inherited by a child would hold its locks
+// for it, so that the append would wait on itself.
+void keepOnly(int kept)
+{
+    ::close_range(3, unsigned(kept) - 1, 0);
+    ::close_range(unsigned(kept) + 1, ~0U, 0);
+}
+
 // Another program, a process of its own, that takes the file `name` as
 // `hold` says the moment it may (it tries without pause from `afterMs` on),
 // tells `took` once it holds it, holds it `holdMs` and, to write, adds its
@@ -65,10 +74,7 @@ pid_t takeTurnAt(const QByteArray &name, Hold hold, int took, int afterMs, int h
 {
     const pid_t child = fork();
     if (child == 0) {
-        // A descriptor of the test's append inherited here would hold its
-        // locks for this one, which would then wait on itself.
-        ::close_range(3, unsigned(took) - 1, 0);
-        ::close_range(unsigned(took) + 1, ~0U, 0);
+        keepOnly(took);
         const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
         if (fd < 0)
             _exit(1);
@@ -173,8 +179,7 @@ public:
             return false;
         const pid_t child = fork();
         if (child == 0) {
-            ::close_range(3, unsigned(m_tell[1]) - 1, 0);
-            ::close_range(unsigned(m_tell[1]) + 1, ~0U, 0);
+            keepOnly(m_tell[1]);
             what(log, m_tell[1]);
             _exit(1);
         }
