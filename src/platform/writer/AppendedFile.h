@@ -10,8 +10,8 @@
 // bytes whole, and the file keeps its links, owner and mode. A write that
 // fails part way (a full disk, a file-size limit) is cut off again, so the
 // file stays as it was. Only a regular file that someone may write takes an
-// append; another program that keeps the lock longer than LockWaitLimit
-// fails it.
+// append; another program that keeps the lock longer than LockWaitLimit,
+// or programs that keep it busy past LockWaitBound, fail it (FileLock.h).
 namespace tovaq {
 
 // Appends `bytes` to the file at `path` (a mapped path), made when missing;

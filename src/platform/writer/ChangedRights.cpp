@@ -1,5 +1,7 @@
 #include "platform/writer/ChangedRights.h"
 
+#include "platform/writer/RunPrivileges.h"
+
 #include <QList>
 
 #include <sys/stat.h>
@@ -252,9 +254,6 @@ void boundByEitherSide(Rights &merged, const Rights &before, const Rights &after
     for (auto group = entries.groups.begin(); group != entries.groups.end(); ++group)
         bound(*group, ofGroups, {group.key()}, groups);
 }
-
-// The name of the attribute that holds a program file's capabilities.
-constexpr char CapabilityAttribute[] = "security.capability";
 
 // The rights `entries` as far as they let anyone run the file.
 AccessEntries runningOnly(AccessEntries entries)

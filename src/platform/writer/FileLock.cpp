@@ -5,12 +5,15 @@
 #include <QByteArrayList>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <thread>
@@ -20,6 +23,9 @@ namespace tovaq {
 namespace {
 
 constexpr std::chrono::milliseconds RetryAfter{20};
+
+// The bound of every wait, LockWaitBound unless a test set another.
+std::atomic<std::chrono::milliseconds::rep> boundInForce{LockWaitBound.count()};
 
 enum class Lock { Held, Busy, Unsupported };
 
@@ -98,6 +104,21 @@ bool namesFile(const QByteArray &field, const struct stat &file)
 // a look cut short tells nothing.
 constexpr std::chrono::milliseconds LookLimit{50};
 
+// The system's list of locks, opened so that nothing else put at its path
+// (a named pipe, a device, a file of another file system, bound over it in
+// a mount namespace) is waited on or read: closed where it is not a regular
+// file of the system's own.
+Descriptor openLockList()
+{
+    Descriptor list(::open("/proc/locks", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    struct statfs fs {};
+    if (!list.isOpen() || ::fstat(list.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fstatfs(list.fd(), &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)
+        return Descriptor();
+    return list;
+}
+
 // The locks held on the file `file`, as the system lists them (/proc/locks):
 // a line each, without its place in the list, which others' locks change;
 // those that wait for one left out. Each line says whose lock it is where
@@ -106,7 +127,7 @@ constexpr std::chrono::milliseconds LookLimit{50};
 // whole within LookLimit.
 std::optional<QByteArrayList> locksHeldOn(const struct stat &file)
 {
-    const Descriptor list(::open("/proc/locks", O_RDONLY | O_CLOEXEC));
+    const Descriptor list = openLockList();
     if (!list.isOpen())
         return std::nullopt;
     const auto until = std::chrono::steady_clock::now() + LookLimit;
@@ -207,15 +228,22 @@ bool turnTaken(const Holding &then, const Holding &now)
 // at once however long the list of locks is. The wait goes on while other
 // writers take turns at the file (each adding a line, on a slow disk), so a
 // line waits its turn; it ends once none has for LockWaitLimit since the
-// wait began or the last turn, over every file it waited for. Where the
-// list cannot be read, or does not show the file's writers, no turn is
+// wait began or the last turn, over every file it waited for, and in any
+// case once the bound in force has passed since it began: a program that
+// keeps the file with a lock the list shows as no one's, while others who
+// may only read it take turns at it, looks like writers taking turns. Where
+// the list cannot be read, or does not show the file's writers, no turn is
 // seen, and the wait ends after LockWaitLimit.
 bool lockFile(int fd, LockWait &wait)
 {
     if (lockBoth(fd))
         return true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!wait.began)
+        wait.began = start;
     if (!wait.since)
-        wait.since = std::chrono::steady_clock::now();
+        wait.since = start;
+    const std::chrono::milliseconds bound{boundInForce.load()};
     Holding since = holdingOf(fd);
     for (;;) {
         std::this_thread::sleep_for(RetryAfter);
@@ -226,9 +254,9 @@ bool lockFile(int fd, LockWait &wait)
         const bool turn = turnTaken(since, now);
         if (turn || !showsWriter(since))
             since = now;
-        if (turn) {
+        if (turn)
             wait.since = at;
-        } else if (at - *wait.since >= LockWaitLimit) {
+        if (at - *wait.since >= LockWaitLimit || at - *wait.began >= bound) {
             errno = EWOULDBLOCK;
             return false;
         }
@@ -240,5 +268,12 @@ bool lockFile(int fd)
     LockWait wait;
     return lockFile(fd, wait);
 }
+
+LockWaitBoundSeam::LockWaitBoundSeam(std::chrono::milliseconds bound)
+    : m_before(boundInForce.exchange(bound.count()))
+{
+}
+
+LockWaitBoundSeam::~LockWaitBoundSeam() { boundInForce.store(m_before.count()); }
 
 } // namespace tovaq

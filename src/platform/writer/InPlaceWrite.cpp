@@ -7,6 +7,7 @@
 #include "platform/writer/HiddenNames.h"
 #include "platform/writer/NewFile.h"
 #include "platform/writer/OpenFile.h"
+#include "platform/writer/RunPrivileges.h"
 #include "platform/writer/StagedFile.h"
 #include "platform/writer/WriteFailure.h"
 
@@ -53,6 +54,13 @@ bool dropKept(const Folder &folder, const QByteArray &kept, int fd, bool sync)
 
 bool cut(int fd) { return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0; }
 
+// Writes `bytes` over the open file `fd`, puts back what running it gave
+// (`privileges`) that the write took away, and syncs them when asked.
+bool overwrite(int fd, QByteArrayView bytes, const RunPrivileges &privileges, bool sync)
+{
+    return cut(fd) && writeAll(fd, bytes) && putBackRunPrivileges(fd, privileges) && (!sync || ::fsync(fd) == 0);
+}
+
 InPlaceResult failed(int error, const QString &reason) { return {false, error, reason}; }
 
 InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)); }
@@ -61,9 +69,9 @@ InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)
 // written, or, where even they cannot go back, the kept copy where the user
 // sees it. The reason names where the old bytes are when they are not back.
 QString putBack(int fd, const Folder &folder, const QByteArray &kept, const QByteArray &name, StagedFile &staged,
-                int error)
+                const RunPrivileges &privileges, int error)
 {
-    if (cut(fd) && copyContent(staged.handle(), fd) && ::fsync(fd) == 0) {
+    if (cut(fd) && copyContent(staged.handle(), fd) && putBackRunPrivileges(fd, privileges) && ::fsync(fd) == 0) {
         dropKept(folder, kept, fd, true);
         return writeFailureReason(error);
     }
@@ -104,13 +112,15 @@ InPlaceResult writeInPlace(const Folder &folder, const QByteArray &name, QByteAr
     const QByteArray kept = keepOldBytes(file.fd(), folder, name, staged, sync);
     if (kept.isEmpty())
         return failed(errno);
-    if (cut(file.fd()) && writeAll(file.fd(), bytes) && (!sync || ::fsync(file.fd()) == 0)) {
+    // Looked at right before the write, which may take them away.
+    const RunPrivileges privileges = runPrivilegesOf(file.fd());
+    if (overwrite(file.fd(), bytes, privileges, sync)) {
         if (dropKept(folder, kept, file.fd(), sync))
             return {};
         return failed(errno, folderNotSyncedReason());
     }
     const int writeError = errno;
-    return failed(writeError, putBack(file.fd(), folder, kept, name, staged, writeError));
+    return failed(writeError, putBack(file.fd(), folder, kept, name, staged, privileges, writeError));
 }
 
 } // namespace tovaq

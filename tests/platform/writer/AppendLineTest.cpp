@@ -1,7 +1,11 @@
+#include "InChild.h"
+#include "OtherProgramLock.h"
 #include "SystemCalls.h"
 
 #include "platform/TextFiles.h"
 #include "platform/writer/AtomicFile.h"
+#include "platform/writer/FileLock.h"
+#include "platform/writer/OpenFile.h"
 #include "support/ProcessesAtOnce.h"
 #include "support/ProgramFolderTest.h"
 
@@ -12,7 +16,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +29,8 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,23 +42,35 @@ namespace {
 class AppendLineTest : public test::ProgramFolderTest {};
 
 // Programs appending to one log at the same moment, the first of them making
-// it, each keep their line.
+// it, each keep their line: also where each holds the log a while (its line
+// goes to a slow disk), so that the last waits for longer in all than a
+// write waits for a program that keeps the log.
 TEST_F(AppendLineTest, LinesAppendedAtOnceAreAllKept)
 {
-    constexpr int Appends = 20;
-    const QString log = home(QStringLiteral("3139.txt"));
-    EXPECT_EQ(test::failuresInProcessesAtOnce(
-                  Appends, [&log](int i) { return !appendLine(log, QStringLiteral("第%1行").arg(i)); }),
-              0);
-    const TextRead read = readTextFile(log);
-    ASSERT_TRUE(read.ok());
-    EXPECT_TRUE(read.text.endsWith(QStringLiteral("\r\n")));
-    const QStringList lines = read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), Appends);
-    QSet<QString> expected;
-    for (int i = 0; i < Appends; ++i)
-        expected << QStringLiteral("第%1行").arg(i);
-    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()), expected);
+    const struct {
+        int appends;
+        int holdMs;
+    } cases[] = {{20, 0}, {12, 600}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.holdMs);
+        const QString log = home(QStringLiteral("%1.txt").arg(c.holdMs));
+        const WriteSeam slow([&c](int fd, QByteArrayView bytes) {
+            ::usleep(useconds_t(c.holdMs) * 1000);
+            return ::write(fd, bytes.data(), bytes.size());
+        });
+        EXPECT_EQ(test::failuresInProcessesAtOnce(
+                      c.appends, [&log](int i) { return !appendLine(log, QStringLiteral("第%1行").arg(i)); }),
+                  0);
+        const TextRead read = readTextFile(log);
+        ASSERT_TRUE(read.ok());
+        EXPECT_TRUE(read.text.endsWith(QStringLiteral("\r\n")));
+        const QStringList lines = read.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), c.appends);
+        QSet<QString> expected;
+        for (int i = 0; i < c.appends; ++i)
+            expected << QStringLiteral("第%1行").arg(i);
+        EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()), expected);
+    }
 }
 
 // How another program holds a log: to write it, as an append does, or to
@@ -65,6 +85,79 @@ void keepOnly(int kept)
     ::close_range(3, unsigned(kept) - 1, 0);
     ::close_range(unsigned(kept) + 1, ~0U, 0);
 }
+
+// Waits for the word of the other program `other` on `fd`, for 30 s at
+// most: empty once it came, else why it did not (the program ended first,
+// and is left to be reaped).
+std::string wordFrom(int fd, pid_t other)
+{
+    for (int waited = 0; waited < 30000; waited += 100) {
+        pollfd told{fd, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&told, 1, 100) == 1 && ::read(fd, &byte, 1) == 1)
+            return {};
+        siginfo_t ended{};
+        if (::waitid(P_PID, id_t(other), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == other)
+            return "the other program ended before it said it held the log, " +
+                   std::string(ended.si_code == CLD_EXITED ? "with status " : "by signal ") +
+                   std::to_string(ended.si_status);
+    }
+    return "the other program did not say it held the log within 30 s";
+}
+
+// The line "ours" added to the log `log` by a process of its own, as
+// another window of the program adds it; what came of it is told once it
+// ends.
+class OurLine {
+public:
+    explicit OurLine(const QString &log)
+    {
+        if (::pipe(m_told) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            ::close(m_told[0]);
+            const Failure failed = appendLine(log, QStringLiteral("ours"));
+            const QByteArray told = failed ? "failed " + failed->toUtf8() : QByteArray("added");
+            _exit(::write(m_told[1], told.constData(), size_t(told.size())) == told.size() ? 0 : 1);
+        }
+        ::close(m_told[1]);
+    }
+    ~OurLine()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_told[0] >= 0)
+            ::close(m_told[0]);
+    }
+    OurLine(const OurLine &) = delete;
+    OurLine &operator=(const OurLine &) = delete;
+
+    // What came of the line, once its process ended.
+    Failure result()
+    {
+        QByteArray told;
+        char piece[4096];
+        for (ssize_t n; m_told[0] >= 0 && (n = ::read(m_told[0], piece, sizeof piece)) != 0;)
+            if (n > 0)
+                told.append(piece, n);
+            else if (errno != EINTR)
+                break;
+        int status = 0;
+        const bool ended = m_child > 0 && ::waitpid(m_child, &status, 0) == m_child;
+        m_child = -1;
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            (told != "added" && !told.startsWith("failed ")))
+            return QStringLiteral("the line's process did not say what came of it");
+        return told == "added" ? Failure() : Failure(QString::fromUtf8(told.mid(7)));
+    }
+
+private:
+    int m_told[2] = {-1, -1};
+    pid_t m_child = -1;
+};
 
 // Another program, a process of its own, that takes the file `name` as
 // `hold` says the moment it may (it tries without pause from `afterMs` on),
@@ -93,7 +186,8 @@ pid_t takeTurnAt(const QByteArray &name, Hold hold, int took, int afterMs, int h
 // What came of a line added to the log `log` while other programs took
 // turns at it, as `hold` says, `turns` times: each writer holds it a second
 // and takes it as the one before lets go, each reader holds it two and
-// takes it a second before, so that it is never free.
+// takes it a second before, so that it is never free. The line is added by
+// a process of its own, so the test has no thread when it starts them.
 Failure appendWhileOthersTakeTurns(const QString &log, Hold hold, int turns)
 {
     const int holdMs = hold == Hold::Write ? 1000 : 2000, nextAfterMs = hold == Hold::Write ? 900 : 1000;
@@ -101,24 +195,34 @@ Failure appendWhileOthersTakeTurns(const QString &log, Hold hold, int turns)
     int took[2];
     if (::pipe(took) != 0)
         return QStringLiteral("no pipe");
-    std::future<Failure> ours;
+    std::unique_ptr<OurLine> ours;
     std::vector<pid_t> others;
-    char byte = 0;
-    for (int turn = 0; turn < turns; ++turn) {
+    std::string silent;
+    for (int turn = 0; turn < turns && silent.empty(); ++turn) {
         others.push_back(takeTurnAt(name, hold, took[1], turn == 0 ? 0 : nextAfterMs, holdMs));
-        EXPECT_GT(others.back(), 0);
-        EXPECT_EQ(::read(took[0], &byte, 1), 1);
-        if (turn == 0)
-            ours = std::async(std::launch::async, [&log] { return appendLine(log, QStringLiteral("ours")); });
+        if (others.back() <= 0) {
+            others.pop_back();
+            silent = "no other program";
+            break;
+        }
+        silent = wordFrom(took[0], others.back());
+        if (silent.empty() && turn == 0)
+            ours = std::make_unique<OurLine>(log);
     }
     ::close(took[0]);
     ::close(took[1]);
     for (const pid_t other : others) {
+        if (!silent.empty())
+            ::kill(other, SIGKILL);
         int status = 0;
         EXPECT_EQ(::waitpid(other, &status, 0), other);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(!silent.empty() || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
     }
-    return ours.get();
+    if (!silent.empty()) {
+        ADD_FAILURE() << silent;
+        return QString::fromStdString(silent);
+    }
+    return ours->result();
 }
 
 // Other programs take turns at a log for longer in all than a write waits
@@ -171,12 +275,12 @@ public:
     OtherPrograms(const OtherPrograms &) = delete;
     OtherPrograms &operator=(const OtherPrograms &) = delete;
 
-    // Starts one that does `what` with the log `log`; whether it said it
-    // was ready within 30 s.
-    bool start(const OtherProgram &what, const QByteArray &log)
+    // Starts one that does `what` with the log `log`: empty once it said it
+    // was ready, else why it did not.
+    std::string start(const OtherProgram &what, const QByteArray &log)
     {
         if (!m_ready)
-            return false;
+            return "no pipe";
         const pid_t child = fork();
         if (child == 0) {
             keepOnly(m_tell[1]);
@@ -184,11 +288,9 @@ public:
             _exit(1);
         }
         if (child < 0)
-            return false;
+            return "no other program";
         m_started.push_back(child);
-        pollfd told{m_tell[0], POLLIN, 0};
-        char byte = 0;
-        return ::poll(&told, 1, 30000) == 1 && ::read(m_tell[0], &byte, 1) == 1;
+        return wordFrom(m_tell[0], child);
     }
 
 private:
@@ -208,9 +310,12 @@ struct flock wholeFile(short type)
 // Programs that keep a log without letting go, or that may only read it,
 // whatever they do with their locks meanwhile and whoever else writes the
 // log: no writer takes a turn at it, so a line added meanwhile fails in
-// time, and goes into no file.
+// time, and goes into no file. Where what they do looks like writers taking
+// turns, the line, and a save of the log in place, fail once they waited
+// the bound of every wait, which is shorter here than the program's own.
 TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChange)
 {
+    const LockWaitBoundSeam bound(std::chrono::seconds(10));
     const OtherProgram appendsWithoutLocking = [](const QByteArray &log, int ready) {
         const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
         if (fd >= 0 && ::write(ready, "!", 1) == 1)
@@ -220,6 +325,7 @@ TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChang
     const struct {
         const char *name;
         std::vector<OtherProgram> others;
+        bool savedInPlaceToo = false;
     } cases[] = {
         // It may write the folder: it moves the log away and back too.
         {"a reader that keeps changing its read lock's range", {[](const QByteArray &log, int ready) {
@@ -288,34 +394,124 @@ TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChang
                  ::close(std::exchange(held, next));
              }
          }}},
+        // The list of locks shows a record lock of an open file as no one's,
+        // and each reader's whole-file lock as a new holder's.
+        {"a program that keeps a record lock of its open file and writes, while readers take the whole log "
+         "in turns, each a process of its own",
+         {[](const QByteArray &log, int ready) {
+              struct flock all = wholeFile(F_WRLCK);
+              const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
+              if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &all) == 0 && ::write(ready, "!", 1) == 1)
+                  for (;; ::usleep(100000))
+                      ::write(fd, "daemon\r\n", 8);
+          },
+          [](const QByteArray &log, int ready) {
+              if (::write(ready, "!", 1) != 1)
+                  return;
+              for (;; ::usleep(30000)) {
+                  if (fork() == 0) {
+                      const int fd = ::open(log.constData(), O_RDONLY);
+                      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                          ::usleep(60000);
+                      _exit(0);
+                  }
+                  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+                  }
+              }
+          }},
+         true},
     };
-    std::vector<std::future<Failure>> lines;
-    std::vector<bool> ended;
+    struct Write {
+        size_t log;
+        const char *what;
+        std::future<Failure> done;
+        bool ended = false;
+    };
+    std::vector<Write> writes;
     {
         OtherPrograms others;
         for (size_t i = 0; i < std::size(cases); ++i) {
             const QString log = home(QStringLiteral("%1.txt").arg(i));
             writeRaw(log, "first\r\n");
+            // A second name has the save written in place.
+            ASSERT_EQ(::link(QFile::encodeName(log).constData(),
+                             QFile::encodeName(home(QStringLiteral("%1 too.txt").arg(i))).constData()),
+                      0);
             for (const OtherProgram &other : cases[i].others)
-                ASSERT_TRUE(others.start(other, QFile::encodeName(log))) << cases[i].name;
+                ASSERT_EQ(others.start(other, QFile::encodeName(log)), std::string()) << cases[i].name;
         }
-        // Every line waits at once, so the test waits the time once.
+        // Every write waits at once, so the test waits the time once.
         for (size_t i = 0; i < std::size(cases); ++i) {
             const QString log = home(QStringLiteral("%1.txt").arg(i));
-            lines.push_back(
-                std::async(std::launch::async, [log] { return appendLine(log, QStringLiteral("ours")); }));
+            writes.push_back({i, "a line", std::async(std::launch::async, [log] {
+                                  return appendLine(log, QStringLiteral("ours"));
+                              })});
+            if (cases[i].savedInPlaceToo)
+                writes.push_back({i, "a save in place", std::async(std::launch::async, [log] {
+                                      return writeBytes(log, "ours, saved");
+                                  })});
         }
-        for (std::future<Failure> &line : lines)
-            ended.push_back(line.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+        for (Write &write : writes)
+            write.ended = write.done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     }
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        EXPECT_TRUE(ended[i]) << "the line waited as long as the others went on";
-        const Failure failed = lines[i].get();
-        ASSERT_TRUE(failed);
-        EXPECT_TRUE(failed->contains(QStringLiteral("（文件正被另一个程序使用）"))) << failed->toStdString();
-        EXPECT_FALSE(readRaw(QStringLiteral("%1.txt").arg(i)).contains("ours"));
+    for (Write &write : writes) {
+        SCOPED_TRACE(cases[write.log].name);
+        SCOPED_TRACE(write.what);
+        EXPECT_TRUE(write.ended) << "it waited as long as the others went on";
+        const Failure failed = write.done.get();
+        EXPECT_TRUE(failed && failed->contains(QStringLiteral("（文件正被另一个程序使用）")))
+            << (failed ? failed->toStdString() : "it was written");
+        EXPECT_FALSE(readRaw(QStringLiteral("%1.txt").arg(write.log)).contains("ours"));
     }
+    // Nothing of the writes' own is left beside the logs (a reader's own
+    // file may be, where it was ended between making it and moving it).
+    QStringList left = QDir(home()).entryList(QDir::Files | QDir::Hidden);
+    left.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".own")); });
+    EXPECT_EQ(left.size(), 2 * std::size(cases)) << left.join(u' ').toStdString();
+}
+
+// Something put at the path of the system's list of locks (a named pipe
+// bound over it, as a container's set-up may do) is neither waited on nor
+// read: no writer's turn is seen, and a line added, and a save in place,
+// while another program keeps the log fail in time.
+TEST_F(AppendLineTest, APipeInThePlaceOfTheListOfLocksHoldsNoWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "binding a pipe over the list of locks needs an administrator's rights";
+    const QString log = home(QStringLiteral("3139.txt"));
+    const QByteArray pipe = QFile::encodeName(home(QStringLiteral("locks")));
+    writeRaw(log, "first\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(log).constData(),
+                     QFile::encodeName(home(QStringLiteral("3139 too.txt"))).constData()),
+              0);
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    const auto bindPipe = [&pipe] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(pipe.constData(), "/proc/locks", nullptr, MS_BIND, nullptr) == 0;
+    };
+    const test::ChildEnd end = test::inChild(bindPipe, [&] {
+        const test::OtherProgramLock holder(log, test::LockKind::WholeExclusive);
+        ASSERT_TRUE(holder.holding());
+        std::future<Failure> writes[] = {
+            std::async(std::launch::async, [&log] { return appendLine(log, QStringLiteral("ours")); }),
+            std::async(std::launch::async, [&log] { return writeBytes(log, "ours, saved"); }),
+        };
+        for (std::future<Failure> &write : writes) {
+            if (write.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                ADD_FAILURE() << "a write waited on the pipe";
+                // A writer at the pipe lets each look there go on, so the test ends.
+                while (write.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                    ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));
+            }
+            const Failure failed = write.get();
+            EXPECT_TRUE(failed && failed->contains(QStringLiteral("（文件正被另一个程序使用）")))
+                << (failed ? failed->toStdString() : "it was written");
+        }
+    });
+    if (end == test::ChildEnd::NotArranged)
+        GTEST_SKIP() << "no pipe could be bound over the list of locks here";
+    EXPECT_EQ(end, test::ChildEnd::Passed);
+    EXPECT_EQ(readRaw(QStringLiteral("3139.txt")), QByteArray("first\r\n"));
 }
 
 // The line is added to the file itself: through a link, to a file of two

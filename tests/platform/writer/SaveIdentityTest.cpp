@@ -1,4 +1,5 @@
 #include "FileFacts.h"
+#include "FullDisk.h"
 #include "InChild.h"
 #include "OpenFileName.h"
 #include "SystemCalls.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 using namespace tovaq;
+using test::FullDisk;
+using test::fullAfterFourBytesOf;
 
 namespace {
 
@@ -55,22 +58,6 @@ protected:
     static void makeSecondName(const QString &first, const QString &second)
     {
         ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
-    }
-    enum class FullDisk { Once, Stays };
-    // A disk that fills after four bytes of the file `name` itself: once, as
-    // when cutting the file gives its room back, or for good.
-    static DescriptorWrite fullAfterFourBytesOf(const QString &name, FullDisk full = FullDisk::Once)
-    {
-        auto filled = std::make_shared<bool>(false);
-        return [name, full, filled](int fd, QByteArrayView bytes) -> ssize_t {
-            if (!test::openFileName(fd).endsWith(u'/' + name) || (*filled && full == FullDisk::Once))
-                return ::write(fd, bytes.data(), bytes.size());
-            *filled = true;
-            if (bytes.size() > 4)
-                ::write(fd, bytes.data(), 4);
-            errno = ENOSPC;
-            return -1;
-        };
     }
     void makeFile(const QString &path, const QByteArray &content, uid_t owner, gid_t group, mode_t mode)
     {

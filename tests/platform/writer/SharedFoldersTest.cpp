@@ -1,4 +1,5 @@
 #include "FileFacts.h"
+#include "FullDisk.h"
 #include "HostileMember.h"
 #include "InChild.h"
 #include "KilledWrite.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <acl/libacl.h>
+#include <linux/capability.h>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
@@ -155,6 +157,95 @@ TEST_F(SharedFoldersTest, AnAttributeASaveCannotGiveKeepsTheFileWrittenInPlace)
     EXPECT_EQ(test::statOf(report).st_ino, inode);
     EXPECT_EQ(attribute(report, "security.tovaq"), QByteArray("label"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")});
+}
+
+// A program file's capabilities that let it use raw sockets, as the system
+// keeps them.
+QByteArray rawSocketCapabilities()
+{
+    vfs_cap_data caps{};
+    caps.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+    caps.data[0].permitted = 1u << CAP_NET_RAW;
+    return QByteArray(reinterpret_cast<const char *>(&caps), XATTR_CAPS_SZ_2);
+}
+
+// The system takes setuid and setgid away from a file that a user who is
+// no administrator writes, and capabilities from one anyone writes, so that
+// no one who may write a program runs their own bytes with them. A write in
+// place puts them back, as a save by rename gives them to the new file,
+// where the saver is the file's owner and no one else may write it: setuid,
+// setgid where the owner is one of the file's group, and capabilities where
+// the owner is an administrator. It does so too where the write fails part
+// way and the old bytes go back. What it may not put back stays away, as the
+// system took it, and the save is done.
+TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaverMay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the owner, the members of the group and the saver are users of their own";
+    const User Administrator{0, 0, {}};
+    const QByteArray capabilities = rawSocketCapabilities();
+    const struct {
+        const char *name;
+        User saver;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool withCapabilities, secondName, diskFills;
+        mode_t kept;
+        bool capabilitiesKept;
+    } cases[] = {
+        {"the owner's setuid file of a group it is not one of", Colleague, Colleague.uid, Team, 04755, false,
+         false, false, 04755, false},
+        {"the owner's setgid file of its team, of two names", Clerk, Clerk.uid, Team, 02755, false, true, false,
+         02755, false},
+        {"an administrator's setuid program with capabilities, of two names", Administrator, 0, 0, 04755, true,
+         true, false, 04755, true},
+        {"the owner's write of its setuid file that fails part way", Colleague, Colleague.uid, Team, 04755, false,
+         false, true, 04755, false},
+        // Another who may write the file could write between the save's
+        // write and its putting back.
+        {"the owner's setuid file that its group may write", Colleague, Colleague.uid, Team, 04775, false, false,
+         false, 0775, false},
+        {"a member of the group writing another's setuid file", Clerk, Colleague.uid, Team, 04775, false, false,
+         false, 0775, false},
+        {"an administrator's save of another's setuid program with capabilities, of two names", Administrator,
+         Colleague.uid, Colleague.gid, 04755, true, true, false, 04755, false},
+        {"the owner's program with capabilities", Colleague, Colleague.uid, Colleague.gid, 0755, true, false,
+         false, 0755, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString folder = sharedFolder(QByteArray("programs" + QByteArray::number(qulonglong(i))).constData(),
+                                            0777, c.group, c.mode, 0, c.owner);
+        const QString report = folder + QStringLiteral("/report.txt");
+        if (c.withCapabilities && !setAttribute(report, "security.capability", capabilities))
+            GTEST_SKIP() << "this file system keeps no capabilities";
+        const QByteArray given = attribute(report, "security.capability");
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(report).constData(),
+                             QFile::encodeName(folder + QStringLiteral("/second.txt")).constData()),
+                      0);
+        }
+        const ino_t inode = test::statOf(report).st_ino;
+        const test::ChildEnd end = test::inChild(test::as(c.saver), [&] {
+            if (!c.diskFills) {
+                const Failure failed = writeBytes(report, "new");
+                EXPECT_FALSE(failed) << failed->toStdString();
+                return;
+            }
+            const WriteSeam full(test::fullAfterFourBytesOf(QStringLiteral("report.txt")));
+            const Failure failed = writeBytes(report, "a content that does not fit");
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足"))) << failed->toStdString();
+        });
+        ASSERT_EQ(end, test::ChildEnd::Passed);
+        EXPECT_EQ(test::bytesOf(report), c.diskFills ? Old : QByteArray("new"));
+        EXPECT_EQ(test::statOf(report).st_ino, inode);
+        EXPECT_EQ(test::statOf(report).st_mode & 07777, c.kept);
+        EXPECT_EQ(attribute(report, "security.capability"), c.capabilitiesKept ? given : QByteArray("(none)"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), c.secondName ? 2 : 1);
+    }
 }
 
 // The clerk's write in place of the colleague's file is killed. The old
