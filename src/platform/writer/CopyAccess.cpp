@@ -2,6 +2,7 @@
 
 #include "platform/writer/AccessEntries.h"
 #include "platform/writer/FileIdentity.h"
+#include "platform/writer/RunPrivileges.h"
 
 #include <QMap>
 
@@ -74,7 +75,12 @@ bool giveCopyAccess(int copy, int file)
     struct stat st, now;
     if (::fstat(file, &st) != 0)
         return false;
-    if (takeIdentity(copy, Identity{st, attributesOf(file), std::nullopt}))
+    // A copy is a record of the old bytes: it runs with nothing the file
+    // gave, no capabilities as no setuid or setgid.
+    std::optional<Attributes> attributes = attributesOf(file);
+    if (attributes)
+        attributes->remove(CapabilityAttribute);
+    if (takeIdentity(copy, Identity{st, attributes, std::nullopt}))
         return ::fchmod(copy, st.st_mode & ReadableByOthers) == 0;
     // The file's group where this user is one of it; otherwise the copy's.
     if (::fchown(copy, uid_t(-1), st.st_gid) != 0 && errno != EPERM)

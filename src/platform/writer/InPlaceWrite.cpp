@@ -58,7 +58,9 @@ bool cut(int fd) { return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) ==
 // (`privileges`) that the write took away, and syncs them when asked.
 bool overwrite(int fd, QByteArrayView bytes, const RunPrivileges &privileges, bool sync)
 {
-    return cut(fd) && writeAll(fd, bytes) && putBackRunPrivileges(fd, privileges) && (!sync || ::fsync(fd) == 0);
+    const auto holdsOurs = [fd, bytes] { return digestOf(fd) == digestOf(bytes); };
+    return cut(fd) && writeAll(fd, bytes) && putBackRunPrivileges(fd, privileges, holdsOurs) &&
+           (!sync || ::fsync(fd) == 0);
 }
 
 InPlaceResult failed(int error, const QString &reason) { return {false, error, reason}; }
@@ -71,7 +73,12 @@ InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)
 QString putBack(int fd, const Folder &folder, const QByteArray &kept, const QByteArray &name, StagedFile &staged,
                 const RunPrivileges &privileges, int error)
 {
-    if (cut(fd) && copyContent(staged.handle(), fd) && putBackRunPrivileges(fd, privileges) && ::fsync(fd) == 0) {
+    const bool back = cut(fd) && copyContent(staged.handle(), fd);
+    // Where what running it gave cannot go back, its old bytes are back all
+    // the same.
+    if (back)
+        putBackRunPrivileges(fd, privileges, [&] { return digestOf(fd) == digestOf(staged.handle()); });
+    if (back && ::fsync(fd) == 0) {
         dropKept(folder, kept, fd, true);
         return writeFailureReason(error);
     }

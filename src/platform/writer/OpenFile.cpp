@@ -1,5 +1,6 @@
 #include "platform/writer/OpenFile.h"
 
+#include <QCryptographicHash>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +77,25 @@ bool copyContent(int from, int to)
             return false;
     }
 }
+
+std::optional<QByteArray> digestOf(int fd)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    std::vector<char> buffer(1 << 16);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return digest.result();
+        digest.addData(QByteArrayView(buffer.data(), n));
+        at += n;
+    }
+}
+
+QByteArray digestOf(QByteArrayView bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
 bool sameFile(int fd, int folder, const QByteArray &name)
 {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // A file open by its descriptor, for the steps Qt's files do not offer
@@ -40,6 +41,12 @@ bool writeAll(int fd, QByteArrayView bytes);
 // Copies the whole file `from` to where `to` stands; false (errno set) when
 // a read or a write failed.
 bool copyContent(int from, int to);
+
+// A digest of all the open file `fd` holds, read from its start without
+// moving its offset; nothing when it could not be read.
+std::optional<QByteArray> digestOf(int fd);
+// The digest of `bytes`, as digestOf gives it of a file that holds them.
+QByteArray digestOf(QByteArrayView bytes);
 
 // Whether `name` in the open folder `folder` still names the open file
 // `fd`, itself and not through a link: another program may have removed the

@@ -1,7 +1,6 @@
 #include "platform/writer/RunPrivileges.h"
 
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -30,15 +29,6 @@ std::optional<QByteArray> capabilitiesOf(int fd)
     }
 }
 
-// Whether no one but its owner, this program's user, may write the file
-// looked at as `file`: not its group's class (where it has an ACL, the mask
-// that bounds every entry but the owner's), nor others. An administrator may
-// write any file all the same.
-bool writtenByItsOwnerAlone(const struct stat &file)
-{
-    return file.st_uid == ::geteuid() && !(file.st_mode & (S_IWGRP | S_IWOTH));
-}
-
 // Whether the rights of the file looked at as `a` and as `b` are the same
 // but for its setuid and setgid bits.
 bool sameButSetId(const struct stat &a, const struct stat &b)
@@ -57,22 +47,29 @@ RunPrivileges runPrivilegesOf(int fd)
     return privileges;
 }
 
-bool putBackRunPrivileges(int fd, const RunPrivileges &before)
+bool putBackRunPrivileges(int fd, const RunPrivileges &before, const std::function<bool()> &holdsOurs)
 {
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return false;
-    if (!before.file.st_mode || !writtenByItsOwnerAlone(before.file) || !sameButSetId(before.file, now))
+    if (!before.file.st_mode || !sameButSetId(before.file, now))
         return true;
     // The system leaves setgid off where the writer may not give it.
     const mode_t taken = before.file.st_mode & SetIdBits & ~now.st_mode;
-    if (taken && ::fchmod(fd, (now.st_mode | taken) & 07777) != 0 && !refusedForRights())
+    const bool modeSet = taken && ::fchmod(fd, (now.st_mode | taken) & 07777) == 0;
+    if (taken && !modeSet && !refusedForRights())
         return false;
     // Capabilities set meanwhile (EEXIST), or that the write left, stay.
-    return !before.capabilities ||
-           ::fsetxattr(fd, CapabilityAttribute, before.capabilities->constData(),
-                       size_t(before.capabilities->size()), XATTR_CREATE) == 0 ||
-           refusedForRights() || errno == EEXIST;
+    const bool capabilitiesSet =
+        before.capabilities && ::fsetxattr(fd, CapabilityAttribute, before.capabilities->constData(),
+                                           size_t(before.capabilities->size()), XATTR_CREATE) == 0;
+    if (before.capabilities && !capabilitiesSet && !refusedForRights() && errno != EEXIST)
+        return false;
+    if ((!modeSet && !capabilitiesSet) || holdsOurs())
+        return true;
+    // Another's bytes run with no more than the system left them.
+    return (!modeSet || (::fstat(fd, &now) == 0 && ::fchmod(fd, now.st_mode & 07777 & ~taken) == 0)) &&
+           (!capabilitiesSet || ::fremovexattr(fd, CapabilityAttribute) == 0 || errno == ENODATA);
 }
 
 } // namespace tovaq

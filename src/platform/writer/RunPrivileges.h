@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 
 // What running a program file gives beyond its caller's own rights: setuid,
@@ -12,7 +13,7 @@
 // administrator, capabilities whoever writes it), so that no one who may
 // write a program runs their own bytes with them; a file replaced by a
 // rename gets them as rights of its own, and a file written in place gets
-// them back here, where that gives no one more.
+// them back here, on the saver's bytes alone.
 namespace tovaq {
 
 // The name of the attribute that holds a program file's capabilities.
@@ -31,15 +32,18 @@ struct RunPrivileges {
 RunPrivileges runPrivilegesOf(int fd);
 
 // Puts back on the open file `fd`, once written, the setuid, setgid and
-// capabilities the write took away of `before`, where its writer is the
-// file's owner and no one else may write it: anyone else who may have
-// written it meanwhile would run their bytes with them. Of those the owner
-// may not give (setgid of a group it is not one of, capabilities where it is
-// no administrator) the system leaves off what it took. Nothing is put back
-// where the owner, group or other bits changed since the look (another
-// program changed the rights), nor capabilities where the file has some.
-// False (errno set) when the file could not be looked at or a step failed
-// for another reason than the writer's rights.
-bool putBackRunPrivileges(int fd, const RunPrivileges &before);
+// capabilities the write took away of `before`, as far as its writer may
+// give them (the owner its setuid, and setgid where it is one of the file's
+// group; an administrator all of them); what it may not give stays away, as
+// the system took it. Nothing is put back where the owner, group or other
+// bits changed since the look (another program changed the rights), nor
+// capabilities where the file has some. Then `holdsOurs` tells whether the
+// file holds only the bytes the writer wrote: where another program wrote
+// it meanwhile (through a descriptor it kept, whatever the rights say now),
+// what was put back is taken off again. No one can run the file while `fd`
+// is open to write it, and another's write after this one takes them away
+// by itself. False (errno set) when the file could not be looked at or a
+// step failed for another reason than the writer's rights.
+bool putBackRunPrivileges(int fd, const RunPrivileges &before, const std::function<bool()> &holdsOurs);
 
 } // namespace tovaq

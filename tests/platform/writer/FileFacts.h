@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <acl/libacl.h>
+#include <linux/capability.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -73,6 +74,25 @@ inline bool setAcl(const QString &path, const QString &text, acl_type_t type = A
     const bool set = acl && acl_set_file(QFile::encodeName(path).constData(), type, acl) == 0;
     acl_free(acl);
     return set;
+}
+
+// The program's capabilities of the file, as the system keeps them; "(none)"
+// where it has none.
+inline QByteArray capabilitiesOf(const QString &path)
+{
+    char value[64];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), "security.capability", value, sizeof value);
+    return n < 0 ? QByteArray("(none)") : QByteArray(value, n);
+}
+
+// Gives the file capabilities that let its program use raw sockets; false
+// where its file system keeps none.
+inline bool giveRawSocketCapabilities(const QString &path)
+{
+    vfs_cap_data caps{};
+    caps.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+    caps.data[0].permitted = 1u << CAP_NET_RAW;
+    return ::setxattr(QFile::encodeName(path).constData(), "security.capability", &caps, XATTR_CAPS_SZ_2, 0) == 0;
 }
 
 // The n-th name the old bytes of the file `name` are shown under, as text.

@@ -262,20 +262,25 @@ TEST_F(SaveIdentityTest, AFileOfTwoNamesIsWrittenInPlace)
 
 // The old bytes a failed write in place leaves where the user sees them are
 // the file's owner's, readable by those who could read the file, writable
-// by the owner alone, and carry no setuid or setgid bit.
+// by the owner alone, and carry no setuid or setgid bit, nor the program's
+// capabilities.
 TEST_F(SaveIdentityTest, TheOldBytesLeftInSightAreTheFileOwners)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving the file to another user needs an administrator's rights";
-    const QString first = home(QStringLiteral("first.txt"));
-    makeFile(first, "old", Other.uid, Other.gid, 02660);
+    const QString first = home(QStringLiteral("first.txt")), shown = home(QStringLiteral("first（原来的内容）.txt"));
+    makeFile(first, "old", Other.uid, Other.gid, 02670);
+    const bool capabilities = test::giveRawSocketCapabilities(first);
     makeSecondName(first, home(QStringLiteral("second.txt")));
     const WriteSeam full(fullAfterFourBytesOf(QStringLiteral("first.txt"), FullDisk::Stays));
     ASSERT_TRUE(writeBytes(first, "a content that does not fit"));
-    const struct stat copy = test::statOf(home(QStringLiteral("first（原来的内容）.txt")));
+    const struct stat copy = test::statOf(shown);
     EXPECT_EQ(copy.st_uid, Other.uid);
     EXPECT_EQ(copy.st_gid, Other.gid);
-    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.st_mode & 07777, 0650u);
+    if (capabilities) {
+        EXPECT_EQ(test::capabilitiesOf(shown), QByteArray("(none)"));
+    }
 }
 
 // Another program may put a new file in the name (a save by rename) while

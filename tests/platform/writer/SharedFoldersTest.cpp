@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 #include <acl/libacl.h>
-#include <linux/capability.h>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
@@ -159,59 +158,97 @@ TEST_F(SharedFoldersTest, AnAttributeASaveCannotGiveKeepsTheFileWrittenInPlace)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")});
 }
 
-// A program file's capabilities that let it use raw sockets, as the system
-// keeps them.
-QByteArray rawSocketCapabilities()
-{
-    vfs_cap_data caps{};
-    caps.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
-    caps.data[0].permitted = 1u << CAP_NET_RAW;
-    return QByteArray(reinterpret_cast<const char *>(&caps), XATTR_CAPS_SZ_2);
-}
+// Another user who opened a file to write it while its rights let them,
+// in a process of their own that keeps the descriptor whatever the rights
+// say since: on a word, it writes its bytes at the file's start.
+class KeptWriter {
+public:
+    KeptWriter(const User &user, const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (::pipe(m_go) != 0 || ::pipe(m_done) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            char byte = 0;
+            const int fd = test::becomeUser(user.uid, user.gid, user.groups) ? ::open(name.constData(), O_WRONLY) : -1;
+            if (fd < 0 || ::write(m_done[1], "!", 1) != 1 || ::read(m_go[0], &byte, 1) != 1 ||
+                ::pwrite(fd, "theirs", 6, 0) != 6)
+                _exit(1);
+            _exit(::write(m_done[1], "!", 1) == 1 ? 0 : 1);
+        }
+        char byte = 0;
+        m_holding = m_child > 0 && ::read(m_done[0], &byte, 1) == 1;
+    }
+    ~KeptWriter()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        for (const int fd : {m_go[0], m_go[1], m_done[0], m_done[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    KeptWriter(const KeptWriter &) = delete;
+    KeptWriter &operator=(const KeptWriter &) = delete;
+
+    bool holding() const { return m_holding; }
+    // Has it write its bytes, and waits until they are in.
+    bool write() const
+    {
+        char byte = 0;
+        return ::write(m_go[1], "!", 1) == 1 && ::read(m_done[0], &byte, 1) == 1;
+    }
+
+private:
+    int m_go[2] = {-1, -1}, m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holding = false;
+};
 
 // The system takes setuid and setgid away from a file that a user who is
 // no administrator writes, and capabilities from one anyone writes, so that
 // no one who may write a program runs their own bytes with them. A write in
 // place puts them back, as a save by rename gives them to the new file,
-// where the saver is the file's owner and no one else may write it: setuid,
-// setgid where the owner is one of the file's group, and capabilities where
-// the owner is an administrator. It does so too where the write fails part
-// way and the old bytes go back. What it may not put back stays away, as the
-// system took it, and the save is done.
+// where the saver may give them: the owner its setuid, and setgid where it
+// is one of the file's group; an administrator all of them. It does so too
+// where the write fails part way and the old bytes go back. What it may not
+// give stays away, as the system took it, and the save is done; so it does
+// where another user who kept a descriptor from when the rights let them
+// write the file writes their bytes into it between the save's write and
+// its putting back.
 TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaverMay)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the owner, the members of the group and the saver are users of their own";
     const User Administrator{0, 0, {}};
-    const QByteArray capabilities = rawSocketCapabilities();
     const struct {
         const char *name;
         User saver;
         uid_t owner;
         gid_t group;
         mode_t mode;
-        bool withCapabilities, secondName, diskFills;
+        bool withCapabilities, secondName, diskFills, clerkWritesMeanwhile;
         mode_t kept;
         bool capabilitiesKept;
     } cases[] = {
         {"the owner's setuid file of a group it is not one of", Colleague, Colleague.uid, Team, 04755, false,
-         false, false, 04755, false},
-        {"the owner's setgid file of its team, of two names", Clerk, Clerk.uid, Team, 02755, false, true, false,
-         02755, false},
-        {"an administrator's setuid program with capabilities, of two names", Administrator, 0, 0, 04755, true,
-         true, false, 04755, true},
-        {"the owner's write of its setuid file that fails part way", Colleague, Colleague.uid, Team, 04755, false,
-         false, true, 04755, false},
-        // Another who may write the file could write between the save's
-        // write and its putting back.
-        {"the owner's setuid file that its group may write", Colleague, Colleague.uid, Team, 04775, false, false,
-         false, 0775, false},
-        {"a member of the group writing another's setuid file", Clerk, Colleague.uid, Team, 04775, false, false,
-         false, 0775, false},
+         false, false, false, 04755, false},
+        {"the owner's setgid file its team may write, of two names", Clerk, Clerk.uid, Team, 02775, false, true,
+         false, false, 02775, false},
         {"an administrator's save of another's setuid program with capabilities, of two names", Administrator,
-         Colleague.uid, Colleague.gid, 04755, true, true, false, 04755, false},
+         Colleague.uid, Colleague.gid, 04755, true, true, false, false, 04755, true},
+        {"the owner's write of its setuid file that fails part way", Colleague, Colleague.uid, Team, 04755, false,
+         false, true, false, 04755, false},
+        {"a member of the group writing another's setuid file", Clerk, Colleague.uid, Team, 04775, false, false,
+         false, false, 0775, false},
         {"the owner's program with capabilities", Colleague, Colleague.uid, Colleague.gid, 0755, true, false,
-         false, 0755, false},
+         false, false, 0755, false},
+        {"the owner's setuid file, a member writing meanwhile", Colleague, Colleague.uid, Team, 04755, false,
+         false, false, true, 0755, false},
+        {"an administrator's program with capabilities, a member writing meanwhile, of two names", Administrator,
+         0, Team, 0755, true, true, false, true, 0755, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
@@ -219,16 +256,35 @@ TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaver
         const QString folder = sharedFolder(QByteArray("programs" + QByteArray::number(qulonglong(i))).constData(),
                                             0777, c.group, c.mode, 0, c.owner);
         const QString report = folder + QStringLiteral("/report.txt");
-        if (c.withCapabilities && !setAttribute(report, "security.capability", capabilities))
+        const QByteArray path = QFile::encodeName(report);
+        // The clerk opens the file while the team may write it.
+        std::unique_ptr<KeptWriter> clerk;
+        if (c.clerkWritesMeanwhile) {
+            ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+            clerk = std::make_unique<KeptWriter>(Clerk, report);
+            ASSERT_TRUE(clerk->holding());
+            ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        }
+        if (c.withCapabilities && !test::giveRawSocketCapabilities(report))
             GTEST_SKIP() << "this file system keeps no capabilities";
-        const QByteArray given = attribute(report, "security.capability");
+        const QByteArray given = test::capabilitiesOf(report);
         if (c.secondName) {
-            ASSERT_EQ(::link(QFile::encodeName(report).constData(),
-                             QFile::encodeName(folder + QStringLiteral("/second.txt")).constData()),
+            ASSERT_EQ(::link(path.constData(), QFile::encodeName(folder + QStringLiteral("/second.txt")).constData()),
                       0);
         }
         const ino_t inode = test::statOf(report).st_ino;
         const test::ChildEnd end = test::inChild(test::as(c.saver), [&] {
+            if (c.clerkWritesMeanwhile) {
+                const WriteSeam meanwhile([&](int fd, QByteArrayView bytes) {
+                    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+                    if (test::openFileName(fd).endsWith(QStringLiteral("/report.txt"))) {
+                        EXPECT_TRUE(clerk->write());
+                    }
+                    return written;
+                });
+                EXPECT_FALSE(writeBytes(report, "new"));
+                return;
+            }
             if (!c.diskFills) {
                 const Failure failed = writeBytes(report, "new");
                 EXPECT_FALSE(failed) << failed->toStdString();
@@ -240,10 +296,12 @@ TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaver
             EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足"))) << failed->toStdString();
         });
         ASSERT_EQ(end, test::ChildEnd::Passed);
-        EXPECT_EQ(test::bytesOf(report), c.diskFills ? Old : QByteArray("new"));
+        EXPECT_EQ(test::bytesOf(report), c.clerkWritesMeanwhile ? QByteArray("theirs")
+                                         : c.diskFills            ? Old
+                                                                  : QByteArray("new"));
         EXPECT_EQ(test::statOf(report).st_ino, inode);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.kept);
-        EXPECT_EQ(attribute(report, "security.capability"), c.capabilitiesKept ? given : QByteArray("(none)"));
+        EXPECT_EQ(test::capabilitiesOf(report), c.capabilitiesKept ? given : QByteArray("(none)"));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), c.secondName ? 2 : 1);
     }
 }
