@@ -76,11 +76,13 @@ bool giveCopyAccess(int copy, int file)
     if (::fstat(file, &st) != 0)
         return false;
     // A copy is a record of the old bytes: it runs with nothing the file
-    // gave, no capabilities as no setuid or setgid.
+    // gave, not even for the instant before it loses the right to be written.
+    struct stat unprivileged = st;
+    unprivileged.st_mode &= ~mode_t(S_ISUID | S_ISGID);
     std::optional<Attributes> attributes = attributesOf(file);
     if (attributes)
         attributes->remove(CapabilityAttribute);
-    if (takeIdentity(copy, Identity{st, attributes, std::nullopt}))
+    if (takeIdentity(copy, Identity{unprivileged, attributes, std::nullopt}))
         return ::fchmod(copy, st.st_mode & ReadableByOthers) == 0;
     // The file's group where this user is one of it; otherwise the copy's.
     if (::fchown(copy, uid_t(-1), st.st_gid) != 0 && errno != EPERM)

@@ -71,13 +71,13 @@ InPlaceResult failed(int error) { return failed(error, writeFailureReason(error)
 // written, or, where even they cannot go back, the kept copy where the user
 // sees it. The reason names where the old bytes are when they are not back.
 QString putBack(int fd, const Folder &folder, const QByteArray &kept, const QByteArray &name, StagedFile &staged,
-                const RunPrivileges &privileges, int error)
+                const RunPrivileges &privileges, const std::optional<QByteArray> &oldDigest, int error)
 {
     const bool back = cut(fd) && copyContent(staged.handle(), fd);
     // Where what running it gave cannot go back, its old bytes are back all
     // the same.
     if (back)
-        putBackRunPrivileges(fd, privileges, [&] { return digestOf(fd) == digestOf(staged.handle()); });
+        putBackRunPrivileges(fd, privileges, [&] { return oldDigest && digestOf(fd) == oldDigest; });
     if (back && ::fsync(fd) == 0) {
         dropKept(folder, kept, fd, true);
         return writeFailureReason(error);
@@ -119,15 +119,18 @@ InPlaceResult writeInPlace(const Folder &folder, const QByteArray &name, QByteAr
     const QByteArray kept = keepOldBytes(file.fd(), folder, name, staged, sync);
     if (kept.isEmpty())
         return failed(errno);
-    // Looked at right before the write, which may take them away.
+    // Looked at right before the write, which may take them away; and what
+    // the file held, where the copy that goes back after a failure must be
+    // told from bytes another wrote into it.
     const RunPrivileges privileges = runPrivilegesOf(file.fd());
+    const std::optional<QByteArray> oldDigest = privileges.any() ? digestOf(file.fd()) : std::nullopt;
     if (overwrite(file.fd(), bytes, privileges, sync)) {
         if (dropKept(folder, kept, file.fd(), sync))
             return {};
         return failed(errno, folderNotSyncedReason());
     }
     const int writeError = errno;
-    return failed(writeError, putBack(file.fd(), folder, kept, name, staged, privileges, writeError));
+    return failed(writeError, putBack(file.fd(), folder, kept, name, staged, privileges, oldDigest, writeError));
 }
 
 } // namespace tovaq

@@ -37,6 +37,47 @@ bool sameButSetId(const struct stat &a, const struct stat &b)
            (a.st_mode & ~SetIdBits) == (b.st_mode & ~SetIdBits);
 }
 
+// Whether the open file `fd` runs with more than its caller's rights:
+// setuid, setgid or capabilities (or it could not be looked at).
+bool runsWithMore(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || (st.st_mode & SetIdBits) || capabilitiesOf(fd);
+}
+
+// Takes setuid, setgid and capabilities off the open file `fd`, as far as
+// its writer may; false (errno set) when a step failed for another reason.
+bool takeOff(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const bool mode = !(st.st_mode & SetIdBits) || ::fchmod(fd, st.st_mode & 07777 & ~SetIdBits) == 0 ||
+                      refusedForRights();
+    return mode && (::fremovexattr(fd, CapabilityAttribute) == 0 || errno == ENODATA || errno == ENOTSUP ||
+                    refusedForRights());
+}
+
+// Puts back what the write took of `before`, as far as the writer may;
+// false (errno set) when a step failed for another reason.
+bool putBackTaken(int fd, const RunPrivileges &before)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (!before.file.st_mode || !sameButSetId(before.file, now))
+        return true;
+    // The system leaves setgid off where the writer may not give it.
+    const mode_t taken = before.file.st_mode & SetIdBits & ~now.st_mode;
+    if (taken && ::fchmod(fd, (now.st_mode | taken) & 07777) != 0 && !refusedForRights())
+        return false;
+    // Capabilities set meanwhile (EEXIST), or that the write left, stay.
+    return !before.capabilities ||
+           ::fsetxattr(fd, CapabilityAttribute, before.capabilities->constData(),
+                       size_t(before.capabilities->size()), XATTR_CREATE) == 0 ||
+           refusedForRights() || errno == EEXIST;
+}
+
 } // namespace
 
 RunPrivileges runPrivilegesOf(int fd)
@@ -47,29 +88,19 @@ RunPrivileges runPrivilegesOf(int fd)
     return privileges;
 }
 
+bool RunPrivileges::any() const { return (file.st_mode & SetIdBits) || capabilities; }
+
+// An administrator's write takes neither setuid nor setgid away, so the
+// file is read back wherever it runs with more than its caller's rights,
+// whether or not anything was put back.
 bool putBackRunPrivileges(int fd, const RunPrivileges &before, const std::function<bool()> &holdsOurs)
 {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
+    const bool put = putBackTaken(fd, before);
+    const int error = errno;
+    if (runsWithMore(fd) && !holdsOurs() && !takeOff(fd))
         return false;
-    if (!before.file.st_mode || !sameButSetId(before.file, now))
-        return true;
-    // The system leaves setgid off where the writer may not give it.
-    const mode_t taken = before.file.st_mode & SetIdBits & ~now.st_mode;
-    const bool modeSet = taken && ::fchmod(fd, (now.st_mode | taken) & 07777) == 0;
-    if (taken && !modeSet && !refusedForRights())
-        return false;
-    // Capabilities set meanwhile (EEXIST), or that the write left, stay.
-    const bool capabilitiesSet =
-        before.capabilities && ::fsetxattr(fd, CapabilityAttribute, before.capabilities->constData(),
-                                           size_t(before.capabilities->size()), XATTR_CREATE) == 0;
-    if (before.capabilities && !capabilitiesSet && !refusedForRights() && errno != EEXIST)
-        return false;
-    if ((!modeSet && !capabilitiesSet) || holdsOurs())
-        return true;
-    // Another's bytes run with no more than the system left them.
-    return (!modeSet || (::fstat(fd, &now) == 0 && ::fchmod(fd, now.st_mode & 07777 & ~taken) == 0)) &&
-           (!capabilitiesSet || ::fremovexattr(fd, CapabilityAttribute) == 0 || errno == ENODATA);
+    errno = error;
+    return put;
 }
 
 } // namespace tovaq

@@ -24,6 +24,9 @@ inline constexpr char CapabilityAttribute[] = "security.capability";
 struct RunPrivileges {
     struct stat file {};
     std::optional<QByteArray> capabilities;
+
+    // Whether the file ran with more than its caller's rights.
+    bool any() const;
 };
 
 // The privileges of the open file `fd`, looked at right before it is
@@ -37,13 +40,16 @@ RunPrivileges runPrivilegesOf(int fd);
 // group; an administrator all of them); what it may not give stays away, as
 // the system took it. Nothing is put back where the owner, group or other
 // bits changed since the look (another program changed the rights), nor
-// capabilities where the file has some. Then `holdsOurs` tells whether the
-// file holds only the bytes the writer wrote: where another program wrote
-// it meanwhile (through a descriptor it kept, whatever the rights say now),
-// what was put back is taken off again. No one can run the file while `fd`
-// is open to write it, and another's write after this one takes them away
-// by itself. False (errno set) when the file could not be looked at or a
-// step failed for another reason than the writer's rights.
+// capabilities where the file has some. Then, wherever the file runs with
+// more than its caller's rights, `holdsOurs` tells whether it holds only
+// the bytes its writer meant it to: where another program wrote it
+// meanwhile (through a descriptor it opened while the rights let it, or
+// into the copy of old bytes that goes back), setuid, setgid and
+// capabilities are taken off, as the system takes them off a file another
+// writes. No one can run the file while `fd` is open to write it, and
+// another's write after this one takes them away by itself. False (errno
+// set) when the file could not be looked at or a step failed for another
+// reason than the writer's rights.
 bool putBackRunPrivileges(int fd, const RunPrivileges &before, const std::function<bool()> &holdsOurs);
 
 } // namespace tovaq

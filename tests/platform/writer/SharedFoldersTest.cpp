@@ -214,41 +214,49 @@ private:
 // where the saver may give them: the owner its setuid, and setgid where it
 // is one of the file's group; an administrator all of them. It does so too
 // where the write fails part way and the old bytes go back. What it may not
-// give stays away, as the system took it, and the save is done; so it does
-// where another user who kept a descriptor from when the rights let them
-// write the file writes their bytes into it between the save's write and
-// its putting back.
+// give stays away, as the system took it, and the save is done. Where
+// another user's bytes are in the file once it is written (the clerk kept a
+// descriptor from when the rights let them write the file, or the owner
+// rewrote the copy of the old bytes an administrator's failed save puts
+// back), the file runs with nothing more, as the system leaves a file
+// another writes.
 TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaverMay)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the owner, the members of the group and the saver are users of their own";
     const User Administrator{0, 0, {}};
+    enum class Meanwhile { Nothing, ClerkWritesTheFile, OwnerRewritesTheCopy };
     const struct {
         const char *name;
         User saver;
         uid_t owner;
         gid_t group;
         mode_t mode;
-        bool withCapabilities, secondName, diskFills, clerkWritesMeanwhile;
+        bool withCapabilities, secondName, diskFills;
+        Meanwhile meanwhile;
+        QByteArray bytes;
         mode_t kept;
         bool capabilitiesKept;
     } cases[] = {
         {"the owner's setuid file of a group it is not one of", Colleague, Colleague.uid, Team, 04755, false,
-         false, false, false, 04755, false},
+         false, false, Meanwhile::Nothing, "new", 04755, false},
         {"the owner's setgid file its team may write, of two names", Clerk, Clerk.uid, Team, 02775, false, true,
-         false, false, 02775, false},
+         false, Meanwhile::Nothing, "new", 02775, false},
         {"an administrator's save of another's setuid program with capabilities, of two names", Administrator,
-         Colleague.uid, Colleague.gid, 04755, true, true, false, false, 04755, true},
+         Colleague.uid, Colleague.gid, 04755, true, true, false, Meanwhile::Nothing, "new", 04755, true},
         {"the owner's write of its setuid file that fails part way", Colleague, Colleague.uid, Team, 04755, false,
-         false, true, false, 04755, false},
+         false, true, Meanwhile::Nothing, Old, 04755, false},
         {"a member of the group writing another's setuid file", Clerk, Colleague.uid, Team, 04775, false, false,
-         false, false, 0775, false},
+         false, Meanwhile::Nothing, "new", 0775, false},
         {"the owner's program with capabilities", Colleague, Colleague.uid, Colleague.gid, 0755, true, false,
-         false, false, 0755, false},
-        {"the owner's setuid file, a member writing meanwhile", Colleague, Colleague.uid, Team, 04755, false,
-         false, false, true, 0755, false},
-        {"an administrator's program with capabilities, a member writing meanwhile, of two names", Administrator,
-         0, Team, 0755, true, true, false, true, 0755, false},
+         false, Meanwhile::Nothing, "new", 0755, false},
+        {"the owner's setuid file, the clerk writing meanwhile", Colleague, Colleague.uid, Team, 04755, false,
+         false, false, Meanwhile::ClerkWritesTheFile, "theirs", 0755, false},
+        {"an administrator's program with capabilities, the clerk writing meanwhile, of two names",
+         Administrator, 0, Team, 0755, true, true, false, Meanwhile::ClerkWritesTheFile, "theirs", 0755, false},
+        {"an administrator's failed save of another's setgid program with capabilities, of two names",
+         Administrator, Colleague.uid, Team, 02755, true, true, true, Meanwhile::OwnerRewritesTheCopy,
+         "the colleague's own", 0755, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
@@ -259,7 +267,7 @@ TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaver
         const QByteArray path = QFile::encodeName(report);
         // The clerk opens the file while the team may write it.
         std::unique_ptr<KeptWriter> clerk;
-        if (c.clerkWritesMeanwhile) {
+        if (c.meanwhile == Meanwhile::ClerkWritesTheFile) {
             ASSERT_EQ(::chmod(path.constData(), 0664), 0);
             clerk = std::make_unique<KeptWriter>(Clerk, report);
             ASSERT_TRUE(clerk->holding());
@@ -273,32 +281,42 @@ TEST_F(SharedFoldersTest, AWriteInPlaceKeepsWhatRunningTheFileGivesWhereTheSaver
                       0);
         }
         const ino_t inode = test::statOf(report).st_ino;
+        // What the others do once the save's first write of the file is
+        // done (or failed).
+        const auto meanwhile = [&] {
+            if (c.meanwhile == Meanwhile::ClerkWritesTheFile)
+                return clerk->write();
+            const QString copy = keptCopyIn(folder);
+            return test::inChild(test::as(Colleague), [&] {
+                       QFile kept(copy);
+                       ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                       ASSERT_EQ(kept.write("the colleague's own"), 19);
+                   }) == test::ChildEnd::Passed;
+        };
         const test::ChildEnd end = test::inChild(test::as(c.saver), [&] {
-            if (c.clerkWritesMeanwhile) {
-                const WriteSeam meanwhile([&](int fd, QByteArrayView bytes) {
-                    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-                    if (test::openFileName(fd).endsWith(QStringLiteral("/report.txt"))) {
-                        EXPECT_TRUE(clerk->write());
-                    }
-                    return written;
-                });
-                EXPECT_FALSE(writeBytes(report, "new"));
-                return;
+            const DescriptorWrite write =
+                c.diskFills ? test::fullAfterFourBytesOf(QStringLiteral("report.txt"))
+                            : DescriptorWrite([](int fd, QByteArrayView bytes) {
+                                  return ::write(fd, bytes.data(), bytes.size());
+                              });
+            bool done = c.meanwhile == Meanwhile::Nothing;
+            const WriteSeam seam([&](int fd, QByteArrayView bytes) {
+                const ssize_t written = write(fd, bytes);
+                if (test::openFileName(fd).endsWith(QStringLiteral("/report.txt")) && !std::exchange(done, true)) {
+                    const int error = errno;
+                    EXPECT_TRUE(meanwhile());
+                    errno = error;
+                }
+                return written;
+            });
+            const Failure failed = writeBytes(report, c.diskFills ? QByteArray("a content that does not fit") : "new");
+            EXPECT_EQ(bool(failed), c.diskFills) << (failed ? failed->toStdString() : "saved");
+            if (failed) {
+                EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足"))) << failed->toStdString();
             }
-            if (!c.diskFills) {
-                const Failure failed = writeBytes(report, "new");
-                EXPECT_FALSE(failed) << failed->toStdString();
-                return;
-            }
-            const WriteSeam full(test::fullAfterFourBytesOf(QStringLiteral("report.txt")));
-            const Failure failed = writeBytes(report, "a content that does not fit");
-            ASSERT_TRUE(failed);
-            EXPECT_TRUE(failed->contains(QStringLiteral("磁盘空间不足"))) << failed->toStdString();
         });
         ASSERT_EQ(end, test::ChildEnd::Passed);
-        EXPECT_EQ(test::bytesOf(report), c.clerkWritesMeanwhile ? QByteArray("theirs")
-                                         : c.diskFills            ? Old
-                                                                  : QByteArray("new"));
+        EXPECT_EQ(test::bytesOf(report), c.bytes);
         EXPECT_EQ(test::statOf(report).st_ino, inode);
         EXPECT_EQ(test::statOf(report).st_mode & 07777, c.kept);
         EXPECT_EQ(test::capabilitiesOf(report), c.capabilitiesKept ? given : QByteArray("(none)"));
