@@ -307,6 +307,20 @@ struct flock wholeFile(short type)
     return all;
 }
 
+// A program that keeps a record lock of all the log, taken by `command`
+// (F_SETLK for its process, F_OFD_SETLK for its open file), and adds a line
+// every 100 ms.
+OtherProgram keepsARecordLockAndWrites(int command)
+{
+    return [command](const QByteArray &log, int ready) {
+        struct flock all = wholeFile(F_WRLCK);
+        const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
+        if (fd >= 0 && ::fcntl(fd, command, &all) == 0 && ::write(ready, "!", 1) == 1)
+            for (;; ::usleep(100000))
+                ::write(fd, "daemon\r\n", 8);
+    };
+}
+
 // Programs that keep a log without letting go, or that may only read it,
 // whatever they do with their locks meanwhile and whoever else writes the
 // log: no writer takes a turn at it, so a line added meanwhile fails in
@@ -352,13 +366,7 @@ TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChang
                      return;
          }}},
         {"a program that keeps a record lock and writes, while a reader takes and lets go of the whole log",
-         {[](const QByteArray &log, int ready) {
-              struct flock all = wholeFile(F_WRLCK);
-              const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
-              if (fd >= 0 && ::fcntl(fd, F_SETLK, &all) == 0 && ::write(ready, "!", 1) == 1)
-                  for (;; ::usleep(100000))
-                      ::write(fd, "daemon\r\n", 8);
-          },
+         {keepsARecordLockAndWrites(F_SETLK),
           [](const QByteArray &log, int ready) {
               const int fd = ::open(log.constData(), O_RDONLY);
               if (fd >= 0 && ::write(ready, "!", 1) == 1)
@@ -398,13 +406,7 @@ TEST_F(AppendLineTest, ProgramsThatKeepALogFailALineInTimeHoweverTheirLocksChang
         // and each reader's whole-file lock as a new holder's.
         {"a program that keeps a record lock of its open file and writes, while readers take the whole log "
          "in turns, each a process of its own",
-         {[](const QByteArray &log, int ready) {
-              struct flock all = wholeFile(F_WRLCK);
-              const int fd = ::open(log.constData(), O_WRONLY | O_APPEND);
-              if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &all) == 0 && ::write(ready, "!", 1) == 1)
-                  for (;; ::usleep(100000))
-                      ::write(fd, "daemon\r\n", 8);
-          },
+         {keepsARecordLockAndWrites(F_OFD_SETLK),
           [](const QByteArray &log, int ready) {
               if (::write(ready, "!", 1) != 1)
                   return;

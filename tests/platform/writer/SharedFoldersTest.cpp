@@ -28,6 +28,7 @@
 #include <csignal>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using namespace tovaq;
 
@@ -171,12 +172,17 @@ public:
         m_child = fork();
         if (m_child == 0) {
             char byte = 0;
-            const int fd = test::becomeUser(user.uid, user.gid, user.groups) ? ::open(name.constData(), O_WRONLY) : -1;
+            const int fd =
+                test::becomeUser(user.uid, user.gid, user.groups) ? ::open(name.constData(), O_WRONLY) : -1;
             if (fd < 0 || ::write(m_done[1], "!", 1) != 1 || ::read(m_go[0], &byte, 1) != 1 ||
                 ::pwrite(fd, "theirs", 6, 0) != 6)
                 _exit(1);
             _exit(::write(m_done[1], "!", 1) == 1 ? 0 : 1);
         }
+        // Only the writer holds these ends, so a writer that ends before it
+        // speaks is heard at once.
+        ::close(std::exchange(m_go[0], -1));
+        ::close(std::exchange(m_done[1], -1));
         char byte = 0;
         m_holding = m_child > 0 && ::read(m_done[0], &byte, 1) == 1;
     }
